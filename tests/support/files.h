@@ -1,0 +1,22 @@
+// Where tests find the tree and the programs, and where they may write.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace test {
+
+// A path below the root of the source tree.
+std::string sourcePath(std::string_view relative);
+
+// A path below the folder of the built programs.
+std::string binPath(std::string_view relative);
+
+// A path in a folder that belongs to this process and is removed when it exits.
+std::string scratchPath(std::string_view relative = {});
+
+// Both throw on failure. Writing makes the folders that are missing.
+std::string readFile(const std::string& path);
+void writeFile(const std::string& path, std::string_view bytes);
+
+} // namespace test
