@@ -1,0 +1,193 @@
+// JACK, which PipeWire serves too. The server decides rate and period. Every channel that is asked for gets
+// a port, so that it can be patched anywhere, and is connected to the hardware as far as that goes.
+#include "platform/audio/audio_backend.h"
+#include "platform/host_clock.h"
+
+#include <algorithm>
+#include <atomic>
+#include <jack/jack.h>
+
+namespace {
+
+constexpr const char* kClientName = "Quzari";
+
+// The directions of physical ports, as the server sees them.
+constexpr JackPortFlags kCapture = JackPortIsOutput;
+constexpr JackPortFlags kPlayback = JackPortIsInput;
+
+using OwnedClient = std::unique_ptr<jack_client_t, int (*)(jack_client_t*)>;
+
+OwnedClient connectToServer(const char* clientName)
+{
+    jack_set_error_function([](const char*) {});
+    jack_set_info_function([](const char*) {});
+    return {jack_client_open(clientName, JackNoStartServer, nullptr), jack_client_close};
+}
+
+std::vector<std::string> physicalPorts(jack_client_t* client, JackPortFlags direction)
+{
+    const std::unique_ptr<const char*[], void (*)(void*)> list(
+        jack_get_ports(client, nullptr, JACK_DEFAULT_AUDIO_TYPE, JackPortIsPhysical | direction), jack_free);
+    std::vector<std::string> names;
+    while (list && list[names.size()])
+        names.emplace_back(list[names.size()]);
+    return names;
+}
+
+// A device is a client with physical ports, which are named "device:port".
+std::string deviceOf(const std::string& portName)
+{
+    return portName.substr(0, portName.find(':'));
+}
+
+std::vector<AudioDeviceInfo> devicesOf(jack_client_t* client)
+{
+    std::vector<AudioDeviceInfo> devices;
+    const auto deviceFor = [&](const std::string& port) -> AudioDeviceInfo& {
+        const auto found = std::ranges::find(devices, deviceOf(port), &AudioDeviceInfo::name);
+        return found != devices.end() ? *found : devices.emplace_back(AudioDeviceInfo{deviceOf(port)});
+    };
+    for (const std::string& port : physicalPorts(client, kPlayback))
+        ++deviceFor(port).outputChannels;
+    for (const std::string& port : physicalPorts(client, kCapture))
+        ++deviceFor(port).inputChannels;
+    return devices;
+}
+
+// The named device, else the first that has such channels.
+AudioDeviceInfo chooseDevice(jack_client_t* client, const std::string& name, int AudioDeviceInfo::*channels)
+{
+    AudioDeviceInfo chosen;
+    for (const AudioDeviceInfo& device : devicesOf(client)) {
+        if (device.*channels > 0 && (chosen.name.empty() || device.name == name))
+            chosen = device;
+    }
+    return chosen;
+}
+
+class JackBackend final : public AudioBackend {
+public:
+    JackBackend(OwnedClient jack, const AudioRequest& request) : mRequest(request), mJack(std::move(jack))
+    {
+        mInputs.registerPorts(mJack.get(), "in_", JackPortIsInput, request.input.channels);
+        mOutputs.registerPorts(mJack.get(), "out_", JackPortIsOutput, request.output.channels);
+        mFormat.inputDevice =
+            chooseDevice(mJack.get(), request.input.device, &AudioDeviceInfo::inputChannels);
+        mFormat.outputDevice =
+            chooseDevice(mJack.get(), request.output.device, &AudioDeviceInfo::outputChannels);
+        mFormat.inputChannels = int(mInputs.ports.size());
+        mFormat.outputChannels = int(mOutputs.ports.size());
+        mFormat.sampleRate = jack_get_sample_rate(mJack.get());
+        mFormat.frames = int(jack_get_buffer_size(mJack.get()));
+    }
+
+    bool start(AudioClient& client) override
+    {
+        mClient = &client;
+        jack_on_shutdown(
+            mJack.get(), [](void* self) { static_cast<JackBackend*>(self)->mClient->deviceLost(); }, this);
+        if (jack_set_process_callback(mJack.get(), process, this) != 0 || jack_activate(mJack.get()) != 0)
+            return false;
+        connectToHardware(mInputs, mRequest.input, mFormat.inputDevice, kCapture);
+        connectToHardware(mOutputs, mRequest.output, mFormat.outputDevice, kPlayback);
+        return true;
+    }
+
+private:
+    struct Side {
+        std::vector<jack_port_t*> ports;
+        std::vector<float*> buffers;
+
+        void registerPorts(jack_client_t* jack, const std::string& prefix, JackPortFlags direction, int count)
+        {
+            for (int number = 1; number <= count; ++number) {
+                const std::string name = prefix + std::to_string(number);
+                jack_port_t* port =
+                    jack_port_register(jack, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, direction, 0);
+                if (!port)
+                    break;
+                ports.push_back(port);
+            }
+            buffers.resize(ports.size());
+        }
+
+        std::span<float* const> fetchBuffers(jack_nframes_t frames)
+        {
+            for (size_t i = 0; i < ports.size(); ++i)
+                buffers[i] = static_cast<float*>(jack_port_get_buffer(ports[i], frames));
+            return buffers;
+        }
+    };
+
+    void connectToHardware(const Side& side, const AudioSideRequest& request, const AudioDeviceInfo& device,
+                           JackPortFlags hardwareDirection)
+    {
+        std::vector<std::string> hardware = physicalPorts(mJack.get(), hardwareDirection);
+        std::erase_if(hardware, [&](const std::string& port) { return deviceOf(port) != device.name; });
+        const std::vector<int> channels = channelsInUse(request, int(hardware.size()));
+        for (size_t i = 0; i < std::min(channels.size(), side.ports.size()); ++i) {
+            const char* ours = jack_port_name(side.ports[i]);
+            const char* theirs = hardware[channels[i]].c_str();
+            if (hardwareDirection == kCapture) {
+                jack_connect(mJack.get(), theirs, ours);
+            } else {
+                jack_connect(mJack.get(), ours, theirs);
+                notePlaybackLatency(theirs);
+            }
+        }
+    }
+
+    void notePlaybackLatency(const char* portName)
+    {
+        jack_latency_range_t frames{};
+        if (jack_port_t* port = jack_port_by_name(mJack.get(), portName))
+            jack_port_get_latency_range(port, JackPlaybackLatency, &frames);
+        mLatencyNanos = uint64_t(frames.max / mFormat.sampleRate / secondsPerNano);
+    }
+
+    // JACK has a clock of its own, so its filtered time of the cycle's start is taken relative to now.
+    uint64_t cycleStartNanos() const
+    {
+        constexpr uint64_t kNanosPerMicro = 1000;
+        jack_nframes_t frameTime;
+        jack_time_t begin, end;
+        float period;
+        if (jack_get_cycle_times(mJack.get(), &frameTime, &begin, &end, &period) != 0)
+            return hostNanos();
+        return hostNanos() - (jack_get_time() - begin) * kNanosPerMicro;
+    }
+
+    static int process(jack_nframes_t frames, void* argument)
+    {
+        auto& self = *static_cast<JackBackend*>(argument);
+        self.mClient->process({self.mInputs.fetchBuffers(frames), self.mOutputs.fetchBuffers(frames),
+                               int(frames), self.cycleStartNanos() + self.mLatencyNanos});
+        return 0;
+    }
+
+    AudioRequest mRequest;
+    AudioClient* mClient = nullptr;
+    Side mInputs;
+    Side mOutputs;
+    std::atomic<uint64_t> mLatencyNanos = 0;
+    OwnedClient mJack; // last, so that the callbacks end before anything else goes
+};
+
+} // namespace
+
+std::vector<AudioDeviceInfo> listJackDevices()
+{
+    const OwnedClient client = connectToServer("device list");
+    return client ? devicesOf(client.get()) : std::vector<AudioDeviceInfo>();
+}
+
+std::unique_ptr<AudioBackend> openJackBackend(const AudioRequest& request, DeviceChoice choice)
+{
+    OwnedClient client = connectToServer(kClientName);
+    if (!client)
+        return nullptr;
+    auto backend = std::make_unique<JackBackend>(std::move(client), request);
+    if (choice == DeviceChoice::namedOnly && backend->format().outputDevice.name != request.output.device)
+        return nullptr;
+    return backend;
+}

@@ -1,0 +1,25 @@
+// Sound files through libsndfile, and the names by which the language and the server choose their formats.
+#pragma once
+
+#include <memory>
+#include <sndfile.h>
+#include <string>
+
+// The container's code, whatever the letter case. Null is AIFF, an unknown name gives 0.
+int headerFormatFromString(const char* name);
+
+// The encoding's code. Null is 16-bit PCM, an unknown name gives 0.
+int sampleFormatFromString(const char* name);
+
+// The format word for both names, 0 when either is unknown. "vorbis" has one encoding, whichever is named.
+int soundFileFormat(const char* headerName, const char* sampleName);
+
+struct SoundFileCloser {
+    void operator()(SNDFILE* file) const { sf_close(file); }
+};
+using OwnedSoundFile = std::unique_ptr<SNDFILE, SoundFileCloser>;
+
+// `sf_open` for SFM_READ or SFM_WRITE, except that child processes do not inherit the file, a pipe with
+// nobody at its other end does not block, an impossible format leaves an existing file alone, and samples
+// beyond full scale clip instead of wrapping round. On failure the result is null and `error` says why.
+OwnedSoundFile openSoundFile(const char* path, int mode, SF_INFO& info, std::string* error = nullptr);
