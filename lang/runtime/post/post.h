@@ -1,0 +1,35 @@
+// Posting: text for the user, from any thread. It waits in a ring until `flushPostBuf` hands it to the
+// front end's sink (post_sink.h). While there is no sink, all but `vpost` and `vposttext` drop their text.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdio>
+#include <string_view>
+
+// Begins an error's line, and is shown as a bullet.
+inline constexpr char postErrorMarker = '\xA5';
+
+// A formatted text is cut at 511 characters. `postfl` is the same as `post`.
+[[gnu::format(printf, 1, 2)]] void post(const char* format, ...);
+[[gnu::format(printf, 1, 2)]] void postfl(const char* format, ...);
+[[gnu::format(printf, 1, 2)]] void error(const char* format, ...);
+
+// Of any length, up to the first NUL.
+void postText(std::string_view text);
+void postText(const char* text, size_t length);
+void postChar(char c);
+
+// For the in-process server: these never wait for room.
+[[gnu::format(printf, 1, 0)]] int vpost(const char* format, va_list args);
+void vposttext(const char* text, size_t length);
+
+// Empties the ring and resets the text colour.
+void initPostBuffer();
+
+// Moves the waiting text to the sink, or discards it when there is none. Main thread only, unless the
+// sink accepts any thread.
+void flushPostBuf();
+
+// Echoes everything posted from now on to a file; null ends that.
+void setPostFile(FILE* file);
