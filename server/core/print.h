@@ -1,0 +1,49 @@
+// The server's text output. The audio thread may not wait for a terminal or a lock, so what it prints
+// goes into a ring that the driver thread empties.
+#pragma once
+
+#include "foundation/fifo.h"
+
+#include <exception>
+
+namespace server {
+
+// Any thread.
+[[gnu::format(printf, 1, 2)]] int qzprintf(const char* format, ...);
+
+// Text on its way from the audio thread. What does not fit is lost.
+class TextRing {
+public:
+    // While one of these exists, what its thread prints goes into the ring.
+    class Capture {
+    public:
+        explicit Capture(TextRing& ring);
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+    };
+
+    void Write(const char* text);
+    // The driver thread's.
+    void Print();
+
+private:
+    QZ_FIFO<char, 1 << 18> mCharacters;
+};
+
+// Runs `work` and prints whatever it throws. False when it threw.
+template <class Work>
+bool ReportingExceptions(Work&& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception& error) {
+        qzprintf("exception in real time: %s\n", error.what());
+    } catch (...) {
+        qzprintf("unknown exception in real time\n");
+    }
+    return false;
+}
+
+} // namespace server
