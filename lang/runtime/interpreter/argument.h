@@ -72,7 +72,7 @@ public:
     {
         if (!cls || !isKindOfSlot(mValue, cls))
             return nullptr;
-        if constexpr (slotCountOf<Layout> > 0) {
+        if constexpr (slotCountOf < Layout >> 0) {
             if (!asObject()->hasSlots() || asObject()->size < slotCountOf<Layout>)
                 return nullptr;
         }

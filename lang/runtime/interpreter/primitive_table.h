@@ -58,7 +58,8 @@ void definePrimitives(std::initializer_list<PrimitiveEntry> group);
 int nextPrimitiveIndex();
 
 // These bind base + offset and answer the last index taken, or post why not and answer -1.
-int definePrimitive(int base, int offset, const char* name, PrimitiveHandler handler, int numArgs, int varArgs);
+int definePrimitive(int base, int offset, const char* name, PrimitiveHandler handler, int numArgs,
+                    int varArgs);
 int definePrimitiveWithKeys(int base, int offset, const char* name, PrimitiveHandler handler,
                             PrimitiveKeyHandler keyHandler, int numArgs, int varArgs);
 

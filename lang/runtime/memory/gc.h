@@ -120,6 +120,12 @@ public:
     // One slice of work, which may end with a flip.
     void Collect();
     void Collect(int64_t minToScan);
+    // The slice that earlier allocations have earned and were not allowed to run.
+    void CollectIfDue()
+    {
+        if (mNumToScan > mSliceDue) [[unlikely]]
+            collectDue();
+    }
     // Finishes the cycle under way and gives big free objects back to the pool.
     void FullCollection();
     // Runs as many cycles as it takes to free everything that is unreachable now.
@@ -218,8 +224,8 @@ inline KroObject* KroGC::allocate(Request request, size_t numBytes, int objFlags
     // A frame that may not collect is given back by its return, and so makes no work.
     if (collect || request != Request::Frame)
         mNumToScan += cost;
-    if (collect && mNumToScan > mSliceDue) [[unlikely]]
-        collectDue();
+    if (collect)
+        CollectIfDue();
 
     GCSet& set = mSets[request == Request::Finalizer ? finalizerSet : sizeClass];
     KroObjectHdr* object = set.mFree;
