@@ -1,0 +1,11 @@
+// Compiling text while the library runs: the road of everything that a user evaluates.
+#pragma once
+
+#include <string_view>
+
+struct KroBlock;
+struct VMGlobals;
+
+// Under the language lock. Answers a closed FunctionDef, or null after posting what is wrong. Nothing
+// refers to the answer yet, so the caller must not collect before something does.
+KroBlock* compileCommandLine(VMGlobals* g, std::string_view text);
