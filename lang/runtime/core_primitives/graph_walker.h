@@ -1,0 +1,46 @@
+// Numbers the objects that can be reached from a value, each once: depth first, a parent before its
+// slots, slots in order. It keeps its own stack, so a chain may be any length. Deep copy, deep freeze and
+// the archiver are built on it.
+//
+// An object's number lives in its header, so there can be one walker at a time, and nothing may collect
+// while it exists. Its destructor takes every mark off, also after an exception.
+#pragma once
+
+#include "lang/runtime/objects/object.h"
+
+#include <memory_resource>
+#include <vector>
+
+class GraphWalker {
+public:
+    // Whether an object is to be numbered and entered. It may throw, to refuse the whole graph.
+    using Filter = bool (*)(const KroObject* object);
+
+    GraphWalker();
+    ~GraphWalker();
+
+    // The context of a closed Function is never followed: it is only the interpreter's compile frame.
+    void walk(kroslot root, Filter includes);
+
+    // In the order of their numbers.
+    std::span<KroObject* const> objects() const { return mObjects; }
+
+    static bool isNumbered(const KroObject* object) { return object->obj_flags & objVisited; }
+    static int numberOf(const KroObject* object) { return object->walkIndex; }
+
+private:
+    // An object that has been entered, and the next of its slots to look at.
+    struct Cursor {
+        const KroObject* object;
+        int slot;
+    };
+
+    static constexpr size_t inlineCapacity = 32; // a graph up to this size needs no allocation
+
+    void visit(kroslot value, Filter includes);
+
+    alignas(Cursor) std::byte mInlineSpace[inlineCapacity * (sizeof(KroObject*) + sizeof(Cursor))];
+    std::pmr::monotonic_buffer_resource mMemory{mInlineSpace, sizeof mInlineSpace};
+    std::pmr::vector<KroObject*> mObjects{&mMemory};
+    std::pmr::vector<Cursor> mPath{&mMemory};
+};

@@ -1,0 +1,29 @@
+// The operators on numbers, Symbols, Chars, Booleans, nil and Signals, computed on the stack without a
+// method lookup. The operator's number is in `g->primitiveIndex`, and the result replaces the receiver.
+//
+// Operands that are not handled here go back to the language: the interpreter's call sends the operator
+// as an ordinary message, and a primitive fails so that its method's body runs.
+#pragma once
+
+struct VMGlobals;
+
+// What the interpreter passes as `numArgsPushed`, where there is no `isPrimitive`.
+inline constexpr int calledByInterpreter = -1;
+
+int doSpecialUnaryArithMsg(VMGlobals* g, int numArgsPushed);
+
+// A third pushed slot is an adverb, which matters only to a method.
+int doSpecialBinaryArithMsg(VMGlobals* g, int numArgsPushed, bool isPrimitive);
+int prSpecialBinaryArithMsg(VMGlobals* g, int numArgsPushed);
+
+// Addition, subtraction and multiplication, for any receiver; for an Integer; for a Float. These know
+// their operator, take two slots, and accept `calledByInterpreter`.
+int prAddNum(VMGlobals* g, int numArgsPushed);
+int prSubNum(VMGlobals* g, int numArgsPushed);
+int prMulNum(VMGlobals* g, int numArgsPushed);
+int prAddInt(VMGlobals* g, int numArgsPushed);
+int prSubInt(VMGlobals* g, int numArgsPushed);
+int prMulInt(VMGlobals* g, int numArgsPushed);
+int prAddFloat(VMGlobals* g, int numArgsPushed);
+int prSubFloat(VMGlobals* g, int numArgsPushed);
+int prMulFloat(VMGlobals* g, int numArgsPushed);
