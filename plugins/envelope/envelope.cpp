@@ -1,0 +1,127 @@
+// Envelope: gate, doneAction, then the envelope's array.
+//
+// It starts, from the level it has, whenever the gate opens. If it has a held level it stays there while
+// the gate is open, and goes on to the segment behind that level as soon as the gate closes.
+
+#include "foundation/envelope_curve.h"
+#include "plugins/common/generator.h"
+
+namespace units {
+namespace {
+
+class Envelope {
+    enum { gate, doneAction, head, segments = head + int(EnvelopeHead::size) };
+
+public:
+    static constexpr Shape shape{.inputs = atLeast(segments), .outputs = 1};
+
+    explicit Envelope(const Ports& ports) : mLevel(ports.value(head + int(EnvelopeHead::initialLevel)))
+    {
+        const int given = (ports.inputCount() - segments) / EnvelopeSegment::size;
+        mSegmentCount = std::clamp(toInt32(ports.value(head + int(EnvelopeHead::segmentCount))), 0, given);
+        mHeldLevel = int(ports.index(head + int(EnvelopeHead::heldLevel), mSegmentCount + 1));
+    }
+
+    void prime(const Ports& ports) { *ports.output() = float(mLevel); }
+
+    // At control rate the output is the level at the end of the block. An audio signal that it scales
+    // glides there from the level before, and so follows the envelope without a block of delay.
+    void next(const Ports& ports)
+    {
+        const Input gateInput = ports.input(gate);
+        float* out = ports.output();
+        for (int i = 0; i < ports.length(); ++i) {
+            followGate(ports, gateInput[i]);
+            const double before = mLevel;
+            advance(ports, 1);
+            out[i] = float(ports.isAudioRate() ? before : mLevel);
+        }
+    }
+
+private:
+    struct Segment {
+        double begin, end;
+        double length; // in samples
+        EnvelopeCurve curve;
+        double curvature;
+    };
+
+    void followGate(const Ports& ports, float value)
+    {
+        const bool wasOpen = mGate.isHigh();
+        if (mGate.rises(value))
+            startAt(ports, 0);
+        else if (wasOpen && !mGate.isHigh() && mHeldLevel >= 0)
+            startAt(ports, mHeldLevel);
+    }
+
+    void startAt(const Ports& ports, int number)
+    {
+        mElapsed = 0;
+        enter(ports, number);
+        advance(ports, 0);
+    }
+
+    // Segment n leaves level n.
+    void enter(const Ports& ports, int number)
+    {
+        mNumber = number;
+        const bool holds = number == mHeldLevel && mGate.isHigh();
+        mMoving = !holds && number < mSegmentCount;
+        if (mMoving)
+            mSegment = readSegment(ports, segments + number * EnvelopeSegment::size);
+        else if (!holds)
+            mDone.take(ports, doneAction);
+    }
+
+    Segment readSegment(const Ports& ports, int first) const
+    {
+        const double end = ports.value(first + EnvelopeSegment::endLevel);
+        return {.begin = std::isfinite(mLevel) ? mLevel : end,
+                .end = end,
+                .length = ports.value(first + EnvelopeSegment::duration) * ports.rate().mSampleRate,
+                .curve = EnvelopeCurve(toInt32(ports.value(first + EnvelopeSegment::curve))),
+                .curvature = ports.value(first + EnvelopeSegment::curvature)};
+    }
+
+    // What is left of a sample when a segment ends goes to the next, so that rounding never adds up.
+    void advance(const Ports& ports, double samples)
+    {
+        mElapsed += samples;
+        while (mMoving && !(mElapsed < mSegment.length)) {
+            mElapsed -= confine(mSegment.length, 0.0, mElapsed);
+            mLevel = mSegment.end;
+            enter(ports, mNumber + 1);
+        }
+        if (mMoving)
+            mLevel = levelAt(mElapsed / mSegment.length);
+    }
+
+    // A curve that cannot join its levels, such as an exponential one from 0, becomes a line.
+    double levelAt(double position) const
+    {
+        const auto along = [&](EnvelopeCurve curve) {
+            return envelopeLevel(curve, mSegment.curvature, mSegment.begin, mSegment.end, position);
+        };
+        const double level = along(mSegment.curve);
+        return std::isfinite(level) ? level : along(EnvelopeCurve::linear);
+    }
+
+    double mLevel;
+    int mSegmentCount;
+    int mHeldLevel; // -1 for none
+    RiseDetector mGate;
+    DoneAction mDone;
+    bool mMoving = false;
+    int mNumber = 0;
+    Segment mSegment{};
+    double mElapsed = 0; // samples into the segment
+};
+
+} // namespace
+} // namespace units
+
+void load(server::InterfaceTable* table)
+{
+    units::defineUnit<units::Envelope>(table, "Envelope", server::kUnitKeepsOutputsApart);
+}
