@@ -1,0 +1,43 @@
+// A bound socket with the thread that serves it, announced by DNS-SD if the world says so. The thread
+// keeps its ordinary priority, so a flood of packets cannot hold up the audio thread.
+#pragma once
+
+#include "platform/service_publication.h"
+#include "platform/socket.h"
+#include "server/core/world.h"
+
+#include <thread>
+
+namespace server {
+
+enum class QZRendezvousProtocol { udp, tcp };
+
+class QZ_ComPort : public PacketSource {
+public:
+    // `Stop` must follow, before the port is destroyed.
+    void Start();
+    void Stop() override;
+
+protected:
+    QZ_ComPort(World* world, QZRendezvousProtocol protocol, FileDescriptor socket);
+
+    // The thread's body. It returns once `mStop` is raised.
+    virtual void Run() = 0;
+
+    // Hands a packet to the engine, or says that it was dropped.
+    void Deliver(std::vector<char> packet, const ReplyAddress& sender) const;
+
+    World* const mWorld;
+    const FileDescriptor mSocket;
+    StopSignal mStop;
+
+private:
+    void PublishToRendezvous();
+
+    const QZRendezvousProtocol mProtocol;
+    std::optional<ServicePublication> mPublication;
+    std::thread mThread;
+    std::thread mPublishingThread; // the daemon may be slow to answer
+};
+
+} // namespace server

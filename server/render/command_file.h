@@ -1,0 +1,34 @@
+// The score of a rendering: OSC bundles, each behind its big-endian 32-bit length, with time tags that
+// count from the start of the rendering and never decrease. What breaks those rules throws.
+#pragma once
+
+#include "foundation/file_descriptor.h"
+#include "server/commands/packet.h"
+#include "server/core/block.h"
+
+namespace server {
+
+class CommandFile final : public BundleSource {
+public:
+    // Null is standard input. Reads the first bundle.
+    CommandFile(World* world, const char* path);
+
+    bool IsAtEnd() const { return mBundleSize == 0; }
+
+    int64_t NextTime() const override;
+    void PerformNext() override;
+
+private:
+    static constexpr size_t kMaxBundleSize = 8192;
+
+    Bytes Bundle() const { return {mBundle, mBundleSize}; }
+    void nextOSCPacket();
+
+    World* const mWorld;
+    OwnedFile mOwnedFile;
+    FILE* mFile = stdin;
+    char mBundle[kMaxBundleSize];
+    size_t mBundleSize = 0;
+};
+
+} // namespace server

@@ -1,0 +1,146 @@
+#include "server/render/rendering.h"
+
+#include "platform/host_clock.h"
+#include "platform/sound_file.h"
+#include "server/core/world.h"
+#include "server/definitions/loading.h"
+#include "server/dsp/processor.h"
+#include "server/render/command_file.h"
+
+#include <stdexcept>
+
+namespace server {
+namespace {
+
+// A sound file with the interleaved frames that are on their way from it or to it.
+struct FileBuffer {
+    OwnedSoundFile file;
+    std::vector<float> samples;
+    std::vector<float*> channels;
+
+    FileBuffer() = default;
+
+    FileBuffer(OwnedSoundFile opened, int channelCount, size_t frames)
+        : file(std::move(opened)), samples(frames * channelCount)
+    {
+        for (int channel = 0; channel < channelCount; ++channel)
+            channels.push_back(&samples[channel]);
+    }
+
+    void Clear() { std::ranges::fill(samples, 0.f); }
+};
+
+size_t FramesPerFileBuffer(const WorldOptions& options)
+{
+    constexpr size_t kDefaultFrames = 8192;
+    const auto preferred = static_cast<int32_t>(options.mPreferredHardwareBufferFrames);
+    const size_t frames = preferred > 0 ? preferred : kDefaultFrames;
+    return (frames + options.mBlockSize - 1) / options.mBlockSize * options.mBlockSize;
+}
+
+FileBuffer OpenOutput(const World* world, const WorldOptions& options, size_t frames)
+{
+    if (!options.mNRTOutputFile)
+        throw std::runtime_error("Non real time output filename is NULL.\n");
+    SF_INFO info{.samplerate = static_cast<int>(options.mPreferredSampleRate),
+                 .channels = world->mOutputChannelCount,
+                 .format = soundFileFormat(options.mNRTHeaderFormat, options.mNRTSampleFormat)};
+    OwnedSoundFile file = openSoundFile(options.mNRTOutputFile, SFM_WRITE, info);
+    if (!file)
+        throw std::runtime_error("Couldn't open non real time output file.\n");
+    return {std::move(file), info.channels, frames};
+}
+
+// The file decides how many inputs the world has.
+FileBuffer OpenInput(World* world, const WorldOptions& options, size_t frames)
+{
+    if (!options.mNRTInputFile)
+        return {};
+    SF_INFO info{};
+    OwnedSoundFile file = openSoundFile(options.mNRTInputFile, SFM_READ, info);
+    if (!file)
+        throw std::runtime_error("Couldn't open non real time input file.\n");
+    if (int64_t{world->mOutputChannelCount} + info.channels > world->mAudioBusCount)
+        throw std::runtime_error("The input file has more channels than there are audio buses for.\n");
+
+    if (info.channels != world->mInputChannelCount)
+        qzprintf("WARNING: input file channels didn't match number of inputs specified in options.");
+    world->mInputChannelCount = info.channels;
+    if (info.samplerate != static_cast<int>(options.mPreferredSampleRate))
+        qzprintf("WARNING: input file sample rate does not equal output sample rate.\n");
+    return {std::move(file), info.channels, frames};
+}
+
+class Rendering {
+public:
+    Rendering(World* world, const WorldOptions& options)
+        : mWorld(world),
+          mFileFrames(FramesPerFileBuffer(options)),
+          mOutput(OpenOutput(world, options, mFileFrames)),
+          mInput(OpenInput(world, options, mFileFrames)),
+          mCommands(world, options.mNRTCommandFile),
+          mClock(options.mPreferredSampleRate, world->mBlockSize)
+    {
+        World_SetSampleRate(world, options.mPreferredSampleRate);
+    }
+
+    void Run()
+    {
+        const DenormalsAreZero denormalMode;
+        World_Start(mWorld);
+        if (mWorld->mVerbosity >= 0)
+            qzprintf("start time %g\n", static_cast<double>(mCommands.NextTime()) / oscUnitsPerSecond);
+        while (!mCommands.IsAtEnd())
+            RenderFileBuffer();
+        if (sf_close(mOutput.file.release()) != 0)
+            throw std::runtime_error(kWriteError);
+    }
+
+private:
+    static constexpr const char* kWriteError = "Couldn't write non real time output file.\n";
+
+    void RenderFileBuffer()
+    {
+        mOutput.Clear();
+        mInput.Clear();
+        if (mInput.file)
+            sf_readf_float(mInput.file.get(), mInput.samples.data(), mFileFrames);
+
+        const AudioChannels channels{mInput.channels, mOutput.channels, mInput.channels.size(),
+                                     mOutput.channels.size()};
+        size_t frames = 0;
+        try {
+            for (; frames < mFileFrames && !mCommands.IsAtEnd(); frames += mWorld->mBlockSize)
+                World_ComputeBlock(mWorld, channels, frames, mClock, mCommands);
+        } catch (...) {
+            Write(frames);
+            throw;
+        }
+        Write(frames);
+    }
+
+    void Write(sf_count_t frames)
+    {
+        if (sf_writef_float(mOutput.file.get(), mOutput.samples.data(), frames) != frames)
+            throw std::runtime_error(kWriteError);
+    }
+
+    World* const mWorld;
+    const size_t mFileFrames;
+    FileBuffer mOutput;
+    FileBuffer mInput;
+    CommandFile mCommands;
+    BlockClock mClock;
+};
+
+} // namespace
+
+void World_NonRealTimeSynthesis(World* world, const WorldOptions* options)
+{
+    const std::unique_ptr<World, void (*)(World*)> owner(world, World_Cleanup);
+    if (options->mLoadSynthDefs)
+        World_LoadGraphDefs(world);
+    Rendering(world, *options).Run();
+}
+
+} // namespace server
