@@ -9,3 +9,6 @@ struct VMGlobals;
 // Under the language lock. Answers a closed FunctionDef, or null after posting what is wrong. Nothing
 // refers to the answer yet, so the caller must not collect before something does.
 KroBlock* compileCommandLine(VMGlobals* g, std::string_view text);
+
+// "_CompileExpression": a Function of the interpreter's argument. On failure nil replaces the receiver.
+int prCompileString(VMGlobals* g, int numArgsPushed);

@@ -1,0 +1,93 @@
+#include "lang/compiler/codegen/class_variables.h"
+
+#include "lang/compiler/codegen/compile_node.h"
+#include "lang/compiler/codegen/methods.h"
+#include "lang/compiler/codegen/sends.h"
+#include "lang/compiler/codegen/temporaries.h"
+#include "lang/runtime/objects/class.h"
+#include "lang/runtime/objects/elements.h"
+
+namespace {
+
+// Answers the variable's index in the tables.
+int addVariable(kroslot names, kroslot values, const KroVarDefNode* definition)
+{
+    objAddIndexedSymbol(names.asObject(), definition->varName->symbol());
+    objAddIndexedSlot(values.asObject(), compileKroLiteralNode(definition->defaultValue));
+    return names.asObject()->size - 1;
+}
+
+KroMethod* addAccessor(KroClass* owner, const KroVarDefNode* definition, MethodKind kind, int index)
+{
+    const bool isSetter = kind == MethodKind::SetInstVar || kind == MethodKind::SetClassVar;
+    const KroSlotNode* name = definition->varName;
+    KroMethod* method = newKroMethod();
+    nameMethod(method, owner, isSetter ? setterName(name->symbol()) : name->symbol(), name);
+    layOutFrame(name, method, isSetter ? 2 : 1, false, 0);
+    makeQuickMethod(method, kind, index, name);
+    addMethod(owner, method);
+    return method;
+}
+
+void addInstVar(KroClass* cls, const KroVarDefNode* definition)
+{
+    const int index = addVariable(cls->instVarNames, cls->iprototype, definition);
+    if (definition->flags & hasGetter)
+        addAccessor(cls, definition, MethodKind::GetInstVar, index);
+    if (definition->flags & hasSetter)
+        addAccessor(cls, definition, MethodKind::SetInstVar, index);
+}
+
+void addClassVar(KroClass* cls, const KroVarDefNode* definition)
+{
+    const int index =
+        cls->classVarIndex.asInt() + addVariable(cls->classVarNames, cls->cprototype, definition);
+    if (definition->flags & hasGetter)
+        addAccessor(cls->classptr, definition, MethodKind::GetClassVar, index)->selectors = cls->name;
+    if (definition->flags & hasSetter)
+        addAccessor(cls->classptr, definition, MethodKind::SetClassVar, index)->selectors = cls->name;
+}
+
+void addConstant(KroClass* cls, const KroVarDefNode* definition)
+{
+    const int index = addVariable(cls->constNames, cls->constValues, definition);
+    const kroslot value = cls->constValues.asObject()->slots()[index];
+    if (definition->flags & hasGetter)
+        addAccessor(cls->classptr, definition, MethodKind::ReturnLiteral, 0)->selectors = value;
+}
+
+} // namespace
+
+std::vector<KroVarDefNode*> declarationsOf(const KroClassNode* node, VarKind kind)
+{
+    std::vector<KroVarDefNode*> declarations;
+    for (const KroVarListNode* list : eachNode(node->varlists)) {
+        for (KroVarDefNode* definition : eachNode(list->varKind == kind ? list->varDefs : nullptr))
+            declarations.push_back(definition);
+    }
+    return declarations;
+}
+
+void copyInstVars(KroClass* cls, const KroClass* source)
+{
+    for (KroSymbol* name : elementsOrNone<KroSymbol*>(source->instVarNames))
+        objAddIndexedSymbol(cls->instVarNames.asObject(), name);
+    for (const kroslot value : elementsOrNone(source->iprototype))
+        objAddIndexedSlot(cls->iprototype.asObject(), value);
+}
+
+void fillClassPrototypes(const KroClassNode* node, KroClass* cls, const KroClass* superclass)
+{
+    if (superclass)
+        copyInstVars(cls, superclass);
+    for (const KroVarListNode* list : eachNode(node->varlists)) {
+        for (const KroVarDefNode* definition : eachNode(list->varDefs)) {
+            if (list->varKind == VarKind::instance)
+                addInstVar(cls, definition);
+            else if (list->varKind == VarKind::classVar)
+                addClassVar(cls, definition);
+            else
+                addConstant(cls, definition);
+        }
+    }
+}

@@ -1,0 +1,78 @@
+#include "lang/compiler/command_line.h"
+
+#include "lang/compiler/codegen/compile_node.h"
+#include "lang/compiler/codegen/function_scope.h"
+#include "lang/compiler/compilation.h"
+#include "lang/compiler/source/lexer.h"
+#include "lang/compiler/syntax/grammar.h"
+#include "lang/compiler/workspace.h"
+#include "lang/runtime/interpreter/primitive_call.h"
+#include "lang/runtime/objects/method_table.h"
+#include "lang/runtime/post/post.h"
+
+namespace {
+
+// The method that a command line counts as part of.
+KroMethod* GetFunctionCompileContext()
+{
+    const KroClass* interpreter = getsym("Interpreter")->classobj;
+    if (!interpreter) {
+        error("There is no Interpreter class.\n");
+        return nullptr;
+    }
+    KroMethod* method = findMethod(interpreter, getsym("functionCompileContext"));
+    if (!method)
+        error("compile context method 'functionCompileContext' not found.\n");
+    return method;
+}
+
+KroBlock* compileRoot(KroParseNode* root)
+{
+    const ScopedValue context(gCompilingMethod, GetFunctionCompileContext());
+    if (!gCompilingMethod)
+        return nullptr;
+    kroslot def;
+    compileNode(root, &def, true);
+    return compileErrors ? nullptr : def.asObject<KroBlock>();
+}
+
+} // namespace
+
+KroBlock* compileCommandLine(VMGlobals* g, std::string_view text)
+{
+    const ScopedValue collected(compilingCmdLine, true);
+    const ScopedValue collector(gCompilingVMGlobals, g);
+    const CompilePoolScope pool;
+    const ParseScope parse;
+    initParser();
+    startLexerCmdLine(text);
+
+    parseFailed = yyparse();
+    if (parseFailed) {
+        ++compileErrors;
+        error("Command line parse failed\n");
+        return nullptr;
+    }
+    return compileRoot(gRootParseNode);
+}
+
+int prCompileString(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    const std::optional<std::string_view> text = call.arg(1).asString();
+    if (!text)
+        return primWrongType;
+    KroBlock* def = compileCommandLine(g, *text);
+    if (!def) {
+        call.answerNil();
+        return primFailed;
+    }
+
+    auto* function = static_cast<KroClosure*>(instantiateObjectLight(g->gc, class_func, 0, false));
+    function->def = kroslot::object(def);
+    function->context = g->process->interpreter.asObject<KroInterpreter>()->context;
+    call.answer(kroslot::object(function));
+    // The Function is on the stack now, and a loop may allocate nothing but what it compiles.
+    g->gc->CollectIfDue();
+    return primOk;
+}

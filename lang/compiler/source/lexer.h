@@ -1,0 +1,47 @@
+// Turns `gSource` into tokens for the parser and for the first pass over the class library, and keeps
+// the brackets balanced on the way. There is one lexer, used under the language lock.
+//
+// Token numbers are those of the generated grammar.h; a punctuation mark is its own character code,
+// and 0 is the end of the text.
+#pragma once
+
+#include "lang/compiler/source/long_stack.h"
+#include "lang/compiler/source/source_text.h"
+
+struct KroSlotNode;
+struct KroSymbol;
+
+struct Lexer {
+    int tokenStart = 0;
+    // The value of the last token that had one.
+    KroSlotNode* zzval = nullptr;
+    // A command line begins with a token that has no text, which tells the parser what it reads.
+    bool lexCmdLine = false;
+
+    LongStack brackets;
+    // Where each open brace stands, and where the function that was closed last began.
+    LongStack closedFuncCharNo;
+    int lastClosedFuncCharNo = 0;
+
+    // The parser's, kept here because it lives as long as the other two.
+    LongStack generatorStack;
+
+    std::string_view yytext() const { return gSource.readSince(tokenStart); }
+};
+
+extern Lexer gLexer;
+
+// Starts on a range of a file, or on all of it when the positions are negative. The text is read once
+// and stays with the symbol until the compile pool is emptied. False when the file cannot be read.
+bool startLexer(KroSymbol* fileSym, int startPos, int endPos, int lineOffset);
+void startLexerCmdLine(std::string_view text);
+void finiLexer();
+
+int yylex();
+
+// Skips to the bracket that closes the innermost open one, or to the end of the text when none is open.
+// False after an error, which has been posted.
+bool scanForClosingBracket();
+
+// Marks the parse as failed and shows where.
+void fatal();
