@@ -25,6 +25,9 @@ public:
     // In the order of their numbers.
     std::span<KroObject* const> objects() const { return mObjects; }
 
+    // For a table that goes with the walk and ends before the walker does.
+    std::pmr::memory_resource* memory() { return &mMemory; }
+
     static bool isNumbered(const KroObject* object) { return object->obj_flags & objVisited; }
     static int numberOf(const KroObject* object) { return object->walkIndex; }
 
@@ -39,7 +42,7 @@ private:
 
     void visit(kroslot value, Filter includes);
 
-    alignas(Cursor) std::byte mInlineSpace[inlineCapacity * (sizeof(KroObject*) + sizeof(Cursor))];
+    alignas(Cursor) std::byte mInlineSpace[inlineCapacity * (2 * sizeof(KroObject*) + sizeof(Cursor))];
     std::pmr::monotonic_buffer_resource mMemory{mInlineSpace, sizeof mInlineSpace};
     std::pmr::vector<KroObject*> mObjects{&mMemory};
     std::pmr::vector<Cursor> mPath{&mMemory};

@@ -16,14 +16,8 @@ int doSpecialUnaryArithMsg(VMGlobals* g, int numArgsPushed);
 int doSpecialBinaryArithMsg(VMGlobals* g, int numArgsPushed, bool isPrimitive);
 int prSpecialBinaryArithMsg(VMGlobals* g, int numArgsPushed);
 
-// Addition, subtraction and multiplication, for any receiver; for an Integer; for a Float. These know
-// their operator, take two slots, and accept `calledByInterpreter`.
+// Addition, subtraction and multiplication. These know their operator, take two slots, and accept
+// `calledByInterpreter`.
 int prAddNum(VMGlobals* g, int numArgsPushed);
 int prSubNum(VMGlobals* g, int numArgsPushed);
 int prMulNum(VMGlobals* g, int numArgsPushed);
-int prAddInt(VMGlobals* g, int numArgsPushed);
-int prSubInt(VMGlobals* g, int numArgsPushed);
-int prMulInt(VMGlobals* g, int numArgsPushed);
-int prAddFloat(VMGlobals* g, int numArgsPushed);
-int prSubFloat(VMGlobals* g, int numArgsPushed);
-int prMulFloat(VMGlobals* g, int numArgsPushed);

@@ -1,0 +1,67 @@
+// Values as Strings, and Strings to the post window.
+#include "lang/runtime/core_primitives/core_primitives.h"
+#include "lang/runtime/interpreter/primitive_call.h"
+#include "lang/runtime/post/post.h"
+#include "lang/runtime/slot_text.h"
+
+#include <charconv>
+
+int prObjectString(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    if (const KroSymbol* symbol = call.receiver().asSymbol())
+        return call.answer(symbol->text());
+    char text[slotTextSize];
+    return postString(call.receiver(), text) ? call.answer(std::string_view(text)) : primFailed;
+}
+
+int prAsCompileString(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    if (const KroSymbol* symbol = call.receiver().asSymbol())
+        return call.answer('\'' + std::string(symbol->text()) + '\'');
+    char text[slotTextSize];
+    if (int failure = asCompileString(call.receiver(), text))
+        return failure;
+    return call.answer(std::string_view(text));
+}
+
+// As "%g" with that precision, whatever the locale.
+int prFloat_AsStringPrec(VMGlobals* g, int numArgsPushed)
+{
+    constexpr int maxPrecision = 240; // leaves room for a sign, a point and an exponent
+    const PrimitiveCall call(g, numArgsPushed);
+    double value = 0;
+    int precision = 0;
+    if (int failure = call.readAll(value, precision))
+        return failure;
+    if (std::isnan(value))
+        return call.answer(std::string_view("nan"));
+    char text[slotTextSize];
+    const char* end =
+        std::to_chars(text, std::end(text), value, std::chars_format::general, qz_clip(precision, 0, maxPrecision)).ptr;
+    return call.answer(std::string_view(text, end));
+}
+
+int prClassString(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    return call.answer(std::string_view(nameOf(classOfSlot(call.receiver()))));
+}
+
+int prPostString(VMGlobals* g, int numArgsPushed)
+{
+    const std::optional<std::string_view> text = PrimitiveCall(g, numArgsPushed).receiver().asString();
+    if (!text)
+        return primWrongType;
+    postText(*text);
+    return primOk;
+}
+
+int prPostLine(VMGlobals* g, int numArgsPushed)
+{
+    if (int failure = prPostString(g, numArgsPushed))
+        return failure;
+    postChar('\n');
+    return primOk;
+}
