@@ -63,7 +63,8 @@ int prTempoClock_New(VMGlobals* g, int numArgsPushed)
     const double tempo = call.arg(1).asDouble().value_or(1);
     if (!(tempo > 0))
         return refuseTempo(tempo);
-    const TempoMap map(tempo, call.arg(2).asDouble().value_or(0), call.arg(3).asDouble().value_or(elapsedTime()));
+    const TempoMap map(tempo, call.arg(2).asDouble().value_or(0),
+                       call.arg(3).asDouble().value_or(elapsedTime()));
     const TempoClock* clock = TempoClock::create(g, object, queue, map);
     return clock ? call.store(object, pointerSlot, clock->slot()) : primFailed;
 }

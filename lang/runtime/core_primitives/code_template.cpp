@@ -93,7 +93,8 @@ int prUGenCodeString(VMGlobals* g, int numArgsPushed)
     const PrimitiveCall call(g, numArgsPushed);
     const std::optional<std::string_view> text = call.receiver().asString();
     const std::optional<int32_t> unitNumber = call.arg(1).asInt();
-    const KroObject* names = call.arg(3).asArray() ? call.arg(3).asArray() : call.arg(3).withFormat(obj_symbol);
+    const KroObject* names =
+        call.arg(3).asArray() ? call.arg(3).asArray() : call.arg(3).withFormat(obj_symbol);
     const KroObject* values = call.arg(4).asArray();
     if (!text || !unitNumber || !names || !values)
         return primWrongType;
@@ -101,7 +102,8 @@ int prUGenCodeString(VMGlobals* g, int numArgsPushed)
         error("input string too int.\n");
         return primFailed;
     }
-    Expansion expansion{text->substr(0, text->find('\0')), 'u' + std::to_string(*unitNumber), call.arg(2).isTrue(), names, values};
+    Expansion expansion{text->substr(0, text->find('\0')), 'u' + std::to_string(*unitNumber),
+                        call.arg(2).isTrue(), names, values};
     if (int failure = expansion.run())
         return failure;
     return call.answer(expansion.output);

@@ -34,7 +34,9 @@ kroslot doDeepCopy(KroGC* gc, kroslot root)
 
     const auto counterpart = [&copies](kroslot slot) {
         const KroObject* object = slot.objectOrNull();
-        return object && GraphWalker::isNumbered(object) ? kroslot::object(copies[GraphWalker::numberOf(object)]) : slot;
+        return object && GraphWalker::isNumbered(object)
+                   ? kroslot::object(copies[GraphWalker::numberOf(object)])
+                   : slot;
     };
     for (KroObject* copy : copies) {
         if (copy->hasSlots())

@@ -5,6 +5,7 @@
 #include "lang/runtime/interpreter/calls/keywords.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/objects/dumps.h"
+#include "lang/runtime/settings.h"
 
 #include <algorithm>
 

@@ -93,7 +93,8 @@ int prFunctionDefDumpContexts(VMGlobals* g, int numArgsPushed)
     if (!def)
         return primWrongType;
     for (int level = 0; def; def = enclosingOf(def), ++level)
-        post("%2d context %s %08lX\n", level, nameOf(def->classptr), reinterpret_cast<uintptr_t>(def->context.objectOrNull()));
+        post("%2d context %s %08lX\n", level, nameOf(def->classptr),
+             reinterpret_cast<uintptr_t>(def->context.objectOrNull()));
     return primOk;
 }
 

@@ -29,7 +29,9 @@ int variableNamedBy(const KroObject* dict, kroslot key)
 {
     if (!key.isSymbol() || !dict->slots()[ivxIdentDict_know].isTrue())
         return -1;
-    return key.asSymbol() == s_parent ? ivxIdentDict_parent : key.asSymbol() == s_proto ? ivxIdentDict_proto : -1;
+    return key.asSymbol() == s_parent  ? ivxIdentDict_parent
+           : key.asSymbol() == s_proto ? ivxIdentDict_proto
+                                       : -1;
 }
 
 // Notices that a chain has come round, in constant space: it compares each link with a landmark, which
@@ -242,10 +244,16 @@ int prIdentDict_PutGet(VMGlobals* g, int numArgsPushed)
     KroObject* dict = identDictOrNull(call.receiver());
     if (!dict || call.arg(1).isNil())
         return primWrongType;
+    if (!pairTableOf(dict)) {
+        call.answerNil();
+        return primFailed;
+    }
     kroslot previous;
     if (int failure = putPair(g, dict, call.arg(1), call.arg(2), previous))
         return failure;
-    return call.answer(previous);
+    call.answer(previous);
+    g->gc->CollectIfDue();
+    return primOk;
 }
 
 int prIdentDict_At(VMGlobals* g, int numArgsPushed)

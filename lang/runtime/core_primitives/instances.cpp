@@ -17,7 +17,8 @@ int instantiate(const PrimitiveCall& call, bool fill)
     std::optional<int32_t> count;
     if (isIndexable(cls) && call.read(count) != primOk)
         return primIndexNotInteger;
-    return call.answer(instantiateObject(call.globals()->gc, cls, std::max(count.value_or(defaultCapacity), 0), fill, true));
+    return call.answer(
+        instantiateObject(call.globals()->gc, cls, std::max(count.value_or(defaultCapacity), 0), fill, true));
 }
 
 // The position that an Integer or a variable's name stands for. An unknown name gives primFailed.

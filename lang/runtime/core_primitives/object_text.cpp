@@ -38,8 +38,9 @@ int prFloat_AsStringPrec(VMGlobals* g, int numArgsPushed)
     if (std::isnan(value))
         return call.answer(std::string_view("nan"));
     char text[slotTextSize];
-    const char* end =
-        std::to_chars(text, std::end(text), value, std::chars_format::general, qz_clip(precision, 0, maxPrecision)).ptr;
+    const char* end = std::to_chars(text, std::end(text), value, std::chars_format::general,
+                                    qz_clip(precision, 0, maxPrecision))
+                          .ptr;
     return call.answer(std::string_view(text, end));
 }
 

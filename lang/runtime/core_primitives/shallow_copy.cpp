@@ -64,11 +64,12 @@ int readStride(const PrimitiveCall& call, int size, Stride& stride)
 
 KroObject* gather(KroGC* gc, const KroObject* source, const Stride& stride)
 {
-    KroObject* copy =
-        newEmptyArray(gc, source->classptr, source->obj_format, stride.count, source->obj_flags & ~objConstant, true);
+    KroObject* copy = newEmptyArray(gc, source->classptr, source->obj_format, stride.count,
+                                    source->obj_flags & ~objConstant, true);
     const int bytes = source->elementSize();
     for (int64_t i = 0; i < stride.count; ++i)
-        std::memcpy(copy->data<char>() + i * bytes, source->data<char>() + (stride.first + i * stride.step) * bytes, bytes);
+        std::memcpy(copy->data<char>() + i * bytes,
+                    source->data<char>() + (stride.first + i * stride.step) * bytes, bytes);
     copy->size = int(stride.count);
     return copy;
 }

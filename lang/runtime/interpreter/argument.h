@@ -79,6 +79,13 @@ public:
         return mValue.asObject<Layout>();
     }
 
+    // A class of the library. `Class.new` and the copy of a class are instances of Class too, but no classes.
+    KroClass* asClass() const
+    {
+        KroClass* cls = asKindOf<KroClass>(class_class);
+        return cls && cls->name.isSymbol() && cls->name.asSymbol()->classobj == cls ? cls : nullptr;
+    }
+
     // Reads the kind that the variable's type names. False leaves the variable alone.
     bool read(int32_t& out) const { return assign(out, asInt()); }
     bool read(float& out) const { return assign(out, asFloat()); }

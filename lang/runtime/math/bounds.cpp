@@ -76,7 +76,8 @@ int boundSignal(const PrimitiveCall& call, const Bounding& bounding)
     if (!signal)
         return primWrongType;
     if (IsSignal(call.arg(1)) && IsSignal(call.arg(2)))
-        return call.answer(bounding.signals(call.globals(), signal, call.arg(1).asObject(), call.arg(2).asObject()));
+        return call.answer(
+            bounding.signals(call.globals(), signal, call.arg(1).asObject(), call.arg(2).asObject()));
     float lo = 0, hi = 0;
     if (int failure = call.read(lo, hi))
         return failure;

@@ -116,7 +116,8 @@ Answer binaryWithSignal(VMGlobals* g, BinaryOp op, kroslot a, kroslot b)
     if (right)
         return signalAnswer(signal_binary_fx(g, op, float(a.asNumber()), right));
     const float number = float(b.asNumber());
-    return signalAnswer(op == BinaryOp::fill ? signal_fill(left, number) : signal_binary_xf(g, op, left, number));
+    return signalAnswer(op == BinaryOp::fill ? signal_fill(left, number)
+                                             : signal_binary_xf(g, op, left, number));
 }
 
 bool isNumeric(kroslot slot)
