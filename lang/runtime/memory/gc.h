@@ -4,7 +4,7 @@
 //
 // What its users owe it, always under the language lock:
 // - After storing an object into another, call `GCWrite`. The active stack needs no barrier, nor does
-//   an object since whose allocation nothing has been allowed to collect or has passed it to a barrier.
+//   an object since whose allocation nothing has been allowed to collect.
 // - An allocation with `collect` frees whatever cannot be reached from the process, the stack up to
 //   `g->sp`, the frames from `g->frame`, `g->result` or a `Rooted` handle.
 // - Permanent objects are never scanned, so they must not refer to collected ones.
@@ -15,7 +15,7 @@
 #include "lang/runtime/vm_globals.h"
 
 // Releases the native resource of an unreachable object. It runs inside an allocation and must not
-// allocate objects or enter the language.
+// allocate objects, store objects or enter the language.
 using FinalizerFunction = int (*)(VMGlobals* g, KroObject* object);
 
 // Makes the process, its main thread and the compile context, without collecting. The interpreter
@@ -26,7 +26,7 @@ KroProcess* newKroProcess(VMGlobals* g, KroClass* processClass);
 [[noreturn]] void fatalerror(const char* text);
 
 // The stress mode, for tests: collectors made while this is set collect at every allocation that
-// allows it, poison what they free, and abort when a check after a flip fails. It starts out set when
+// allows it, poison what they free, and abort when a check at a flip fails. It starts out set when
 // the environment has QZ_GC_STRESS=1.
 extern bool gCollectorStress;
 
@@ -134,10 +134,11 @@ public:
     void FinalizeAll();
 
     const GCCounters& Counters() const { return mCounters; }
+    int64_t Budget() const { return mNumToScan; }
 
     // Checks, which explain a failure on standard error.
     bool SanityCheck();
-    bool SanityCheck2() const;
+    bool SanityCheck2();
     bool LinkSanity() const;
     bool ListSanity();
     bool BlackToWhiteCheck(const KroObject* object) const;
@@ -150,41 +151,43 @@ public:
     void DumpInfo();
     void DumpGrey();
     void DumpSet(int set);
-    static void reportPause();
 
 private:
     enum class Request : uint8_t { Object, Frame, Finalizer };
 
-    static constexpr int64_t sliceThreshold = 255;
-
     KroObject* allocate(Request request, size_t numBytes, int objFlags, int format, bool collect);
     KroObjectHdr* growSet(GCSet& set, Request request, size_t numBytes, bool collect);
-    void* newBlock(int sizeClass);
+    KroObjectHdr* newBlock(int sizeClass);
     [[noreturn]] static void refuse(Request request, size_t numBytes);
     void moveToFree(KroObject* object);
-    void detach(KroObject* object);
-    GCSet& setOf(const KroObjectHdr* object) { return mSets[setIndexOf(object)]; }
+    void SweepBigObjects();
     static int setIndexOf(const KroObjectHdr* object);
 
+    void detach(KroObject* object);
     void collectDue();
-    bool hasMarkingWork() const { return mNumGrey > 0 || mPartialScanObj; }
-    void markWithinBudget();
+    void scheduleSlices(int stackDepth);
+    bool markWithinBudget();
     void spend(int64_t cost);
-    bool ScanOneObj();
-    void DoPartialScan(int endSlot);
-    void ScanSlots(const kroslot* slots, int count);
+    void ScanOneObj();
+    std::span<const kroslot> unscannedSlots() const;
+    void DoPartialScan();
+    void ScanSlots(std::span<const kroslot> slots);
     void ScanStack();
     void ScanFrames();
     void Flip();
-    void SweepBigObjects();
+    void majorFlip();
     void ScanFinalizers();
     void Finalize(KroFinalizer* finalizer);
 
+    void poison(KroObject* object) const;
     void poisonGarbage();
-    void checkAfterFlip();
+    void checkOrAbort();
+    void addCheckDebt(const KroObject* checked);
+
     bool liveListsAreSane();
     bool markersAreSane(int set) const;
     bool freePointerIsSane(int set) const;
+    bool memberIsSane(const KroObject* object, int set, const char* list) const;
     bool blackListIsSane(int set);
     bool whiteListIsSane(int set);
     bool freeListIsSane(int set);
@@ -208,6 +211,8 @@ private:
     KroObject* mPartialScanObj = nullptr;
     int mPartialScanSlot = 0;
     int mNumGrey = 0;
+    int mMinorFlipsLeft = 0; // before the next major one
+    int64_t mCheckDebt = 0;  // of the stress mode, in slots
     KroObjectHdr mGrey;
     GCSet mSets[numSets];
 
@@ -240,6 +245,7 @@ inline KroObject* KroGC::allocate(Request request, size_t numBytes, int objFlags
     object->obj_flags = static_cast<uint8_t>(objFlags);
     object->gc_color = mWhiteColor;
     object->spare = 0;
+    unpoisonMemory(object + 1, sizeof(kroslot) << sizeClass);
     return static_cast<KroObject*>(object);
 }
 

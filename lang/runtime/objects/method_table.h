@@ -31,7 +31,7 @@ inline bool respondsTo(kroslot receiver, const KroSymbol* selector)
     return findMethod(classOfSlot(receiver), selector) != nullptr;
 }
 
-// Follows `setSelectorFlags`. Works in the compile pool and posts the table's size.
+// Follows `setSelectorFlags`, with every class in the tree. Posts the size of the table.
 void buildBigMethodMatrix();
 
 // Posts the names of the classes that exist twice.

@@ -22,7 +22,8 @@ public:
     virtual bool acceptsAnyThread() const { return false; }
 };
 
+// Only `setPostSink` writes it.
 inline std::atomic<PostSink*> gPostView = nullptr;
 
-// Sets `gPostView`. When it returns, the previous sink is no longer in use.
+// When this returns, the previous sink is no longer in use.
 void setPostSink(PostSink* sink);

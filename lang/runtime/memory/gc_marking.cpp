@@ -1,0 +1,311 @@
+// The collector's cycle: colours, scanning, flips and finalization.
+#include "lang/runtime/memory/gc_lists.h"
+#include "lang/runtime/memory/rooted.h"
+#include "lang/runtime/objects/elements.h"
+
+namespace {
+
+constexpr int minorFlipsPerMajor = 3;
+constexpr uint8_t colorStep = 4;
+
+// Budgets and costs, in slots.
+constexpr int64_t sliceThreshold = 255;
+constexpr int64_t stressSlice = 256;
+constexpr int64_t fullCollectionBudget = 100'000'000;
+constexpr int64_t unlimitedBudget = int64_t{1} << 60;
+constexpr int wholeScanSlack = 32; // an object may exceed the budget by this and still be scanned whole
+constexpr int partialScanEndCost = 4;
+
+constexpr int shallowStackDepth = 1024;
+constexpr int stackSlotsPerBudgetSlot = 4;
+
+constexpr int finalizedSlots = 2;
+
+int64_t scanCost(const KroObject* object)
+{
+    return int64_t{1} << object->obj_sizeclass;
+}
+
+} // namespace
+
+void GCSet::Init(int sizeClass)
+{
+    initMarker(&mBlack, sizeClass);
+    initMarker(&mWhite, sizeClass);
+    insertAfter(&mBlack, &mWhite);
+    mFree = &mBlack;
+}
+
+void GCSet::MajorFlip()
+{
+    MinorFlip();
+    // The black objects come to lie behind the white marker.
+    unlinkNode(&mWhite);
+    insertAfter(&mBlack, &mWhite);
+}
+
+// Takes an object off its list and out of the marking.
+void KroGC::detach(KroObject* object)
+{
+    if (IsGrey(object))
+        --mNumGrey;
+    if (object == mPartialScanObj)
+        mPartialScanObj = nullptr;
+    unlinkNode(object);
+}
+
+void KroGC::ToGrey2(KroObject* object)
+{
+    if (IsGrey(object) || object->isPermanent())
+        return;
+    unlinkNode(object);
+    insertAfter(&mGrey, object);
+    object->gc_color = mGreyColor;
+    ++mNumGrey;
+}
+
+void KroGC::ToGrey(KroObject* object)
+{
+    ToGrey2(object);
+    mNumToScan += scanCost(object);
+}
+
+void KroGC::ToBlack(KroObject* object)
+{
+    detach(object);
+    insertAfter(&mSets[setIndexOf(object)].mBlack, object);
+    object->gc_color = mBlackColor;
+}
+
+void KroGC::ToWhite(KroObject* object)
+{
+    detach(object);
+    insertAfter(&mSets[setIndexOf(object)].mWhite, object);
+    object->gc_color = mWhiteColor;
+}
+
+void KroGC::BecomePermanent(KroObject* object)
+{
+    BecomeImmutable(object);
+    if (object->isPermanent())
+        return;
+    detach(object);
+    joinNodes(object, object);
+    object->gc_color = permanentColor;
+}
+
+void KroGC::SetStack(KroObject* stack)
+{
+    if (mStack)
+        ToWhite(mStack);
+    mStack = stack;
+    ToBlack(stack);
+}
+
+void KroGC::collectDue()
+{
+    if (mStress)
+        Collect(stressSlice);
+    else
+        Collect();
+}
+
+void KroGC::Collect(int64_t minToScan)
+{
+    mNumToScan = std::max(mNumToScan, minToScan);
+    mCheckDebt = std::max<int64_t>(mCheckDebt - minToScan, 0);
+    Collect();
+}
+
+void KroGC::FullCollection()
+{
+    Collect(fullCollectionBudget);
+    SweepBigObjects();
+}
+
+void KroGC::CollectAllGarbage()
+{
+    // A major flip makes every survivor white, and the next flip frees those that stayed so.
+    mMinorFlipsLeft = 0;
+    Collect(unlimitedBudget);
+    Collect(unlimitedBudget);
+    SweepBigObjects();
+}
+
+void KroGC::Collect()
+{
+    ++mCounters.mCollects;
+    if (mNumToScan <= 0)
+        return;
+    mNumToScan += mNumToScan / 8; // so that marking outruns allocation
+
+    if (!markWithinBudget())
+        return;
+    // These roots change without a barrier, so the flip must follow before the program goes on.
+    ScanStack();
+    ScanFrames();
+    ScanSlots({&mVMGlobals->result, 1});
+    if (markWithinBudget())
+        Flip();
+}
+
+// True when nothing is left to mark.
+bool KroGC::markWithinBudget()
+{
+    while (mNumGrey > 0 || mPartialScanObj) {
+        if (mNumToScan <= 0)
+            return false;
+        if (mPartialScanObj)
+            DoPartialScan();
+        else
+            ScanOneObj();
+    }
+    return true;
+}
+
+void KroGC::spend(int64_t cost)
+{
+    mNumToScan = std::max<int64_t>(mNumToScan - cost, 0);
+}
+
+void KroGC::ScanOneObj()
+{
+    if (mGrey.next == &mGrey)
+        fatalerror("grey count error\n");
+    auto* object = static_cast<KroObject*>(mGrey.next);
+    ++mCounters.mScans;
+    ToBlack(object);
+
+    const std::span<const kroslot> slots = scannedSlots(object);
+    if (std::ssize(slots) > mNumToScan + wholeScanSlack) {
+        mPartialScanObj = object;
+        mPartialScanSlot = 0;
+        DoPartialScan();
+    } else {
+        ScanSlots(slots);
+        spend(scanCost(object));
+    }
+}
+
+// The object may have grown or shrunk since its last piece was scanned.
+std::span<const kroslot> KroGC::unscannedSlots() const
+{
+    const std::span<const kroslot> slots = scannedSlots(mPartialScanObj);
+    return slots.subspan(std::min<size_t>(mPartialScanSlot, slots.size()));
+}
+
+void KroGC::DoPartialScan()
+{
+    ++mCounters.mNumPartialScans;
+    const std::span<const kroslot> remaining = unscannedSlots();
+    const int64_t count = std::min(std::ssize(remaining), mNumToScan);
+    ScanSlots(remaining.first(count));
+    mPartialScanSlot += static_cast<int>(count);
+    spend(count);
+    if (count == std::ssize(remaining)) {
+        mPartialScanObj = nullptr;
+        spend(partialScanEndCost);
+    }
+}
+
+void KroGC::CompletePartialScan(KroObject* object)
+{
+    if (object == mPartialScanObj)
+        ScanSlots(unscannedSlots());
+}
+
+void KroGC::ScanSlots(std::span<const kroslot> slots)
+{
+    const uint8_t white = mWhiteColor;
+    for (kroslot slot : slots)
+        if (slot.isObject() && slot.asObject()->gc_color == white)
+            ToGrey2(slot.asObject());
+    mCounters.mSlotsScanned += std::ssize(slots);
+}
+
+void KroGC::ScanStack()
+{
+    ++mCounters.mStackScans;
+    mStack->size = StackDepth();
+    ScanSlots(mStack->elements());
+    scheduleSlices(mStack->size);
+}
+
+// Any slice may scan the whole stack. Slices are spaced out while it is very deep, or a deep recursion
+// would take quadratic time.
+void KroGC::scheduleSlices(int stackDepth)
+{
+    const int excess = std::max(stackDepth - shallowStackDepth, 0);
+    mSliceDue = (mStress ? 0 : sliceThreshold) + excess / stackSlotsPerBudgetSlot;
+}
+
+// Past a frame that is not white, the callers are reached by scanning it.
+void KroGC::ScanFrames()
+{
+    for (KroFrame* frame = mVMGlobals->frame; frame && IsWhite(frame); frame = frame->callerFrame())
+        ToGrey2(frame);
+}
+
+void KroGC::Flip()
+{
+    // Under stress, a heap too large to check at every flip gets extra minor flips in between.
+    const bool regular = mCheckDebt == 0;
+    if (mStress && regular)
+        checkOrAbort();
+    ScanFinalizers();
+    if (mStress)
+        poisonGarbage();
+
+    if (regular && mMinorFlipsLeft-- == 0) {
+        majorFlip();
+    } else {
+        for (GCSet& set : mSets)
+            set.MinorFlip();
+    }
+
+    ToGrey2(mProcess);
+    ++mCounters.mFlips;
+    mNumToScan = 0;
+    mCanSweep = true;
+    if (mStress && regular)
+        checkOrAbort();
+}
+
+// Rotating the colours makes every survivor white without touching it.
+void KroGC::majorFlip()
+{
+    for (GCSet& set : mSets)
+        set.MajorFlip();
+    for (uint8_t* color : {&mBlackColor, &mGreyColor, &mWhiteColor, &mFreeColor})
+        *color += colorStep;
+    mMinorFlipsLeft = minorFlipsPerMajor;
+    ToBlack(mStack);
+    Rooted::greyAll(*this);
+}
+
+void KroGC::ScanFinalizers()
+{
+    for (KroObject* finalizer : whiteObjects(mSets[finalizerSet]))
+        Finalize(static_cast<KroFinalizer*>(finalizer));
+}
+
+void KroGC::FinalizeAll()
+{
+    GCSet& set = mSets[finalizerSet];
+    for (const ObjectRange& list : {blackObjects(set), whiteObjects(set), objectsAfter(mGrey)})
+        for (KroObject* object : list)
+            if (setIndexOf(object) == finalizerSet)
+                Finalize(static_cast<KroFinalizer*>(object));
+}
+
+void KroGC::Finalize(KroFinalizer* finalizer)
+{
+    const auto function = reinterpret_cast<FinalizerFunction>(finalizer->cFunction.asRawPointer());
+    KroObject* object = finalizer->object.objectOrNull();
+    if (!function || !object)
+        return;
+    finalizer->cFunction = o_nil;
+    function(mVMGlobals, object);
+    if (object->hasSlots())
+        nilSlots(object->slots(), std::min(object->size, finalizedSlots));
+}

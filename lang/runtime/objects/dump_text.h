@@ -1,0 +1,33 @@
+// The pieces of text that the dumps of objects and of frames share.
+#pragma once
+
+#include "lang/runtime/objects/class.h"
+#include "lang/runtime/slot_text.h"
+
+#include <string>
+
+inline uintptr_t addressOf(const void* pointer)
+{
+    return reinterpret_cast<uintptr_t>(pointer);
+}
+
+inline std::string description(kroslot slot)
+{
+    char text[slotTextSize];
+    slotString(slot, text);
+    return text;
+}
+
+inline std::string oneWord(kroslot slot)
+{
+    char text[slotTextSize];
+    slotOneWord(slot, text);
+    return text;
+}
+
+// "?" when the SymbolArray is nil or too short.
+inline const char* nameAt(kroslot names, int index)
+{
+    const std::span<KroSymbol*> symbols = elementsOrNone<KroSymbol*>(names);
+    return index < std::ssize(symbols) ? symbols[index]->name : "?";
+}
