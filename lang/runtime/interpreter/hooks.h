@@ -31,6 +31,7 @@ struct RuntimeHooks {
     RuntimeHook initWiiPrimitives;
     RuntimeHook initCoreAudioPrimitives;
     RuntimeHook initRendezvousPrimitives;
+    RuntimeHook initAssocPutPrimitive;
     // Primitives that a program or a test adds after all the others.
     RuntimeHook initExtraPrimitives;
 

@@ -1,0 +1,221 @@
+#include "foundation/io_stream.h"
+#include "lang/primitives/archive/archiver.h"
+#include "lang/primitives/arrays/array_elements.h"
+
+#include <vector>
+
+namespace {
+
+// An empty name and a size.
+constexpr size_t leastObjectHeaderBytes = 1 + sizeof(int32_t);
+constexpr int numRawSlots = sizeof(KroMethodRaw) / sizeof(kroslot);
+
+void require(bool sound)
+{
+    if (!sound)
+        throw ArchiveError("not an QZ archive.\n");
+}
+
+// Native code reads the slots of Functions and their definitions by name, so those must be ordinary.
+bool canHaveRecord(const KroClass* cls)
+{
+    const bool isOfPlainValues = std::ranges::count(gTagClassTable, cls) > 0;
+    const bool isCode = classIsKindOf(cls, class_func) || classIsKindOf(cls, class_fundef);
+    return !isOfPlainValues && !isSharedWithReader(cls) && !archiveRefusal(cls)
+           && !(isCode && isIndexable(cls));
+}
+
+// A tagged value and a name both take at least a byte.
+size_t leastBodyBytes(const KroClass* cls, size_t size)
+{
+    if (classIsKindOf(cls, class_func))
+        return functionBodySize;
+    const int format = cls->instanceFormat.asInt();
+    return format <= obj_slot || format == obj_symbol ? size : size * gFormatElemSize[format];
+}
+
+// The objects are new and nothing collects while they are filled, so no store needs the write barrier.
+class ArchiveReader {
+public:
+    ArchiveReader(VMGlobals* g, std::span<char> bytes)
+        : mGlobals(g), mIn(bytes.data(), bytes.data() + bytes.size())
+    {
+    }
+
+    kroslot readAll()
+    {
+        const size_t numRecords = readArchiveHeader();
+        if (numRecords == 0)
+            return readSlot();
+        mRecords.reserve(numRecords);
+        while (mRecords.size() < numRecords)
+            mRecords.push_back(readObjectHeader());
+        for (const Record& record : mRecords)
+            readBody(record);
+        return kroslot::object(mRecords[0].object);
+    }
+
+private:
+    struct Record {
+        KroObject* object;
+        int writtenSize; // differs from the object's when its class has changed since
+    };
+
+    size_t readArchiveHeader()
+    {
+        for (char expected : archiveMagic)
+            require(read<char>() == expected);
+        read<int32_t>(); // the version, which is not checked
+        const int32_t numRecords = read<int32_t>();
+        require(numRecords >= 0 && size_t(numRecords) <= mIn.remaining() / leastObjectHeaderBytes);
+        return numRecords;
+    }
+
+    // No object is made that the rest of the archive is too short to fill.
+    Record readObjectHeader()
+    {
+        KroClass* cls = readClass();
+        const int32_t size = read<int32_t>();
+        require(size >= 0 && canHaveRecord(cls));
+        mBodyBytesOwed += leastBodyBytes(cls, size);
+        require(mBodyBytesOwed <= mIn.remaining());
+        return {instantiateObject(mGlobals->gc, cls, size, true, false), size};
+    }
+
+    void readBody(Record record)
+    {
+        KroObject* object = record.object;
+        if (isKindOf(object, class_func))
+            readFunction(static_cast<KroClosure*>(object));
+        else if (isKindOf(object, class_fundef))
+            readDefinition(record);
+        else if (object->hasSlots())
+            readSlots(record, 0);
+        else
+            withElements(object, [&](auto* elements) { readRawArray(std::span(elements, object->size)); });
+    }
+
+    void readFunction(KroClosure* function)
+    {
+        function->def = readSlot();
+        require(isKindOfSlot(function->def, class_fundef));
+        const kroslot context = readSlot();
+        function->context =
+            context.isNil() ? mGlobals->process->interpreter.asObject<KroInterpreter>()->context : context;
+    }
+
+    // The collector scans the raw slots too, so they must come back as Floats whatever the archive says.
+    void readDefinition(Record record)
+    {
+        for (int i = 0; i < numRawSlots; ++i) {
+            const uint64_t bits = i < record.writtenSize ? readRawSlot() : 0;
+            const uint64_t packed = i == rawCountsSlot ? bits >> rawCountsShift : bits;
+            record.object->slots()[i] = kroslot::foreignFloat(std::bit_cast<double>(packed));
+        }
+        readSlots(record, numRawSlots);
+    }
+
+    uint64_t readRawSlot()
+    {
+        const auto tag = read<ArchiveTag>();
+        if (tag == ArchiveTag::number)
+            return read<uint64_t>();
+        readPayload(tag);
+        return 0;
+    }
+
+    // Values for which the class no longer has a variable are dropped.
+    void readSlots(Record record, int first)
+    {
+        for (int i = first; i < record.writtenSize; ++i) {
+            const kroslot value = readSlot();
+            if (i < record.object->size)
+                record.object->slots()[i] = value;
+        }
+    }
+
+    template <class Element>
+    void readRawArray(std::span<Element> elements)
+    {
+        for (Element& element : elements) {
+            if constexpr (std::same_as<Element, KroSymbol*>)
+                element = getsym(readName());
+            else if constexpr (std::is_arithmetic_v<Element>)
+                element = read<Element>();
+        }
+    }
+
+    kroslot readSlot() { return readPayload(read<ArchiveTag>()); }
+
+    kroslot readPayload(ArchiveTag tag)
+    {
+        switch (tag) {
+        case ArchiveTag::record:
+            return kroslot::object(readRecordReference());
+        case ArchiveTag::classNamed:
+            return kroslot::object(readClass());
+        case ArchiveTag::process:
+            return kroslot::object(mGlobals->process);
+        case ArchiveTag::interpreter:
+            return mGlobals->process->interpreter;
+        case ArchiveTag::integer:
+            return kroslot::integer(read<int32_t>());
+        case ArchiveTag::number:
+            return kroslot::foreignFloat(read<double>());
+        case ArchiveTag::symbol:
+            return kroslot::symbol(getsym(readName()));
+        case ArchiveTag::character:
+            return kroslot::character(int8_t(read<int32_t>()));
+        case ArchiveTag::falseValue:
+            return o_false;
+        case ArchiveTag::trueValue:
+            return o_true;
+        case ArchiveTag::ignored:
+            read<int32_t>();
+            return o_nil;
+        default:
+            return o_nil;
+        }
+    }
+
+    KroObject* readRecordReference()
+    {
+        const uint32_t number = read<uint32_t>();
+        require(number < mRecords.size());
+        return mRecords[number].object;
+    }
+
+    KroClass* readClass()
+    {
+        const KroSymbol* name = findsym(readName());
+        require(name && name->classobj);
+        return name->classobj;
+    }
+
+    std::string readName()
+    {
+        std::string name(read<uint8_t>(), '\0');
+        require(name.size() <= mIn.remaining());
+        mIn.readData(name.data(), name.size());
+        return name;
+    }
+
+    template <class Value>
+    Value read()
+    {
+        require(sizeof(Value) <= mIn.remaining());
+        return mIn.readBig<Value>();
+    }
+
+    VMGlobals* mGlobals;
+    QZ_IOStream<char*> mIn;
+    std::vector<Record> mRecords;
+    size_t mBodyBytesOwed = 0;
+};
+
+} // namespace
+
+kroslot readArchive(VMGlobals* g, std::span<char> bytes)
+{
+    return ArchiveReader(g, bytes).readAll();
+}

@@ -1,0 +1,53 @@
+#include "lang/primitives/system/open_files.h"
+
+#include <csignal>
+#include <thread>
+#include <utility>
+
+namespace {
+
+// Makes a write to a pipe that nobody reads fail, instead of ending the program. The signal gets an
+// empty handler because the commands that we start would inherit its being ignored.
+void survivePipeSignals()
+{
+    struct sigaction action {};
+    sigaction(SIGPIPE, nullptr, &action);
+    if (action.sa_handler != SIG_DFL)
+        return;
+    action.sa_handler = [](int) {};
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+}
+
+} // namespace
+
+OpenStream::OpenStream(FILE* opened, Kind ofKind) : stream(opened), kind(ofKind)
+{
+    survivePipeSignals();
+}
+
+OpenStream::~OpenStream()
+{
+    if (stream && kind == Kind::pipe)
+        std::thread(pclose, stream).detach();
+    else if (stream)
+        std::fclose(stream);
+}
+
+int OpenStream::close()
+{
+    FILE* closing = std::exchange(stream, nullptr);
+    return kind == Kind::pipe ? pclose(closing) : std::fclose(closing);
+}
+
+void attachHandle(KroObject* wrapper, std::unique_ptr<OpenHandle> handle)
+{
+    delete findNative<OpenHandle>(wrapper->slots()[0]);
+    wrapper->slots()[0] = handle.release()->slot();
+}
+
+void closeAllHandles()
+{
+    for (OpenHandle* handle : liveNatives<OpenHandle>())
+        delete handle;
+}

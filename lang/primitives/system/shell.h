@@ -1,0 +1,16 @@
+// Runs a command in /bin/sh with one end of a pipe as its input or output. Unlike popen, this tells
+// the caller the shell's process id. Any thread may call these.
+#pragma once
+
+#include <cstdio>
+#include <sys/types.h>
+
+// `mode` is "r" to read the command's output or "w" to write its input; one that holds a '+' reads,
+// and makes the pipe the command's standard input too. Null if the command was not started.
+FILE* qz_popen(const char* command, pid_t* pid, const char* mode);
+
+// Closes the stream and waits for the shell. Answers its wait status, or -1.
+int qz_pclose(FILE* stream, pid_t pid);
+
+// The exit code in a wait status, as a shell reports it: 128 + the number of a fatal signal.
+int exitCodeOf(int waitStatus);

@@ -1,0 +1,128 @@
+// Shell commands, processes and paths.
+#include "lang/primitives/c_text.h"
+#include "lang/primitives/groups.h"
+#include "lang/primitives/system/date_primitives.h"
+#include "lang/primitives/system/shell.h"
+#include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/interpreter/primitive_call.h"
+#include "lang/runtime/interpreter/start_up.h"
+#include "lang/runtime/post/post.h"
+
+#include <cerrno>
+#include <csignal>
+#include <libgen.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+
+namespace {
+
+constexpr size_t maxPostedLine = 1023;
+
+struct BackgroundCommand {
+    pid_t pid;
+    FILE* output;
+    bool postsOutput;
+};
+
+// Reads to the end even when nothing is posted, since the command would die of a closed pipe. It
+// bypasses the stream, whose lock a waiting thread must not hold when the program exits.
+void drainOutput(const BackgroundCommand& command)
+{
+    std::string line;
+    char block[BUFSIZ];
+    ssize_t count;
+    while ((count = TEMP_FAILURE_RETRY(read(fileno(command.output), block, sizeof block))) > 0) {
+        if (!command.postsOutput)
+            continue;
+        for (char byte : std::string_view(block, count)) {
+            line += byte;
+            if (byte == '\n' || line.size() == maxPostedLine)
+                postText(std::exchange(line, {}));
+        }
+    }
+    postText(line);
+}
+
+// The call back may use windows, so it is made from the main thread.
+void string_popen_thread_func(BackgroundCommand command)
+{
+    drainOutput(command);
+    const int exitCode = exitCodeOf(qz_pclose(command.output, command.pid));
+    if (command.postsOutput)
+        post("RESULT = %d\n", exitCode);
+    deferToMainThread([exitCode, pid = command.pid] {
+        enterLanguage(OSAccess::Allowed, [=](LanguageEntry& entry) {
+            entry.send(class_string, "doUnixCmdAction", exitCode, pid);
+        });
+    });
+}
+
+// Answers the process id of the shell at once.
+int prString_POpen(VMGlobals* g, int numArgsPushed)
+{
+    PrimitiveCall call(g, numArgsPushed);
+    const auto text = call.receiver().asString();
+    if (!text)
+        return primWrongType;
+    pid_t pid;
+    FILE* output = holdsNul(*text) ? nullptr : qz_popen(std::string(*text).c_str(), &pid, "r");
+    if (!output)
+        return primFailed;
+    std::thread(string_popen_thread_func, BackgroundCommand{pid, output, call.arg(1).isTrue()}).detach();
+    return call.answer(pid);
+}
+
+// Answers what a C library function makes of a copy of the receiver, a String or a Symbol.
+template <auto function>
+int prApplyToText(VMGlobals* g, int numArgsPushed)
+{
+    PrimitiveCall call(g, numArgsPushed);
+    std::string text;
+    if (int failure = call.readAll(text))
+        return failure;
+    return holdsNul(text) ? primFailed : call.answer(function(text.data()));
+}
+
+int prUnix_Errno(VMGlobals* g, int numArgsPushed)
+{
+    return PrimitiveCall(g, numArgsPushed).answer(errno);
+}
+
+int prTimeSeed(VMGlobals* g, int numArgsPushed)
+{
+    return PrimitiveCall(g, numArgsPushed).answer(timeseed());
+}
+
+int prPidRunning(VMGlobals* g, int numArgsPushed)
+{
+    PrimitiveCall call(g, numArgsPushed);
+    const auto pid = call.receiver().asInteger();
+    return call.answer(pid && kill(*pid, 0) == 0);
+}
+
+int prGetPid(VMGlobals* g, int numArgsPushed)
+{
+    return PrimitiveCall(g, numArgsPushed).answer(getpid());
+}
+
+} // namespace
+
+void initUnixPrimitives()
+{
+    definePrimitives({
+        {"_String_System", prApplyToText<system>, 1},
+        {"_String_Basename", prApplyToText<basename>, 1},
+        {"_String_Dirname", prApplyToText<dirname>, 1},
+        {"_String_POpen", prString_POpen, 2},
+        {"_Unix_Errno", prUnix_Errno, 1},
+        {"_LocalTime", prLocalTime, 1},
+        {"_GMTime", prGMTime, 1},
+        {"_AscTime", prAscTime, 1},
+        {"_prStrFTime", prStrFTime, 2},
+        {"_TimeSeed", prTimeSeed, 1},
+        {"_PidRunning", prPidRunning, 1},
+        {"_GetPid", prGetPid, 1},
+    });
+}
