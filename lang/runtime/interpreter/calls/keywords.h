@@ -8,11 +8,16 @@
 // Whether a keyword that matches nothing is reported.
 inline bool gKeywordError = true;
 
-// A send counts its slots in one byte.
-inline constexpr int maxKeywordPairs = 128;
+inline int positionalCount(int numArgsPushed, int numKeyArgsPushed)
+{
+    return numArgsPushed - 2 * numKeyArgsPushed;
+}
 
-// Stores each pair's value at its name's position in `arguments`, if that lies inside.
-void bindKeywords(const KroBlock* def, std::span<const kroslot> pairs, std::span<kroslot> arguments);
+// Pushes the method's defaults for the positions `first` to `end` - 1, and nil where it declares none.
+void pushDefaults(VMGlobals* g, const KroMethod* method, int first, int end);
+
+// Binds the keywords of the send that has just entered the current frame.
+void bindFrameKeywords(VMGlobals* g, int numArgsPushed, int numKeyArgsPushed);
 
 // Rewrites a keyword send on the stack as a plain one of `count` slots: positional arguments, then the
 // method's defaults, with the keywords' values in their places.
