@@ -84,8 +84,8 @@ void initPassOne()
 {
     resetObjectWorld();
     kromath_init_globs();
+    gRuntimeHooks.prCompileString = prCompileString;
     initPrimitives();
-    definePrimitives({{"_CompileExpression", prCompileString, 2}});
     initParser();
     totalByteCodes = 0;
 }

@@ -39,7 +39,6 @@ struct VMGlobals {
     int32_t numpop = 0;
     int32_t primitiveIndex = 0;
     RGen* rgen = nullptr;
-    int32_t frameEntered = 0;
 };
 
 inline constinit VMGlobals gVMGlobals;

@@ -1,13 +1,12 @@
 #include "lang/runtime/core_primitives/identity_dictionary.h"
 
 #include "lang/runtime/interpreter/primitive_call.h"
+#include "lang/runtime/interpreter/threads/threads.h"
 #include "lang/runtime/objects/elements.h"
 #include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
 
 namespace {
-
-constexpr int currentEnvironmentIndex = 1; // among the class variables
 
 // Three slots for each key leave a third of the pairs free.
 constexpr int slotsPerKey = 3;
@@ -18,11 +17,6 @@ constexpr int maxProtoNesting = 2048;
 // Found anew after each compilation.
 int ivxIdentDict_array, ivxIdentDict_size, ivxIdentDict_parent, ivxIdentDict_proto, ivxIdentDict_know;
 KroSymbol *s_parent, *s_proto, *s_delta, *s_dur, *s_stretch;
-
-KroObject* pairTableOf(const KroObject* dict)
-{
-    return Argument(dict->slots()[ivxIdentDict_array]).asArray();
-}
 
 // The variable that the key stands for, or -1 for an ordinary key.
 int variableNamedBy(const KroObject* dict, kroslot key)
@@ -175,9 +169,14 @@ KroObject* identDictOrNull(kroslot slot)
     return object && isKindOf(object, class_identdict) ? object : nullptr;
 }
 
+KroObject* pairTableOf(const KroObject* dict)
+{
+    return Argument(dict->slots()[ivxIdentDict_array]).asArray();
+}
+
 KroObject* currentEnvironment(const VMGlobals* g)
 {
-    return identDictOrNull(g->classvars->slots()[currentEnvironmentIndex]);
+    return identDictOrNull(environmentSlot(g));
 }
 
 bool identDict_lookupNonNil(const KroObject* dict, kroslot key, uint32_t hash, kroslot* result)

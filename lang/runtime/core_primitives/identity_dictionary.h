@@ -16,6 +16,9 @@ bool initPatterns();
 // Null unless the slot holds an IdentityDictionary. The functions below take only what this answered.
 KroObject* identDictOrNull(kroslot slot);
 
+// Null when the dictionary's `array` is no Array.
+KroObject* pairTableOf(const KroObject* dict);
+
 // Null when the current environment is no IdentityDictionary.
 KroObject* currentEnvironment(const VMGlobals* g);
 

@@ -1,9 +1,9 @@
 #include "lang/runtime/interpreter/backtrace.h"
 
 #include "lang/runtime/interpreter/machine/stack.h"
+#include "lang/runtime/objects/dump_text.h"
 #include "lang/runtime/objects/dumps.h"
 #include "lang/runtime/post/post.h"
-#include "lang/runtime/slot_text.h"
 
 #include <algorithm>
 
@@ -27,9 +27,7 @@ void dumpFrames(const VMGlobals* g, void (*dumpFrame)(const KroFrame*))
 
 void dumpFrameBriefly(const KroFrame* frame)
 {
-    char word[slotTextSize];
-    slotOneWord(frame->method, word);
-    post("%s ip %d\n", word, savedCodeOffset(frame));
+    post("%s ip %d\n", oneWord(frame->method).c_str(), savedCodeOffset(frame));
 }
 
 } // namespace
@@ -54,9 +52,6 @@ void DumpStack(VMGlobals* g, const kroslot* top)
     postfl("STACK:\n");
     const kroslot* slots = stackBottom(g);
     const int last = static_cast<int>(top - slots);
-    for (int i = std::max(last - maxSlotsBelowTop, 0); i <= last; ++i) {
-        char text[slotTextSize];
-        slotString(slots[i], text);
-        post("   %2d  %s\n", i, text);
-    }
+    for (int i = std::max(last - maxSlotsBelowTop, 0); i <= last; ++i)
+        post("   %2d  %s\n", i, description(slots[i]).c_str());
 }

@@ -8,6 +8,6 @@ struct KroClass;
 
 // Posts the instruction at `ip` and answers the next one. Instance variables are named after
 // `owner`; when that is null, after the class of the method that encloses `def`.
-const uint8_t* dumpOneByteCode(KroBlock* def, KroClass* owner, const uint8_t* ip);
+const uint8_t* dumpOneByteCode(const KroBlock* def, const KroClass* owner, const uint8_t* ip);
 
-void dumpByteCodes(KroBlock* def);
+void dumpByteCodes(const KroBlock* def);

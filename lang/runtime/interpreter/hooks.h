@@ -3,6 +3,8 @@
 // null is skipped: a program without windows simply lacks their primitives.
 #pragma once
 
+#include "lang/runtime/interpreter/primitive_table.h"
+
 using RuntimeHook = void (*)();
 
 struct RuntimeHooks {
@@ -34,6 +36,9 @@ struct RuntimeHooks {
     RuntimeHook initAssocPutPrimitive;
     // Primitives that a program or a test adds after all the others.
     RuntimeHook initExtraPrimitives;
+
+    // The one core primitive that needs the compiler.
+    PrimitiveHandler prCompileString;
 
     // Run when the runtime starts, after a successful compilation.
     RuntimeHook signal_init_globs;

@@ -27,7 +27,8 @@ constexpr struct {
     {primNotIndexable, "Not an indexable object."},
     {primStackOverflow, "Stack overflow."},
     {primOutOfMemory, "Out of memory."},
-    {primCannotCallOS, "Operation cannot be called from this Process. Try using AppClock instead of SystemClock."},
+    {primCannotCallOS,
+     "Operation cannot be called from this Process. Try using AppClock instead of SystemClock."},
 };
 
 const char* textOfResult(kroslot code)
@@ -91,7 +92,8 @@ void initPrimitiveTable()
 
 void growPrimitiveTable(int newMaxSize)
 {
-    auto* table = static_cast<PrimitiveDef*>(allocateOrThrow(*kro_pool_runtime, newMaxSize * sizeof(PrimitiveDef)));
+    auto* table =
+        static_cast<PrimitiveDef*>(allocateOrThrow(*kro_pool_runtime, newMaxSize * sizeof(PrimitiveDef)));
     std::uninitialized_fill_n(table, newMaxSize, unboundEntry());
     if (gPrimitiveTable.table) {
         std::copy_n(gPrimitiveTable.table, gPrimitiveTable.maxSize, table);
@@ -116,7 +118,8 @@ void definePrimitives(std::initializer_list<PrimitiveEntry> group)
     }
 }
 
-int definePrimitive(int base, int offset, const char* name, PrimitiveHandler handler, int numArgs, int varArgs)
+int definePrimitive(int base, int offset, const char* name, PrimitiveHandler handler, int numArgs,
+                    int varArgs)
 {
     return define(base, offset, {name, handler, numArgs, varArgs != 0});
 }

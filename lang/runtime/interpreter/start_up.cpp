@@ -1,7 +1,7 @@
 #include "lang/runtime/interpreter/start_up.h"
 
 #include "foundation/rgen.h"
-#include "lang/runtime/core_primitives/identity_table.h"
+#include "lang/runtime/core_primitives/identity_dictionary.h"
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/hooks.h"
 #include "lang/runtime/interpreter/interpreter.h"
@@ -38,7 +38,8 @@ KroObject* newClassVars(VMGlobals* g)
 KroThread* newMainThread(VMGlobals* g)
 {
     KroThread* thread = newInstance<KroThread>(g, class_thread);
-    initKroThread(g, thread, o_nil, mainThreadStackSize, newRandData(g, timeseed(), false), 0, 0, o_nil, false);
+    initKroThread(g, thread, o_nil, mainThreadStackSize, newRandData(g, timeseed(), false), 0, 0, o_nil,
+                  false);
     return thread;
 }
 
@@ -119,6 +120,7 @@ bool initRuntime(VMGlobals* g, int poolSize, AllocPool* pool)
     g->rgen = g->thread->randData.asObject()->data<RGen>();
 
     callHook(gRuntimeHooks.signal_init_globs);
+    initThreads();
     if (!initPatterns())
         return false;
     initUniqueMethods();

@@ -25,6 +25,14 @@ inline std::string oneWord(kroslot slot)
     return text;
 }
 
+// The offset of the last byte that a frame consumed; -1 when its saved `ip` lies outside its code.
+inline int savedCodeOffset(const KroFrame* frame)
+{
+    const KroBlock* def = frame->method.asObject<KroBlock>();
+    const uintptr_t offset = addressOf(frame->ip.asRawPointer()) - addressOf(def->byteCodes());
+    return offset < static_cast<uintptr_t>(def->code.asObject()->size) ? static_cast<int>(offset) : -1;
+}
+
 // "?" when the SymbolArray is nil or too short.
 inline const char* nameAt(kroslot names, int index)
 {

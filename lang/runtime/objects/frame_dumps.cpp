@@ -101,8 +101,7 @@ void DumpDetailedFrame(const KroFrame* frame)
     post("\t\thomeCtx = %s\n", description(frame->homeContext).c_str());
     post("\t\tip      = %s\n", description(frame->ip).c_str());
 
-    const auto* ip = frame->ip.asRawPointer<const uint8_t>();
-    post("ipoffset = %d\n", ip ? static_cast<int>(ip - def->byteCodes()) : -1);
+    post("ipoffset = %d\n", savedCodeOffset(frame));
     dumpByteCodes(def);
 }
 

@@ -1,11 +1,9 @@
 #include "lang/runtime/interpreter/calls/functions.h"
 
-#include "lang/runtime/core_primitives/identity_table.h"
-#include "lang/runtime/interpreter/argument.h"
+#include "lang/runtime/core_primitives/identity_dictionary.h"
 #include "lang/runtime/interpreter/calls/keywords.h"
 #include "lang/runtime/interpreter/machine/frames.h"
 #include "lang/runtime/interpreter/primitive_table.h"
-#include "lang/runtime/interpreter/threads/threads.h"
 #include "lang/runtime/objects/hash.h"
 
 namespace {
@@ -14,7 +12,7 @@ enum class MissingArguments { Defaults, FromEnvironment };
 
 void bindFromEnvironment(VMGlobals* g, int firstMissing)
 {
-    KroObject* environment = Argument(currentEnvironment(g)).asKindOf(class_identdict);
+    const KroObject* environment = currentEnvironment(g);
     if (!environment)
         return;
     const auto names = elementsOrNone<KroSymbol*>(g->block->argNames);

@@ -61,7 +61,8 @@ QZ_INLINE void callHandler(VMGlobals* g, KroMethod* method, int numArgsPushed, i
     const ptrdiff_t topIndex = g->sp - stackBottom(g);
     int result;
     try {
-        result = numKeyArgsPushed > 0 ? def[1].keyFn(g, numArgsPushed, numKeyArgsPushed) : def->fn(g, numArgsPushed);
+        result = numKeyArgsPushed > 0 ? def[1].keyFn(g, numArgsPushed, numKeyArgsPushed)
+                                      : def->fn(g, numArgsPushed);
     } catch (...) {
         reportException(method);
         // The handler has handed its arguments on, so there is nothing left to fall back with.

@@ -1,12 +1,13 @@
 #include "lang/runtime/interpreter/calls/send.h"
 
-#include "lang/runtime/core_primitives/identity_table.h"
-#include "lang/runtime/interpreter/argument.h"
+#include "lang/runtime/core_primitives/identity_dictionary.h"
 #include "lang/runtime/interpreter/calls/functions.h"
 #include "lang/runtime/interpreter/machine/dispatch.h"
 #include "lang/runtime/objects/dumps.h"
 #include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+
+#include <array>
 
 namespace {
 
@@ -56,11 +57,11 @@ void sendWithKeys(VMGlobals* g, KroClass* cls, KroSymbol* selector, int numArgsP
 }
 
 // Nil unless `dictionary` is an IdentityDictionary that itself holds the key.
-kroslot ownValueAt(Argument dictionary, kroslot key)
+kroslot ownValueAt(kroslot dictionary, kroslot key)
 {
-    const KroObject* object = dictionary.asKindOf(class_identdict);
-    KroObject* pairs = object ? object->slots()[ivxIdentDict_array].objectOrNull() : nullptr;
-    if (!pairs || pairs->classptr != class_array)
+    const KroObject* object = identDictOrNull(dictionary);
+    const KroObject* pairs = object ? pairTableOf(object) : nullptr;
+    if (!pairs)
         return o_nil;
     const int index = arrayAtIdentityHashInPairs(pairs, key);
     return index >= 0 && !pairs->slots()[index].isNil() ? pairs->slots()[index + 1] : o_nil;
@@ -70,7 +71,8 @@ kroslot uniqueMethodOf(const VMGlobals* g, kroslot receiver, const KroSymbol* se
 {
     if (cvxUniqueMethods < 0)
         return o_nil;
-    return ownValueAt(ownValueAt(g->classvars->slots()[cvxUniqueMethods], receiver), kroslot::symbol(selector));
+    return ownValueAt(ownValueAt(g->classvars->slots()[cvxUniqueMethods], receiver),
+                      kroslot::symbol(selector));
 }
 
 // The receiver and the refused value are the top two slots.

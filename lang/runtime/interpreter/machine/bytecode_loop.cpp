@@ -47,12 +47,13 @@ constexpr int specialValueOffset = opPushMinusOne - 3;
 #define NEXT goto* handlers[r.fetch()]
 
 #define NUMBER_OPERATOR(op)                                                                                  \
-    binary_##op:                                                                                             \
-    if (tryNumberOperator<BinaryOp::op>(r)) [[likely]]                                                       \
-        NEXT;                                                                                                \
+    binary_##op : if (tryNumberOperator<BinaryOp::op>(r)) [[likely]] NEXT;                                   \
     goto binaryOperator
 
-#define OPERATOR_HANDLER(op) {opcodeOf(BinaryOp::op), &&binary_##op}
+#define OPERATOR_HANDLER(op)                                                                                 \
+    {                                                                                                        \
+        opcodeOf(BinaryOp::op), &&binary_##op                                                                \
+    }
 
 // clang-format off
 void Interpret(VMGlobals* g)
@@ -157,9 +158,9 @@ void Interpret(VMGlobals* g)
 
     Registers r(g);
     // The send being made.
-    KroClass* cls;
-    KroSymbol* selector;
-    int count;
+    KroClass* cls = nullptr;
+    KroSymbol* selector = nullptr;
+    int count = 0;
 
     // Where whatever may have run other code comes back.
 resume:

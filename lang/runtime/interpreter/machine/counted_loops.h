@@ -9,12 +9,12 @@
 
 // What the interpreter does after one of these instructions.
 enum class LoopAction {
-    Proceed,   // the next instruction
-    Test,      // the test again
-    Call,      // sends `value` to the three slots pushed
-    CallPair,  // the same with four
-    Finish,    // returns `this`
-    Fail,      // returns the answer of `primitiveFailed`
+    Proceed,  // the next instruction
+    Test,     // the test again
+    Call,     // sends `value` to the three slots pushed
+    CallPair, // the same with four
+    Finish,   // returns `this`
+    Fail,     // returns the answer of `primitiveFailed`
 };
 
 namespace loops {
@@ -168,7 +168,8 @@ QZ_INLINE LoopAction runLoopInstruction(Registers& r, int controlOp)
         return LoopAction::Test;
 
     case ctlFloatDoTest:
-        return callIf(r, vars.receiver.asFloat() > vars.index.asFloat() + 0.5, vars.function, vars.index, vars.index);
+        return callIf(r, vars.receiver.asFloat() > vars.index.asFloat() + 0.5, vars.function, vars.index,
+                      vars.index);
     case ctlFloatDoStep:
         addToFloat(vars.index, 1);
         return LoopAction::Test;

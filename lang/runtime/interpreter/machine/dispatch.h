@@ -141,7 +141,8 @@ QZ_INLINE bool invoke(Registers& r, KroMethod* method, int count)
         answer(r, receiver, method->selectors);
         return true;
     case MethodKind::ReturnArgument:
-        answer(r, receiver, index < count ? receiver[index] : method->prototypeFrame.asObject()->slots()[index]);
+        answer(r, receiver,
+               index < count ? receiver[index] : method->prototypeFrame.asObject()->slots()[index]);
         return true;
     case MethodKind::GetInstVar:
         answer(r, receiver, receiver->asObject()->slots()[index]);

@@ -120,7 +120,8 @@ QZ_INLINE void pushFrame(Registers& r, KroBlock* def, int numArgsPushed)
 
     const int stackDepth = static_cast<int>(r.sp + 1 - stackBottom(g));
     const int callDepth = r.frame ? callDepthOf(r.frame) + 1 : 1;
-    if (stackDepth + stackNeedOf(def) + stackMargin > stackCapacity(g) || callDepth > maxCallDepth) [[unlikely]]
+    if (stackDepth + stackNeedOf(def) + stackMargin > stackCapacity(g) || callDepth > maxCallDepth)
+        [[unlikely]]
         r.callOut(makeRoomForCall, def, callDepth);
 
     g->sp = r.sp;
@@ -191,7 +192,8 @@ QZ_INLINE const KroClosure* runnableFunction(kroslot value)
     if (!def || (def->classptr != class_fundef && def->classptr != class_method) || !def->code.isObject())
         return nullptr;
     const KroObject* context = function->context.objectOrNull();
-    return context && context->classptr == class_frame && context->obj_format == obj_slot ? function : nullptr;
+    return context && context->classptr == class_frame && context->obj_format == obj_slot ? function
+                                                                                          : nullptr;
 }
 
 // Goes on in `frame`, with the top of the stack as the answer of its send.

@@ -4,6 +4,7 @@
 #include "lang/runtime/core_primitives/identity_table.h"
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/machine/frames.h"
+#include "lang/runtime/math/number_arithmetic.h"
 #include "lang/runtime/math/special_arithmetic.h"
 #include "lang/runtime/objects/special_selectors.h"
 #include "lang/runtime/post/post.h"
@@ -173,7 +174,7 @@ QZ_INLINE void jumpLeavingIf(Registers& r, bool condition, kroslot left)
 // Every free pair of the table holds the distance of the default branch.
 QZ_INLINE void jumpThroughTable(Registers& r)
 {
-    KroObject* table = r.pop().asObject();
+    const KroObject* table = r.pop().asObject();
     const int keyIndex = arrayAtIdentityHashInPairs(table, r.pop());
     r.ip += table->slots()[keyIndex + 1].asInt();
 }
@@ -262,9 +263,8 @@ QZ_INLINE bool tryNegate(Registers& r)
 // These two serve every kind of operand, if need be by sending the operator's selector.
 QZ_INLINE void applyUnary(Registers& r, int op)
 {
-    constexpr int notAsPrimitive = -1;
     r.g->primitiveIndex = op;
-    r.callOut(doSpecialUnaryArithMsg, notAsPrimitive);
+    r.callOut(doSpecialUnaryArithMsg, calledByInterpreter);
 }
 
 QZ_INLINE void applyBinary(Registers& r, int op, int count)
@@ -279,8 +279,10 @@ QZ_INLINE void sendWithKeywords(Registers& r)
     const int opcode = r.opcode();
     const int count = r.fetch();
     const int numKeyArgs = r.fetch();
-    KroSymbol* selector = opcode == opSendSpecialMsgX ? gSpecialSelectors[r.fetch()] : fetchLiteral(r).asSymbol();
-    r.callOut(opcode == opSuperMsgX ? sendSuperMessageWithKeys : sendMessageWithKeys, selector, count, numKeyArgs);
+    KroSymbol* selector =
+        opcode == opSendSpecialMsgX ? gSpecialSelectors[r.fetch()] : fetchLiteral(r).asSymbol();
+    r.callOut(opcode == opSuperMsgX ? sendSuperMessageWithKeys : sendMessageWithKeys, selector, count,
+              numKeyArgs);
 }
 
 } // namespace instructions

@@ -19,7 +19,8 @@ KroThread* receivingThread(const PrimitiveCall& call)
 // main thread, which is every chain's root.
 bool isRunning(const VMGlobals* g, const KroThread* thread)
 {
-    return thread == g->thread || thread->parent.isObject() || kroslot::object(thread) == g->process->mainThread
+    return thread == g->thread || thread->parent.isObject()
+           || kroslot::object(thread) == g->process->mainThread
            || thread->state == slotOf(ThreadState::Running);
 }
 
@@ -45,7 +46,8 @@ int checkDiscardable(const KroThread* thread)
 {
     if (!isInitialised(thread))
         return primFailed;
-    if (isIn(thread, ThreadState::Init) || isIn(thread, ThreadState::Suspended) || isIn(thread, ThreadState::Done))
+    if (isIn(thread, ThreadState::Init) || isIn(thread, ThreadState::Suspended)
+        || isIn(thread, ThreadState::Done))
         return primOk;
     error("Routine in unknown state. %d\n", thread->state.asInt());
     return primFailed;
@@ -105,8 +107,8 @@ int prThreadInit(VMGlobals* g, int numArgsPushed)
 
     const KroThread* creator = g->thread;
     initKroThread(g, thread, call.arg(1), *stackSize, creator->randData.asObject(),
-                  Argument(creator->beats).asDouble().value_or(0), Argument(creator->seconds).asDouble().value_or(0),
-                  creator->clock, true);
+                  Argument(creator->beats).asDouble().value_or(0),
+                  Argument(creator->seconds).asDouble().value_or(0), creator->clock, true);
     return primOk;
 }
 

@@ -28,7 +28,7 @@ void clearRegisters(KroThread* thread)
 void saveRegisters(VMGlobals* g, KroThread* thread, int numArgsPushed)
 {
     KroGC* gc = g->gc;
-    gc->Store(thread, thread->environment, currentEnvironment(g));
+    gc->Store(thread, thread->environment, environmentSlot(g));
     gc->Store(thread, thread->block, kroslot::objectOrNil(g->block));
     gc->Store(thread, thread->frame, kroslot::objectOrNil(g->frame));
     gc->Store(thread, thread->receiver, g->receiver);
@@ -44,7 +44,7 @@ int loadRegisters(VMGlobals* g, KroThread* thread)
 {
     g->thread = thread;
     g->gc->Store(g->process, g->process->curThread, kroslot::object(thread));
-    g->gc->Store(g->classvars, currentEnvironment(g), thread->environment);
+    g->gc->Store(g->classvars, environmentSlot(g), thread->environment);
     g->method = thread->method.objectOrNull<KroMethod>();
     g->block = thread->block.objectOrNull<KroBlock>();
     g->frame = thread->frame.objectOrNull<KroFrame>();
@@ -84,6 +84,12 @@ int switchOutOfRoutine(VMGlobals* g, KroThread* parent, ThreadState state, int n
 
 } // namespace
 
+void initThreads()
+{
+    s_prrunnextthread = getsym("prRunNextThread");
+    s_prready = getsym("prReady");
+}
+
 kroslot systemClock()
 {
     return kroslot::objectOrNil(s_systemclock->classobj);
@@ -98,8 +104,8 @@ KroObject* newRandData(VMGlobals* g, int32_t seed, bool collect)
     return randData;
 }
 
-void initKroThread(VMGlobals* g, KroThread* thread, kroslot func, int stackSize, KroObject* randData, double beats,
-                   double seconds, kroslot clock, bool collect)
+void initKroThread(VMGlobals* g, KroThread* thread, kroslot func, int stackSize, KroObject* randData,
+                   double beats, double seconds, kroslot clock, bool collect)
 {
     KroObject* stack = newKroArray(g->gc, std::clamp(stackSize, minStackSize, maxStackSize), 0, collect);
     thread->stack = kroslot::object(stack);
@@ -109,7 +115,7 @@ void initKroThread(VMGlobals* g, KroThread* thread, kroslot func, int stackSize,
     thread->beats = kroslot::computedFloat(beats);
     thread->seconds = kroslot::computedFloat(seconds);
     thread->clock = clock.isNil() ? systemClock() : clock;
-    thread->environment = currentEnvironment(g);
+    thread->environment = environmentSlot(g);
     if (g->process)
         thread->executingPath = g->process->nowExecutingPath;
     g->gc->GCWriteAll(thread);
@@ -156,7 +162,8 @@ bool canLeaveRoutine(const VMGlobals* g)
 
 void leaveRoutine(VMGlobals* g, ThreadState state, kroslot answer, int numArgsPushed)
 {
-    const int parentCount = switchOutOfRoutine(g, g->thread->parent.asObject<KroThread>(), state, numArgsPushed);
+    const int parentCount =
+        switchOutOfRoutine(g, g->thread->parent.asObject<KroThread>(), state, numArgsPushed);
     g->sp[1 - parentCount] = answer;
 }
 

@@ -9,7 +9,7 @@
 #include "lang/runtime/vm_globals.h"
 
 enum class ThreadState : int32_t {
-    Init = 0,      // not started, or reset
+    Init = 0, // not started, or reset
     Running = 3,
     Suspended = 5, // it has yielded, or waits for a routine that it resumed
     Done = 6,
@@ -22,8 +22,13 @@ inline kroslot slotOf(ThreadState state)
     return kroslot::integer(static_cast<int32_t>(state));
 }
 
-// Object's class variable of that name, of which every thread has its own value.
-inline kroslot& currentEnvironment(VMGlobals* g)
+inline KroSymbol* s_prrunnextthread = nullptr;
+inline KroSymbol* s_prready = nullptr;
+
+void initThreads();
+
+// Object's class variable `currentEnvironment`, of which every thread has its own value.
+inline kroslot& environmentSlot(const VMGlobals* g)
 {
     return g->classvars->slots()[1];
 }
@@ -35,8 +40,8 @@ kroslot systemClock();
 KroObject* newRandData(VMGlobals* g, int32_t seed, bool collect);
 
 // Nil as the clock means the system clock. `randData` is shared, not copied.
-void initKroThread(VMGlobals* g, KroThread* thread, kroslot func, int stackSize, KroObject* randData, double beats,
-                   double seconds, kroslot clock, bool collect);
+void initKroThread(VMGlobals* g, KroThread* thread, kroslot func, int stackSize, KroObject* randData,
+                   double beats, double seconds, kroslot clock, bool collect);
 
 // Leaves the current thread in `oldState`, and exchanges `*numArgsPushed` for the new thread's.
 void switchToThread(VMGlobals* g, KroThread* newThread, ThreadState oldState, int* numArgsPushed);
