@@ -89,7 +89,7 @@ bool FolderWalker::walk(const std::string& folder, const Visitor& onFile, const 
     for (bool skip = appliesSkipRule; qz_ReadDir(*handle, folder, path, skip, ideName);
          skip = appliesSkipRule) {
         struct stat status;
-        if (skip || stat(path.c_str(), &status) != 0)
+        if (skip || (skipsHidden && path[path.rfind('/') + 1] == '.') || stat(path.c_str(), &status) != 0)
             continue;
         if (S_ISDIR(status.st_mode))
             walk(path, onFile, onUnreadable);

@@ -54,11 +54,15 @@ public:
     // Leaves out what `qz_SkipDirectory` does.
     explicit FolderWalker(std::string_view ide) : appliesSkipRule(true), ideName(ide) {}
 
+    // Also leaves out the names that begin with a dot.
+    void skipHiddenNames() { skipsHidden = true; }
+
     // `onUnreadable` hears of every folder that cannot be opened. False when that is `folder` itself.
     bool walk(const std::string& folder, const Visitor& onFile, const Visitor& onUnreadable = {});
 
 private:
     bool appliesSkipRule = false;
+    bool skipsHidden = false;
     std::string ideName;
     VisitedFolders visited;
 };

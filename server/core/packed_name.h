@@ -33,10 +33,10 @@ inline QZ_NamedObj PackName(const char* text)
     return name;
 }
 
-// The text must fit.
-inline void SetName(QZ_NamedObj& record, const char* text)
+// Changes only the head of a larger record.
+inline void SetName(QZ_NamedObj& record, const QZ_NamedObj& name)
 {
-    record = PackName(text);
+    record = name;
 }
 
 inline bool operator==(const QZ_NamedObj& a, const QZ_NamedObj& b)

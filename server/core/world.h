@@ -41,7 +41,7 @@ struct HiddenWorld {
     int32_t mAutoNodeID;
     int32_t mRecentNodeID;
     GraphDef* mDefsAwaitingDeletion = nullptr; // those that found their queue full
-    int mDumpDepth = 0;                        // how many groups deep a tree dump is
+    int mDumpDepths[2] = {};                   // how deep a tree dump is, without and with controls
     ReplyBuilder mReply;                       // too large for the audio thread's stack
 
     // Both are settled by `World_Start`.

@@ -77,7 +77,7 @@ inline GraphDef& Graph_BaseDef(const Graph* graph)
     return *static_cast<GraphDef*>(graph->mDef)->mBaseDef;
 }
 
-// Works out `mLayout` and the allocation sizes from the counts.
+// Works out `mLayout` and `mAllocSize` of a main definition from its counts.
 void GraphDef_LayOut(GraphDef* def);
 
 // Never on the audio thread. A variant is left alone: it goes with its main definition.

@@ -1,0 +1,110 @@
+#include "server/commands/dispatch.h"
+
+#include "server/audio/audio_driver.h"
+#include "server/commands/command_library.h"
+#include "server/core/world.h"
+#include "server/net/osc_dump.h"
+#include "server/sequenced/reply_commands.h"
+
+namespace server {
+namespace {
+
+// What "/error" -1 switches off stays off to the end of the packet, however that comes.
+struct PacketScope {
+    World* world;
+    ~PacketScope() { world->mLocalErrorNotification = 0; }
+};
+
+bool MeansImmediately(int64_t time)
+{
+    return time == 0 || time == 1;
+}
+
+void Perform_ToEngine_Msg(FifoMsg* msg)
+{
+    World* world = msg->mWorld;
+    auto* packet = static_cast<OSC_Packet*>(msg->mData);
+    const Bytes bytes = packet->mData;
+    if (!IsBundle(bytes)) {
+        const PacketScope scope{world};
+        PerformOSCMessage(world, bytes, &packet->mReplyAddr);
+    } else if (bytes.size() < kBundleHeaderSize || MeansImmediately(BundleTime(bytes))) {
+        PerformOSCBundle(world, bytes, &packet->mReplyAddr);
+    } else {
+        msg->mData = nullptr; // the schedule takes the packet over from the queue
+        world->mHiddenWorld->mAudioDriver->Schedule(packet, BundleTime(bytes));
+    }
+}
+
+const QZ_LibCmd* CommandOf(const Message& message)
+{
+    const char* address = message.address;
+    return address[0] ? FindCommand(address) : FindCommandByNumber(static_cast<uint8_t>(address[3]));
+}
+
+} // namespace
+
+bool World_SendPacket(World* world, int size, const char* data, ReplyFunc reply)
+{
+    return World_SendPacketWithContext(world, size, data, reply, nullptr);
+}
+
+bool World_SendPacketWithContext(World* world, int size, const char* data, ReplyFunc reply, void* context)
+{
+    const ReplyAddress sender{.mReplyFunc = reply ? reply : null_reply_func, .mReplyContext = context};
+    return size > 0 && ProcessOSCPacket(world, {data, data + size}, sender);
+}
+
+void* ReplyAddress_Context(const ReplyAddress* address)
+{
+    return address->mReplyContext;
+}
+
+bool ProcessOSCPacket(World* world, std::vector<char> data, const ReplyAddress& sender)
+{
+    if (const int mode = world->mDumpOSC.load(std::memory_order_relaxed))
+        dumpOSC(mode, data);
+    FifoMsg msg{Perform_ToEngine_Msg, FreeOSCPacket, new OSC_Packet{std::move(data), sender}, world};
+
+    const std::lock_guard lock(*world->mDriverLock);
+    QZ_AudioDriver* driver = world->mHiddenWorld->mAudioDriver.get();
+    if (driver && driver->SendOscPacketMsgToEngine(msg))
+        return true;
+    msg.Free();
+    return false;
+}
+
+void FreeOSCPacket(FifoMsg* msg)
+{
+    delete static_cast<OSC_Packet*>(std::exchange(msg->mData, nullptr));
+}
+
+int PerformOSCMessage(World* world, Bytes bytes, ReplyAddress* sender)
+{
+    std::optional<Message> message = ParseMessage(bytes);
+    if (const QZ_LibCmd* command = message ? CommandOf(*message) : nullptr)
+        return command->Perform(world, message->arguments, sender);
+
+    const char* address = message ? message->address : "";
+    SendFailureFromEngine(world, sender, address, "Command not found");
+    qzprintf("FAILURE %.1024s Command not found\n", address);
+    return errNoSuchCommand;
+}
+
+void PerformOSCBundle(World* world, Bytes bundle, ReplyAddress* sender)
+{
+    const PacketScope scope{world};
+    ForEachElement(bundle, [&](Bytes element) { PerformOSCMessage(world, element, sender); });
+}
+
+void PerformCompletionMsg(World* world, Bytes packet, ReplyAddress* sender)
+{
+    ReportingExceptions([&] {
+        if (IsBundle(packet))
+            PerformOSCBundle(world, packet, sender);
+        else
+            PerformOSCMessage(world, packet, sender);
+    });
+}
+
+} // namespace server

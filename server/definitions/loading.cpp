@@ -1,0 +1,122 @@
+#include "server/definitions/loading.h"
+
+#include "foundation/file_descriptor.h"
+#include "foundation/folders.h"
+#include "foundation/paths.h"
+#include "foundation/string_parser.h"
+#include "server/core/world.h"
+#include "server/definitions/library.h"
+#include "server/definitions/reader.h"
+
+#include <sys/stat.h>
+
+namespace server {
+namespace {
+
+constexpr std::string_view kDefinitionExtension = ".qzsyndef";
+
+bool MayOpen(const LoadHooks& hooks, const std::string& path)
+{
+    return !hooks.mayOpen || hooks.mayOpen(path);
+}
+
+void ReportUnreadableFolder(const std::string& path)
+{
+    qzprintf("*** ERROR: open directory failed '%s'\n", path.c_str());
+}
+
+// `path` is null for data that came in a message.
+GraphDef* ReadReporting(World* world, std::span<const char> data, const char* path, GraphDef* list,
+                        const LoadHooks& hooks)
+{
+    try {
+        return GraphDefLib_Read(world, data, list);
+    } catch (const std::exception& error) {
+        if (path)
+            qzprintf("exception in GrafDef_Load: %s\nwhile reading file '%s'\n", error.what(), path);
+        else
+            qzprintf("exception in GraphDef_Recv: %s\n", error.what());
+        if (hooks.onReadError)
+            hooks.onReadError(error.what());
+        return list;
+    }
+}
+
+// Opening anything but a regular file, a pipe for one, could hold up the driver thread for ever.
+OwnedFile OpenRegularFile(const std::string& path, size_t& size)
+{
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return nullptr;
+    size = static_cast<size_t>(status.st_size);
+    return OwnedFile(fopenLocalOrRemote(path.c_str(), "rb"));
+}
+
+void DefineFolder(World* world, const std::string& folder)
+{
+    GraphDef_Define(world, GraphDef_LoadDir(world, folder, nullptr));
+}
+
+} // namespace
+
+GraphDef* GraphDef_Recv(World* world, std::span<const char> data, GraphDef* list, const LoadHooks& hooks)
+{
+    return ReadReporting(world, data, nullptr, list, hooks);
+}
+
+GraphDef* GraphDef_Load(World* world, const std::string& path, GraphDef* list, const LoadHooks& hooks)
+{
+    size_t size = 0;
+    const OwnedFile file = MayOpen(hooks, path) ? OpenRegularFile(path, size) : nullptr;
+    if (!file) {
+        qzprintf("*** ERROR: can't fopen '%s'\n", path.c_str());
+        return list;
+    }
+    const std::unique_ptr<char[]> data(size <= INT32_MAX ? new (std::nothrow) char[size] : nullptr);
+    if (!data) {
+        qzprintf("*** ERROR: can't malloc buffer size %zu\n", size);
+        return list;
+    }
+    size = std::fread(data.get(), 1, size, file.get());
+    return ReadReporting(world, {data.get(), size}, path.c_str(), list, hooks);
+}
+
+GraphDef* GraphDef_LoadDir(World* world, const std::string& folder, GraphDef* list, const LoadHooks& hooks)
+{
+    const auto onFile = [&](const std::string& path) {
+        if (path.ends_with(kDefinitionExtension))
+            list = GraphDef_Load(world, path, list, hooks);
+    };
+    if (MayOpen(hooks, folder))
+        FolderWalker().walk(folder, onFile, ReportUnreadableFolder);
+    else
+        ReportUnreadableFolder(folder);
+    return list;
+}
+
+GraphDef* GraphDef_LoadGlob(World* world, const std::string& pattern, GraphDef* list, const LoadHooks& hooks)
+{
+    for (const std::string& path : qz_Glob(pattern)) {
+        if (path.ends_with(kDefinitionExtension))
+            list = GraphDef_Load(world, path, list, hooks);
+    }
+    return list;
+}
+
+void World_LoadGraphDefs(World* world)
+{
+    if (const char* folders = std::getenv("QZ_SYNTHDEF_PATH")) {
+        if (world->mVerbosity > 0)
+            qzprintf("Loading synthdefs from path: %s\n", folders);
+        for (QZ_StringParser parser(folders, ':'); !parser.AtEnd();)
+            DefineFolder(world, parser.NextToken());
+        return;
+    }
+    const std::string folder =
+        (qz_IsStandAlone() ? qz_GetResourceDirectory() : qz_GetUserAppSupportDirectory()) + "/synthdefs";
+    if (world->mVerbosity > 0)
+        qzprintf("Loading synthdefs from default path: %s\n", folder.c_str());
+    DefineFolder(world, folder);
+}
+
+} // namespace server
