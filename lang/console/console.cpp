@@ -1,0 +1,83 @@
+#include "lang/console/console.h"
+
+#include "lang/compiler/library_driver.h"
+#include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/interpreter/interpreter.h"
+#include "lang/runtime/post/post.h"
+#include "lang/runtime/post/post_sink.h"
+
+namespace {
+
+bool gRunEndedInException = false;
+
+// Takes the place of the installed sink until `release`.
+class HeldText final : public PostSink {
+public:
+    HeldText()
+    {
+        flushPostBuf();
+        setPostSink(this);
+    }
+
+    void show(std::string_view text) override { mText += text; }
+    bool acceptsAnyThread() const override { return true; }
+
+    std::string release()
+    {
+        flushPostBuf();
+        setPostSink(mInstalled);
+        return std::move(mText);
+    }
+
+private:
+    PostSink* const mInstalled = gPostView;
+    std::string mText;
+};
+
+void runCommandLine(std::string_view text, const char* selector)
+{
+    bool returned = false;
+    enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry&) {
+        interpretCmdLine(text, selector);
+        returned = true;
+    });
+    gRunEndedInException |= !returned;
+}
+
+} // namespace
+
+bool startLibrary(StartUpText show)
+{
+    HeldText held;
+    const bool compiled = compileLibrary();
+    const std::string text = held.release();
+    if (show == StartUpText::Always || !compiled || languageHasFailed())
+        postText(text);
+    return compiled;
+}
+
+void evaluate(std::string_view text)
+{
+    runCommandLine(text, "interpretCmdLine");
+}
+
+void evaluateAndPost(std::string_view text)
+{
+    runCommandLine(text, "interpretPrintCmdLine");
+}
+
+void evaluateFile(const std::string& path, std::string_view text)
+{
+    enterLanguageNow(OSAccess::Allowed,
+                     [&](LanguageEntry& entry) { entry.send(entry.process(), "nowExecutingPath_", path); });
+    evaluate(text);
+}
+
+bool languageHasFailed()
+{
+    bool failed = gRunEndedInException;
+    enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry& entry) {
+        failed |= gNumStackOverflows > 0 || entry.send(entry.process(), "hasFailed").isTrue();
+    });
+    return failed;
+}

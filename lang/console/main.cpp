@@ -1,0 +1,105 @@
+// qzlang: the language in a terminal.
+
+#include "foundation/file_descriptor.h"
+#include "foundation/paths.h"
+#include "lang/console/console.h"
+#include "lang/console/main_loop.h"
+#include "lang/console/options.h"
+#include "lang/io/language_host.h"
+#include "lang/runtime/post/post.h"
+#include "lang/runtime/post/standard_output_sink.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+
+namespace {
+
+constexpr int usageErrorStatus = 2;
+
+// Appends what one read gives. Answers its size: 0 at the end, below 0 after an error.
+ssize_t readSome(int descriptor, std::string& text)
+{
+    char buffer[1 << 16];
+    const ssize_t size = TEMP_FAILURE_RETRY(read(descriptor, buffer, sizeof buffer));
+    if (size > 0)
+        text.append(buffer, size_t(size));
+    return size;
+}
+
+bool runFile(const std::string& path)
+{
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    std::string text;
+    ssize_t size = file ? 1 : -1;
+    while (size > 0)
+        size = readSome(file.get(), text);
+    if (size < 0) {
+        error("Cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
+        return false;
+    }
+    evaluateFile(realPath(path).value_or(path), text);
+    return true;
+}
+
+// Evaluates the complete lines and leaves the rest in `text`.
+void runLines(std::string& text, const MainLoop& loop)
+{
+    size_t start = 0;
+    for (size_t end; !loop.stopRequested() && (end = text.find('\n', start)) != text.npos; start = end + 1)
+        evaluateAndPost(std::string_view(text).substr(start, end - start));
+    text.erase(0, start);
+}
+
+void runStandardInput(MainLoop& loop)
+{
+    std::string text;
+    for (bool ended = false; !ended && !loop.stopRequested();) {
+        if (!loop.runOnce(STDIN_FILENO))
+            continue;
+        ended = readSome(STDIN_FILENO, text) <= 0;
+        if (ended && !text.empty())
+            text += '\n';
+        runLines(text, loop);
+    }
+}
+
+// True when nothing went wrong.
+bool run(const Options& options)
+{
+    MainLoop loop;
+    if (!startLibrary(options.verbose ? StartUpText::Always : StartUpText::OnFailure))
+        return false;
+    if (options.wait)
+        loop.catchStopSignals();
+
+    if (options.source == Options::Source::StandardInput)
+        runStandardInput(loop);
+    else if (options.source == Options::Source::Code)
+        evaluateAndPost(options.argument);
+    else if (!runFile(options.argument))
+        return false;
+
+    while (options.wait && !loop.stopRequested())
+        loop.runOnce();
+    loop.settle();
+    return !languageHasFailed();
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto options = parseOptions(std::span(argv, size_t(argc)).subspan(1));
+    if (!options || options->help) {
+        std::fputs(usageText, options ? stdout : stderr);
+        return options ? EXIT_SUCCESS : usageErrorStatus;
+    }
+
+    initLanguage();
+    StandardOutputSink output;
+    const bool succeeded = run(*options);
+    finiLanguage();
+    return succeeded ? EXIT_SUCCESS : EXIT_FAILURE;
+}

@@ -1,0 +1,84 @@
+#include "lang/console/main_loop.h"
+
+#include "lang/io/language_host.h"
+#include "lang/runtime/clocks/time_base.h"
+#include "lang/runtime/interpreter/hooks.h"
+#include "lang/runtime/interpreter/interpreter.h"
+#include "lang/runtime/interpreter/language_lock.h"
+#include "lang/runtime/interpreter/main_thread_queue.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <poll.h>
+#include <sys/eventfd.h>
+
+namespace {
+
+// Never closed, because threads and signals may wake the loop until the process ends.
+const int gWakeEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+std::atomic<bool> gStopRequested = false;
+
+void wake()
+{
+    eventfd_write(gWakeEvent, 1);
+}
+
+void onStopSignal(int)
+{
+    const int savedErrno = errno;
+    running = false;
+    gStopRequested = true;
+    wake();
+    errno = savedErrno;
+}
+
+int millisecondsUntil(double time)
+{
+    return int(std::ceil(std::max(0.0, time - elapsedTime()) * 1000));
+}
+
+} // namespace
+
+MainLoop::MainLoop()
+{
+    gRuntimeHooks.wakeMainThread = wake;
+}
+
+void MainLoop::catchStopSignals()
+{
+    struct sigaction action = {};
+    action.sa_handler = onStopSignal;
+    action.sa_flags = int(SA_RESTART | SA_RESETHAND);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
+
+bool MainLoop::stopRequested() const
+{
+    return gStopRequested;
+}
+
+bool MainLoop::runOnce(int input)
+{
+    pollfd sources[] = {{.fd = input, .events = POLLIN}, {.fd = gWakeEvent, .events = POLLIN}};
+    poll(sources, std::size(sources), millisecondsUntil(mNextTick));
+    if (stopRequested())
+        return false;
+
+    eventfd_t wakeUps;
+    eventfd_read(gWakeEvent, &wakeUps);
+    runDeferredOperations();
+    if (const double now = elapsedTime(); now >= mNextTick) {
+        mNextTick = now + languageTickSeconds;
+        tickLanguage();
+    }
+    return sources[0].revents != 0;
+}
+
+void MainLoop::settle()
+{
+    const std::lock_guard lock(gLangMutex);
+    running = true;
+}

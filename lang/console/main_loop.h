@@ -1,0 +1,25 @@
+// The console's main loop. Between command lines it does what the editor's timers do: it drains the
+// main-thread queue and ticks the application clock. One exists at a time, on the main thread.
+#pragma once
+
+class MainLoop {
+public:
+    MainLoop();
+    MainLoop(const MainLoop&) = delete;
+    MainLoop& operator=(const MainLoop&) = delete;
+
+    // From now on SIGINT and SIGTERM end the run in progress and ask the loop to stop. The same signal
+    // a second time kills the program.
+    void catchStopSignals();
+    bool stopRequested() const;
+
+    // Sleeps until there is work, at most until the next tick, and does it. True when `input`, a
+    // descriptor, has something to read.
+    bool runOnce(int input = -1);
+
+    // Makes sure that a signal has left nothing behind which would cut the next run short.
+    void settle();
+
+private:
+    double mNextTick = 0;
+};

@@ -1,0 +1,37 @@
+#include "lang/console/options.h"
+
+#include <string_view>
+
+const char* const usageText = R"(usage: qzlang [OPTION...] [FILE | -e CODE]
+  FILE        evaluate the file
+  -e CODE     evaluate the code and post its value
+              with neither, do that for each line of standard input
+  --wait      then keep clocks and ports running, until 0.exit, SIGINT or SIGTERM
+  --verbose   show the start-up text
+  --help      show this text
+)";
+
+std::optional<Options> parseOptions(std::span<char* const> words)
+{
+    Options options;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const std::string_view word = words[i];
+        const bool hasSource = options.source != Options::Source::StandardInput;
+        if (word == "--wait") {
+            options.wait = true;
+        } else if (word == "--verbose") {
+            options.verbose = true;
+        } else if (word == "--help") {
+            options.help = true;
+        } else if (word == "-e" && !hasSource && i + 1 < words.size()) {
+            options.source = Options::Source::Code;
+            options.argument = words[++i];
+        } else if (!word.starts_with('-') && !hasSource) {
+            options.source = Options::Source::File;
+            options.argument = word;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options;
+}

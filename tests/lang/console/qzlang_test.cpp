@@ -1,0 +1,117 @@
+// Runs the real `qzlang`.
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+namespace {
+
+std::vector<std::string> qzlang(std::vector<std::string> arguments)
+{
+    arguments.insert(arguments.begin(), test::binPath("qzlang"));
+    return arguments;
+}
+
+void writeExtension(std::string_view source)
+{
+    setenv("HOME", test::scratchPath().c_str(), 1);
+    test::writeFile(test::scratchPath("Library/Application Support/Quzari/Extensions/Mine.qz"), source);
+}
+
+} // namespace
+
+TEST(Qzlang, PostsTheValueOfCodeAndNothingElse)
+{
+    const test::Outcome outcome = test::run(qzlang({"-e", "(1..10).collect { |n| n * n }"}));
+    EXPECT_EQ(outcome.output, "[1, 4, 9, 16, 25, 36, 49, 64, 81, 100]\n");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(Qzlang, RunsAFileAsOneCommandLineWithoutPostingItsValue)
+{
+    const std::string path = test::scratchPath("piece.qz");
+    test::writeFile(path, "var n = 6;\n(n * 7).postln;\nthisProcess.nowExecutingPath.postln;\n5");
+    const test::Outcome outcome = test::run(qzlang({path}));
+    EXPECT_EQ(outcome.output, "42\n" + path + "\n");
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(Qzlang, GoesOnAfterABadLineOfInput)
+{
+    const test::Outcome outcome = test::run(qzlang({}), "a = 20\n1 +\na.foo\na + 1");
+    EXPECT_THAT(outcome.output, StartsWith("20\n"));
+    EXPECT_THAT(outcome.output, EndsWith("\n21\n"));
+    EXPECT_EQ(outcome.status, 1);
+}
+
+TEST(Qzlang, TellsFailureByItsExitStatus)
+{
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* text;
+    } cases[] = {
+        {{"-e", "try { 1.foo } { 7 }"}, 0, "7\n"},
+        {{"-e", "1.postln; 2.halt; 3.foo"}, 0, "1\n"},
+        {{"--verbose", "-e", "1"}, 0, "compile done\n"},
+        {{"--help"}, 0, "usage: qzlang"},
+        {{"-e", "1 +"}, 1, "Command line parse failed"},
+        {{"-e", "1.foo"}, 1, "'foo' not understood"},
+        {{"-e", "f = { 1 + f.value }; f.value"}, 1, "Stack overflow."},
+        {{"/no/such/file.qz"}, 1, "Cannot read '/no/such/file.qz'"},
+        {{"/"}, 1, "Cannot read '/'"},
+        {{"-e"}, 2, "usage: qzlang"},
+        {{"a.qz", "b.qz"}, 2, "usage: qzlang"},
+    };
+    for (const auto& [arguments, status, text] : cases) {
+        const test::Outcome outcome = test::run(qzlang(arguments));
+        EXPECT_EQ(outcome.status, status) << arguments.back();
+        EXPECT_THAT(outcome.output, HasSubstr(text));
+    }
+}
+
+TEST(Qzlang, ShowsTheStartUpTextWhenTheLibraryFails)
+{
+    for (const char* source : {"Mine { foo { ^1 + } }", "Mine { *initClass { nil.foo } }"}) {
+        writeExtension(source);
+        const test::Outcome outcome = test::run(qzlang({"-e", "1"}));
+        EXPECT_THAT(outcome.output, StartsWith("compiling class library.."));
+        EXPECT_THAT(outcome.output, HasSubstr("ERROR"));
+        EXPECT_EQ(outcome.status, 1);
+    }
+}
+
+TEST(Qzlang, LosesNoTextHoweverMuchIsPosted)
+{
+    const char* code = "a = String.newClear(999); 3000.do { a.postln }; String.newClear(999999)";
+    EXPECT_EQ(test::run(qzlang({"-e", code})).output.size(), 4'000'000u);
+}
+
+TEST(Qzlang, WaitsWithItsClocksRunningUntilASignal)
+{
+    writeExtension("Mine { *onShutdown { \"shut down\".postln } }");
+    const char* code = "SystemClock.sched(0.01) { { \"ticked\".postln }.defer(0.01) }; 1";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        test::Process process(qzlang({"--wait", "-e", code}));
+        ASSERT_TRUE(process.waitForOutput("ticked"));
+        const test::Outcome outcome = process.stop(signal);
+        EXPECT_EQ(outcome.output, "1\nticked\nshut down\n");
+        EXPECT_EQ(outcome.status, 0);
+    }
+}
+
+TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
+{
+    for (const char* code : {"\"on\".postln; loop { }", "Routine { \"on\".postln; loop { } }.play"}) {
+        test::Process process(qzlang({"--wait", "-e", code}));
+        ASSERT_TRUE(process.waitForOutput("on\n"));
+        EXPECT_EQ(process.stop().status, 0) << code;
+    }
+}
