@@ -3,6 +3,7 @@
 #include "lang/compiler/library_driver.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/interpreter/interpreter.h"
+#include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/post/post_sink.h"
 
@@ -44,6 +45,14 @@ void runCommandLine(std::string_view text, const char* selector)
     gRunEndedInException |= !returned;
 }
 
+bool askProcessIfFailed()
+{
+    bool failed = false;
+    enterLanguageNow(OSAccess::Allowed,
+                     [&](LanguageEntry& entry) { failed = entry.send(entry.process(), "hasFailed").isTrue(); });
+    return failed;
+}
+
 } // namespace
 
 bool startLibrary(StartUpText show)
@@ -51,7 +60,7 @@ bool startLibrary(StartUpText show)
     HeldText held;
     const bool compiled = compileLibrary();
     const std::string text = held.release();
-    if (show == StartUpText::Always || !compiled || languageHasFailed())
+    if (show == StartUpText::Always || !compiled || askProcessIfFailed())
         postText(text);
     return compiled;
 }
@@ -75,9 +84,8 @@ void evaluateFile(const std::string& path, std::string_view text)
 
 bool languageHasFailed()
 {
-    bool failed = gRunEndedInException;
-    enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry& entry) {
-        failed |= gNumStackOverflows > 0 || entry.send(entry.process(), "hasFailed").isTrue();
-    });
-    return failed;
+    if (gRunEndedInException || askProcessIfFailed())
+        return true;
+    const std::lock_guard lock(gLangMutex);
+    return gNumStackOverflows > 0;
 }
