@@ -48,8 +48,9 @@ void runCommandLine(std::string_view text, const char* selector)
 bool askProcessIfFailed()
 {
     bool failed = false;
-    enterLanguageNow(OSAccess::Allowed,
-                     [&](LanguageEntry& entry) { failed = entry.send(entry.process(), "hasFailed").isTrue(); });
+    enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry& entry) {
+        failed = entry.send(entry.process(), "hasFailed").isTrue();
+    });
     return failed;
 }
 

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <stdexcept>
 #include <unistd.h>
+#include <utility>
 
 using test::Section;
 using Verdict = test::Comparison::Verdict;

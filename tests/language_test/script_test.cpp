@@ -27,7 +27,8 @@ TEST(Script, ComparesPostedTextWithItsExpectations)
         {"// expect: ...\n// expect: 3", "3\n4\n", Verdict::Differs},
     };
     for (const auto& [script, posted, verdict] : cases)
-        EXPECT_EQ(test::compare(test::parseScript(script)[0].expectations, posted).verdict, verdict) << script;
+        EXPECT_EQ(test::compare(test::parseScript(script)[0].expectations, posted).verdict, verdict)
+            << script;
 }
 
 TEST(Script, SplitsSectionsAndRefusesAMistypedExpectation)
