@@ -26,7 +26,7 @@ constexpr const char* program = R"(
 
 bool measure(const std::string& name, const std::string& clock)
 {
-    const test::Outcome outcome = test::run({test::binPath("qzlang"), "-k", "-e", "c = " + clock + "; {" + program + "}.value"});
+    const test::Outcome outcome = test::run({test::binPath("qzlang"), "--wait", "-e", "c = " + clock + "; {" + program + "}.value"});
     std::istringstream output(outcome.output.substr(outcome.output.find('\n') + 1));
     bool exact = false;
     output >> std::boolalpha >> exact;
