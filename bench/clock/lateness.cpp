@@ -26,7 +26,8 @@ constexpr const char* program = R"(
 
 bool measure(const std::string& name, const std::string& clock)
 {
-    const test::Outcome outcome = test::run({test::binPath("qzlang"), "--wait", "-e", "c = " + clock + "; {" + program + "}.value"});
+    const test::Outcome outcome =
+        test::run({test::binPath("qzlang"), "--wait", "-e", "c = " + clock + "; {" + program + "}.value"});
     std::istringstream output(outcome.output.substr(outcome.output.find('\n') + 1));
     bool exact = false;
     output >> std::boolalpha >> exact;
@@ -38,9 +39,10 @@ bool measure(const std::string& name, const std::string& clock)
         return false;
     }
     std::ranges::sort(milliseconds);
-    std::printf("  %-12s least %6.3f   median %6.3f   99%% %6.3f   most %6.3f   logical time %s\n", name.c_str(),
-                milliseconds.front(), milliseconds[milliseconds.size() / 2], milliseconds[milliseconds.size() * 99 / 100],
-                milliseconds.back(), exact ? "exact" : "DRIFTED");
+    std::printf("  %-12s least %6.3f   median %6.3f   99%% %6.3f   most %6.3f   logical time %s\n",
+                name.c_str(), milliseconds.front(), milliseconds[milliseconds.size() / 2],
+                milliseconds[milliseconds.size() * 99 / 100], milliseconds.back(),
+                exact ? "exact" : "DRIFTED");
     return exact;
 }
 
@@ -48,6 +50,7 @@ bool measure(const std::string& name, const std::string& clock)
 
 int main()
 {
-    std::printf("lateness in ms of a task every 5 ms; the goal for 99%% is %g ms, on an idle machine\n", goalMilliseconds);
+    std::printf("lateness in ms of a task every 5 ms; the goal for 99%% is %g ms, on an idle machine\n",
+                goalMilliseconds);
     return measure("system clock", "SystemClock") && measure("tempo clock", "TempoClock(1)") ? 0 : 1;
 }

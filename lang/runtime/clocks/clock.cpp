@@ -73,9 +73,9 @@ void Clock::join()
         mClockThread.join();
 }
 
-void Clock::setMap(const TempoMap& map)
+void Clock::SetAll(double tempo, double beats, double seconds)
 {
-    mMap = map;
+    mMap = TempoMap(tempo, beats, seconds);
     mWakeCond.notify_one();
 }
 

@@ -33,8 +33,11 @@ public:
     void join();
 
     const TempoMap& map() const { return mMap; }
-    void setMap(const TempoMap& map);
     double ElapsedBeats() const;
+    void SetAll(double tempo, double beats, double seconds);
+    // These keep the mapping continuous: the given beat, or time, stays where it was.
+    void SetTempoAtBeat(double tempo, double beats) { SetAll(tempo, beats, mMap.beatsToSecs(beats)); }
+    void SetTempoAtTime(double tempo, double seconds) { SetAll(tempo, mMap.secsToBeats(seconds), seconds); }
 
     // Answers a primitive's result code. A full queue is posted and a NaN ignored, and both count as success.
     int Add(double beats, kroslot task);

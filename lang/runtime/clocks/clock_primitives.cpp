@@ -133,22 +133,17 @@ int prTempoClock_Beats(VMGlobals* g, int numArgsPushed)
     return beats ? call.answer(*beats) : primWrongType;
 }
 
-int changeMap(TempoClock& clock, const TempoMap& map)
-{
-    if (std::isnan(map.tempo()))
-        return refuseTempo(map.tempo());
-    clock.setMap(map);
-    return primOk;
-}
-
 // Unlike the next two, this one refuses to stop or reverse the clock.
 int setTempoAtBeat(const PrimitiveCall& call, TempoClock& clock)
 {
     const std::optional<double> tempo = call.arg(1).asDouble();
     const std::optional<double> beats = call.arg(2).asDouble();
-    if (tempo && *tempo <= 0)
+    if (tempo && !(*tempo > 0))
         return refuseTempo(*tempo);
-    return tempo && beats ? changeMap(clock, clock.map().withTempoAtBeat(*tempo, *beats)) : primFailed;
+    if (!tempo || !beats)
+        return primFailed;
+    clock.SetTempoAtBeat(*tempo, *beats);
+    return primOk;
 }
 
 int setTempoAtTime(const PrimitiveCall& call, TempoClock& clock)
@@ -156,7 +151,10 @@ int setTempoAtTime(const PrimitiveCall& call, TempoClock& clock)
     double tempo = 0, seconds = 0;
     if (call.read(tempo, seconds) != primOk)
         return primFailed;
-    return changeMap(clock, clock.map().withTempoAtTime(tempo, seconds));
+    if (std::isnan(tempo))
+        return refuseTempo(tempo);
+    clock.SetTempoAtTime(tempo, seconds);
+    return primOk;
 }
 
 int setAll(const PrimitiveCall& call, TempoClock& clock)
@@ -164,7 +162,10 @@ int setAll(const PrimitiveCall& call, TempoClock& clock)
     double tempo = 0, beats = 0, seconds = 0;
     if (call.read(tempo, beats, seconds) != primOk)
         return primFailed;
-    return changeMap(clock, TempoMap(tempo, beats, seconds));
+    if (std::isnan(tempo))
+        return refuseTempo(tempo);
+    clock.SetAll(tempo, beats, seconds);
+    return primOk;
 }
 
 int beatsToSecs(const PrimitiveCall& call, TempoClock& clock)

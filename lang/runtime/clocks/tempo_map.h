@@ -1,5 +1,5 @@
-// How a clock's beats relate to elapsed seconds: a straight line through a base point. A change of tempo
-// moves the base point, so that the line stays continuous. The default is the identity.
+// How a clock's beats relate to elapsed seconds: a straight line through a base point. The default is
+// the identity.
 #pragma once
 
 class TempoMap {
@@ -17,12 +17,6 @@ public:
 
     double beatsToSecs(double beats) const { return (beats - mBaseBeats) * mBeatDur + mBaseSeconds; }
     double secsToBeats(double seconds) const { return (seconds - mBaseSeconds) * mTempo + mBaseBeats; }
-
-    TempoMap withTempoAtBeat(double tempo, double beats) const { return {tempo, beats, beatsToSecs(beats)}; }
-    TempoMap withTempoAtTime(double tempo, double seconds) const
-    {
-        return {tempo, secsToBeats(seconds), seconds};
-    }
 
 private:
     double mTempo = 1;   // beats per second

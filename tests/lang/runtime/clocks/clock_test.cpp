@@ -47,11 +47,10 @@ TEST_F(SteppedClock, ALateTaskKeepsItsLogicalTime)
 TEST_F(SteppedClock, ATempoChangeMovesOnlyWhatLiesAfterIt)
 {
     add(5, "nil");
-    const TempoMap before = clock.map();
-    clock.setMap(before.withTempoAtBeat(1, 4));
+    clock.SetTempoAtBeat(1, 4);
     EXPECT_EQ(clock.nextDeadline(), 13);
-    clock.setMap(before.withTempoAtTime(1, 12));
-    EXPECT_EQ(clock.nextDeadline(), 13);
+    clock.SetTempoAtTime(0.25, 12.5);
+    EXPECT_EQ(clock.nextDeadline(), 14.5);
 }
 
 TEST_F(SteppedClock, TasksOfOneBeatRunInTheHeapsOrder)
@@ -75,15 +74,14 @@ TEST_F(SteppedClock, HasNoDeadlineWhenNoTimeWouldMakeATaskDue)
     clock.Add(NAN, o_nil);
     EXPECT_EQ(clock.nextDeadline(), std::nullopt);
     const struct {
-        double beat;
-        TempoMap map;
-    } cases[] = {{INFINITY, {1, 0, 0}}, {1e30, {1, 0, 0}}, {1, {0, 0, 0}}, {1, {-1, 0, 0}}, {1, {1, NAN, 0}}};
+        double beat, tempo, baseBeats;
+    } cases[] = {{INFINITY, 1, 0}, {1e30, 1, 0}, {1, 0, 0}, {1, -1, 0}, {1, 1, NAN}};
     for (const auto& c : cases) {
         clock.Clear();
-        clock.setMap(c.map);
+        clock.SetAll(c.tempo, c.baseBeats, 0);
         add(c.beat, "nil");
         EXPECT_FALSE(clock.wakeDueTasks(100));
-        EXPECT_EQ(clock.nextDeadline(), std::nullopt) << c.beat << " at tempo " << c.map.tempo();
+        EXPECT_EQ(clock.nextDeadline(), std::nullopt) << c.beat << " at tempo " << c.tempo;
     }
 }
 
