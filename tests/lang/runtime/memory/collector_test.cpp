@@ -1,0 +1,228 @@
+#include "lang/runtime/memory/rooted.h"
+#include "tests/lang/runtime/bare_world.h"
+#include "tests/lang/runtime/post_capture.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::HasSubstr;
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+int numFinalized = 0;
+
+int countFinalization(VMGlobals*, KroObject*)
+{
+    return ++numFinalized;
+}
+
+struct Collector : testing::Test, BareWorld {
+    Collector() { numFinalized = 0; }
+
+    // An object whose end shows in `numFinalized`.
+    KroObject* newWatched(int size = 3)
+    {
+        KroObject* object = newArray(size);
+        InstallFinalizer(g, object, size - 1, countFinalization);
+        return object;
+    }
+};
+
+TEST_F(Collector, ASliceIsDueOnlyAboveTheThresholdAndWhenAllowed)
+{
+    start();
+    gc->FullCollection();
+    const int64_t slices = gc->Counters().mCollects;
+    while (gc->Budget() < 255)
+        newArray(0, true);
+    newArray(1, false);
+    gc->Free(gc->NewFrame(64, 0, obj_slot, false));
+    EXPECT_EQ(gc->Budget(), 257);
+    EXPECT_EQ(gc->Counters().mCollects, slices);
+    newArray(0, true);
+    EXPECT_EQ(gc->Counters().mCollects, slices + 1);
+}
+
+TEST_F(Collector, AHugeArrayIsScannedInShortSlices)
+{
+    start();
+    KroObject* huge = push(newArray(100000));
+    store(huge, huge->size - 1, newWatched());
+    gc->CollectAllGarbage();
+    for (int i = 0; i < 200000; ++i) {
+        const int64_t before = gc->Counters().mSlotsScanned;
+        newArray(2, true);
+        ASSERT_LT(gc->Counters().mSlotsScanned - before, 400);
+    }
+    EXPECT_GT(gc->Counters().mNumPartialScans, 1000);
+    EXPECT_EQ(numFinalized, 0);
+}
+
+TEST_F(Collector, AnOldObjectOutlivesMinorFlipsAndColoursGoRound)
+{
+    start();
+    for (int round = 0; round < 70; ++round) {
+        push(newWatched());
+        gc->FullCollection(); // major
+        gc->FullCollection();
+        --g->sp;
+        gc->FullCollection();
+        gc->FullCollection();
+        ASSERT_EQ(numFinalized, round);
+        ASSERT_TRUE(gc->SanityCheck());
+    }
+}
+
+TEST_F(Collector, AFreedFrameIsReusedAtOnceWhateverItsColour)
+{
+    start();
+    KroMethod* method = define(class_object, "work");
+    for (auto recolour : {&KroGC::ToWhite, &KroGC::ToGrey, &KroGC::ToBlack}) {
+        KroFrame* frame = enter(method);
+        (gc->*recolour)(frame);
+        leave();
+        EXPECT_EQ(enter(method), frame);
+        leave();
+        EXPECT_TRUE(gc->SanityCheck());
+    }
+}
+
+TEST_F(Collector, ADeepStackIsNotScannedAtEverySlice)
+{
+    start();
+    constexpr int depth = 200000;
+    gc->SetStack(newKroArray(gc, depth, 0, false));
+    g->sp = gc->Stack()->slots() - 1;
+    KroMethod* method = define(class_object, "recurse");
+    for (int i = 0; i < depth; ++i) {
+        enter(method, true);
+        *++g->sp = o_one;
+    }
+    EXPECT_LT(gc->Counters().mSlotsScanned, 100 * depth);
+}
+
+TEST_F(Collector, AFinalizerRunsOnceAndOnlyIfGenuine)
+{
+    start();
+    KroObject* single = newWatched(1);
+    single->slots()[1] = o_two; // room beyond its size
+    copyObject(gc, single->slots()[0].asObject(), false);
+    newWatched()->slots()[2].asObject<KroFinalizer>()->cFunction = o_nil;
+    gc->CollectAllGarbage();
+    gc->CollectAllGarbage();
+    EXPECT_EQ(numFinalized, 1);
+    EXPECT_EQ(single->slots()[0], o_nil);
+    EXPECT_EQ(single->slots()[1], o_two);
+    EXPECT_TRUE(gc->SanityCheck());
+}
+
+TEST_F(Collector, AHandleKeepsItsObjectUntilItLetsGo)
+{
+    start();
+    std::vector<Rooted> handles;
+    for (int i = 0; i < 20; ++i)
+        handles.emplace_back(newWatched());
+    gc->CollectAllGarbage();
+    EXPECT_EQ(numFinalized, 0);
+    handles.erase(handles.begin(), handles.begin() + 5);
+    handles.back().reset();
+    gc->CollectAllGarbage();
+    EXPECT_EQ(numFinalized, 6);
+}
+
+TEST_F(Collector, ARecompilationRunsPendingFinalizersAndEmptiesHandles)
+{
+    start();
+    const Rooted handle(newWatched());
+    gc->CollectAllGarbage();
+    newWatched();
+    gc->ToGrey(newWatched()->slots()[2].asObject());
+    kro_pool_compile->Alloc(100);
+    resetObjectWorld();
+    EXPECT_EQ(numFinalized, 3);
+    EXPECT_FALSE(handle);
+    EXPECT_TRUE(kro_pool_runtime->DoCheckPool());
+}
+
+TEST_F(Collector, ARequestTooLargeIsAnError)
+{
+    start();
+    PostCapture posted;
+    for (int64_t count : {int64_t{134217729}, int64_t{1} << 29, int64_t{-1}}) {
+        EXPECT_THAT([&] { instantiateObject(gc, class_array, count, true, true); },
+                    ThrowsMessage<std::runtime_error>(StrEq("Out of memory!\n")));
+        EXPECT_EQ(posted.take(), "alloc failed. size = " + std::to_string(8 * count) + "\n");
+    }
+    EXPECT_THROW(newKroArray(nullptr, 134217729, objConstant, false), std::runtime_error);
+}
+
+TEST_F(Collector, GoesOnAfterMemoryRanOut)
+{
+    start();
+    PostCapture posted;
+    const size_t usualLimit = std::exchange(gRuntimePoolLimit, 16 << 20);
+    const auto hoard = [&](int size) {
+        for (push(newArray(1));;) {
+            KroObject* link = newArray(size, true);
+            link->slots()[0] = std::exchange(*g->sp, kroslot::object(link));
+        }
+    };
+    for (int size : {10000, 3000, 100}) {
+        const int64_t allocsBefore = gc->Counters().mNumAllocs;
+        EXPECT_THAT([&] { hoard(size); }, ThrowsMessage<std::runtime_error>(StrEq("Out of memory!\n")));
+        EXPECT_GT((gc->Counters().mNumAllocs - allocsBefore) * size, 500000) << "the last hoard came back";
+        EXPECT_THAT(posted.take(), HasSubstr("alloc failed. size = "));
+        --g->sp;
+        EXPECT_TRUE(gc->SanityCheck());
+    }
+    EXPECT_NO_THROW(newArray(100, true));
+    gRuntimePoolLimit = usualLimit;
+}
+
+TEST_F(Collector, ChecksFindAMissingBarrierAndLeaveNoMarks)
+{
+    start();
+    KroObject* old = push(newArray(1));
+    gc->CollectAllGarbage();
+    old->slots()[0] = kroslot::object(newArray(1));
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(gc->SanityCheck());
+    EXPECT_FALSE(gc->SanityMarkObj(old));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), HasSubstr("black to white ref"));
+
+    gc->ClearMarks();
+    gc->GCWrite(old, old->slots()[0]);
+    EXPECT_TRUE(gc->SanityCheck() && gc->SanityCheck2() && gc->SanityMarkObj(old));
+    gc->SanityClearObj(old);
+    EXPECT_EQ(old->slots()[0].asObject()->obj_flags, 0);
+}
+
+TEST_F(Collector, InfoCountsEachSizeClass)
+{
+    start();
+    push(newArray(2000));
+    newArray(2000);
+    gc->Collect(1000000);
+    newArray(4000);
+    PostCapture posted;
+    gc->DumpInfo();
+    EXPECT_THAT(posted.take(), HasSubstr("11  bwf t sz:      0      1      0        1      16384\n"
+                                         "12  bwf t sz:      0      1      0        1      32768\n"));
+}
+
+TEST_F(Collector, StressExposesAMissingRootOrBarrierAtOnce)
+{
+    start(true);
+    KroObject* old = push(newArray(1));
+    gc->CollectAllGarbage();
+    const KroObject* unrooted = newArray(3);
+    newArray(9, true);
+    EXPECT_EQ(unrooted->size, 0);
+
+    old->slots()[0] = kroslot::object(newArray(1));
+    EXPECT_DEATH(
+        for (int i = 0; i < 10; ++i) newArray(9, true), "black to white ref");
+}
+
+} // namespace
