@@ -61,7 +61,8 @@ int main()
 {
     Workload workload;
     std::vector<float> micros;
-    std::printf("collector, %d live objects\n  memory after each %d allocations, MB:", numLive, allocationsPerPhase);
+    std::printf("collector, %d live objects\n  memory after each %d allocations, MB:", numLive,
+                allocationsPerPhase);
     for (int phase = 0; phase < warmUpPhases + measuredPhases; ++phase) {
         if (phase <= warmUpPhases)
             micros.clear();

@@ -45,11 +45,15 @@ public:
 
         constexpr size_t chunkSize = 131072;
         gCollectorStress = stress;
-        gc = new (kro_pool_runtime->Alloc(sizeof(KroGC))) KroGC(g, kro_pool_runtime, class_process, chunkSize);
+        gc =
+            new (kro_pool_runtime->Alloc(sizeof(KroGC))) KroGC(g, kro_pool_runtime, class_process, chunkSize);
     }
 
     // An Array of nils.
-    KroObject* newArray(int size, bool collect = false) { return instantiateObject(gc, class_array, size, true, collect); }
+    KroObject* newArray(int size, bool collect = false)
+    {
+        return instantiateObject(gc, class_array, size, true, collect);
+    }
 
     KroObject* push(KroObject* object)
     {

@@ -221,8 +221,7 @@ TEST_F(Collector, StressExposesAMissingRootOrBarrierAtOnce)
     EXPECT_EQ(unrooted->size, 0);
 
     old->slots()[0] = kroslot::object(newArray(1));
-    EXPECT_DEATH(
-        for (int i = 0; i < 10; ++i) newArray(9, true), "black to white ref");
+    EXPECT_DEATH(for (int i = 0; i < 10; ++i) newArray(9, true), "black to white ref");
 }
 
 } // namespace

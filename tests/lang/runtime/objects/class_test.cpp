@@ -60,11 +60,13 @@ TEST_F(Classes, EveryClassIsWholeAndEveryMetaclassMirrorsIt)
         if (cls->name.asSymbol()->flags & symMetaclass)
             EXPECT_EQ(cls->classptr, class_class);
         else
-            EXPECT_EQ(superclassOf(cls->classptr), cls == class_object ? class_class : superclassOf(cls)->classptr);
+            EXPECT_EQ(superclassOf(cls->classptr),
+                      cls == class_object ? class_class : superclassOf(cls)->classptr);
         for (KroClass* other : allClasses())
             ASSERT_EQ(classIsKindOf(cls, other), isSubclassOf(cls, other)) << nameOf(other);
     }
-    EXPECT_TRUE(std::ranges::is_sorted(allClasses(), {}, [](KroClass* cls) { return std::string(nameOf(cls)); }));
+    EXPECT_TRUE(
+        std::ranges::is_sorted(allClasses(), {}, [](KroClass* cls) { return std::string(nameOf(cls)); }));
 }
 
 TEST_F(Classes, ClassVariablesAreFoundFromSubclassesAndMetaclasses)
@@ -108,7 +110,8 @@ TEST_F(Classes, TheMethodTableAgreesWithASearchUpTheSuperclasses)
     start();
     for (KroClass* cls : classes)
         for (KroSymbol* selector : selectors)
-            ASSERT_EQ(findMethod(cls, selector), searchUpward(cls, selector)) << nameOf(cls) << selector->name;
+            ASSERT_EQ(findMethod(cls, selector), searchUpward(cls, selector))
+                << nameOf(cls) << selector->name;
 }
 
 TEST_F(Classes, TheMethodTableIsPacked)

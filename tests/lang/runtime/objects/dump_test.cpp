@@ -29,8 +29,12 @@ struct Dumps : testing::Test, BareWorld {
 TEST_F(Dumps, ShowElementsByFormat)
 {
     const std::pair<KroClass*, const char*> cases[] = {
-        {class_doublearray, "-1.000000"}, {class_floatarray, "-1"}, {class_int16array, "-1"},
-        {class_int8array, "  -1  255 0xFF"}, {class_string, " "}, {class_symbolarray, "'none'"},
+        {class_doublearray, "-1.000000"},
+        {class_floatarray, "-1"},
+        {class_int16array, "-1"},
+        {class_int8array, "  -1  255 0xFF"},
+        {class_string, " "},
+        {class_symbolarray, "'none'"},
         {class_frame, nullptr},
     };
     for (const auto& [cls, text] : cases) {
@@ -48,15 +52,18 @@ TEST_F(Dumps, ShowElementsByFormat)
 
 TEST_F(Dumps, NameAClassOnlyWhenItHasAName)
 {
-    EXPECT_THAT(dumped(class_list), MatchesRegex("class List \\([0-9A-F]+\\) \\{\n  instance variables \\[19\\]\n"
-                                                 "    name : Symbol 'List'\n.*"));
-    EXPECT_THAT(dumped(instantiateObject(gc, class_class, 0, false, false)), HasSubstr("Instance of Class {"));
+    EXPECT_THAT(dumped(class_list),
+                MatchesRegex("class List \\([0-9A-F]+\\) \\{\n  instance variables \\[19\\]\n"
+                             "    name : Symbol 'List'\n.*"));
+    EXPECT_THAT(dumped(instantiateObject(gc, class_class, 0, false, false)),
+                HasSubstr("Instance of Class {"));
 }
 
 TEST_F(Dumps, ShowTheClassTreeNewestFirst)
 {
     postClassTree(class_magnitude, 0);
-    EXPECT_EQ(posted.take(), "Magnitude\n[\n  Number\n  [\n    SimpleNumber\n      [ Float Integer ]\n  ]\n  Char\n]\n");
+    EXPECT_EQ(posted.take(),
+              "Magnitude\n[\n  Number\n  [\n    SimpleNumber\n      [ Float Integer ]\n  ]\n  Char\n]\n");
     postClassTree(class_class, 0);
     EXPECT_EQ(posted.take(), "Class\n        [.. all metaclasses ..]\n");
 }

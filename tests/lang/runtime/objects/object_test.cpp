@@ -17,7 +17,8 @@ struct Objects : testing::Test, BareWorld {
 
 TEST_F(Objects, RoomComesInPowersOfTwo)
 {
-    const std::pair<size_t, int> cases[] = {{0, 0}, {1, 1}, {16, 1}, {17, 2}, {1024, 7}, {1025, 8}, {1 << 30, 27}};
+    const std::pair<size_t, int> cases[] = {{0, 0},    {1, 1},    {16, 1},      {17, 2},
+                                            {1024, 7}, {1025, 8}, {1 << 30, 27}};
     for (const auto& [numBytes, sizeClass] : cases)
         EXPECT_EQ(sizeClassOf(numBytes), sizeClass) << numBytes;
     EXPECT_EQ(newKroSymbolArray(gc, 5, 0, false)->capacity(), 8);

@@ -35,8 +35,12 @@ TEST_F(Symbols, StayUniqueWhileTheTableGrows)
 TEST_F(Symbols, KnowTheirSpellingAndTrueLength)
 {
     const std::pair<const char*, int> cases[] = {
-        {"Array", symClassName}, {"_Add", symPrimitive}, {"value_", symSetter},
-        {"_", 0},                {"", 0},                {"Meta_Array", symClassName | symMetaclass},
+        {"Array", symClassName},
+        {"_Add", symPrimitive},
+        {"value_", symSetter},
+        {"_", 0},
+        {"", 0},
+        {"Meta_Array", symClassName | symMetaclass},
     };
     for (const auto& [text, flags] : cases)
         EXPECT_EQ(getsym(text)->flags, flags) << text;

@@ -77,13 +77,10 @@ TEST(Post, StandardOutputLosesNothingFromAnyThread)
 TEST(PostTextDecoder, GivesValidTextWhereverTheBytesAreSplit)
 {
     const std::pair<std::string, std::string> cases[] = {
-        {"a\rb", "a\nb"},
-        {"¥€𝄞", "¥€𝄞"}, // the yen sign ends in 0xA5
-        {"é\xA5", "é•"},
-        {"\xFF.", "�."},
-        {"\xE2\x82.", "��."},     // cut short
-        {"\xC0\x80", "��"},       // overlong
-        {"\xED\xB0\x80", "���"},  // a surrogate
+        {"a\rb", "a\nb"},        {"¥€𝄞", "¥€𝄞"},                        // the yen sign ends in 0xA5
+        {"é\xA5", "é•"},         {"\xFF.", "�."}, {"\xE2\x82.", "��."}, // cut short
+        {"\xC0\x80", "��"},                                             // overlong
+        {"\xED\xB0\x80", "���"},                                        // a surrogate
     };
     for (const auto& [bytes, expected] : cases) {
         for (size_t split = 0; split <= bytes.size(); ++split) {
