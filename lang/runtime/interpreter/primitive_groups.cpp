@@ -198,6 +198,7 @@ void initPrimitives()
         hooks.initWiiPrimitives,
         hooks.initCoreAudioPrimitives,
         hooks.initRendezvousPrimitives,
+        hooks.initAssocPutPrimitive,
         hooks.initExtraPrimitives,
     };
 
