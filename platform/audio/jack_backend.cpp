@@ -4,7 +4,6 @@
 #include "platform/host_clock.h"
 
 #include <algorithm>
-#include <atomic>
 #include <jack/jack.h>
 
 namespace {
@@ -83,13 +82,18 @@ public:
 
     bool start(AudioClient& client) override
     {
+        const auto sources = hardwareFor(mInputs, mRequest.input, mFormat.inputDevice, kCapture);
+        const auto sinks = hardwareFor(mOutputs, mRequest.output, mFormat.outputDevice, kPlayback);
+        mLatencyNanos = sinks.empty() ? 0 : playbackLatencyNanos(sinks.front());
         mClient = &client;
         jack_on_shutdown(
             mJack.get(), [](void* self) { static_cast<JackBackend*>(self)->mClient->deviceLost(); }, this);
         if (jack_set_process_callback(mJack.get(), process, this) != 0 || jack_activate(mJack.get()) != 0)
             return false;
-        connectToHardware(mInputs, mRequest.input, mFormat.inputDevice, kCapture);
-        connectToHardware(mOutputs, mRequest.output, mFormat.outputDevice, kPlayback);
+        for (size_t i = 0; i < sources.size(); ++i)
+            jack_connect(mJack.get(), sources[i].c_str(), jack_port_name(mInputs.ports[i]));
+        for (size_t i = 0; i < sinks.size(); ++i)
+            jack_connect(mJack.get(), jack_port_name(mOutputs.ports[i]), sinks[i].c_str());
         return true;
     }
 
@@ -119,30 +123,26 @@ private:
         }
     };
 
-    void connectToHardware(const Side& side, const AudioSideRequest& request, const AudioDeviceInfo& device,
-                           JackPortFlags hardwareDirection)
+    // The physical ports that serve our first, second, ... port.
+    std::vector<std::string> hardwareFor(const Side& side, const AudioSideRequest& request,
+                                         const AudioDeviceInfo& device, JackPortFlags direction) const
     {
-        std::vector<std::string> hardware = physicalPorts(mJack.get(), hardwareDirection);
-        std::erase_if(hardware, [&](const std::string& port) { return deviceOf(port) != device.name; });
-        const std::vector<int> channels = channelsInUse(request, int(hardware.size()));
-        for (size_t i = 0; i < std::min(channels.size(), side.ports.size()); ++i) {
-            const char* ours = jack_port_name(side.ports[i]);
-            const char* theirs = hardware[channels[i]].c_str();
-            if (hardwareDirection == kCapture) {
-                jack_connect(mJack.get(), theirs, ours);
-            } else {
-                jack_connect(mJack.get(), ours, theirs);
-                notePlaybackLatency(theirs);
-            }
+        std::vector<std::string> ports = physicalPorts(mJack.get(), direction);
+        std::erase_if(ports, [&](const std::string& port) { return deviceOf(port) != device.name; });
+        std::vector<std::string> used;
+        for (const int channel : channelsInUse(request, int(ports.size()))) {
+            if (used.size() < side.ports.size())
+                used.push_back(ports[channel]);
         }
+        return used;
     }
 
-    void notePlaybackLatency(const char* portName)
+    uint64_t playbackLatencyNanos(const std::string& portName) const
     {
         jack_latency_range_t frames{};
-        if (jack_port_t* port = jack_port_by_name(mJack.get(), portName))
+        if (jack_port_t* port = jack_port_by_name(mJack.get(), portName.c_str()))
             jack_port_get_latency_range(port, JackPlaybackLatency, &frames);
-        mLatencyNanos = uint64_t(frames.max / mFormat.sampleRate / secondsPerNano);
+        return uint64_t(frames.max / mFormat.sampleRate / secondsPerNano);
     }
 
     // JACK has a clock of its own, so its filtered time of the cycle's start is taken relative to now.
@@ -169,7 +169,7 @@ private:
     AudioClient* mClient = nullptr;
     Side mInputs;
     Side mOutputs;
-    std::atomic<uint64_t> mLatencyNanos = 0;
+    uint64_t mLatencyNanos = 0;
     OwnedClient mJack; // last, so that the callbacks end before anything else goes
 };
 

@@ -176,7 +176,7 @@ private:
     {
         const double period = frames / mFormat.sampleRate;
         const double latency = mIsFirstCycle ? period : period * (kBufferedPeriods - 1);
-        return uint64_t(mTimeline.next(double(hostNanos()) * secondsPerNano + latency, period)
+        return uint64_t(mTimeline.next(double(hostNanos()) * secondsPerNano, latency, period)
                         / secondsPerNano);
     }
 

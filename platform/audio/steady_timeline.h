@@ -7,13 +7,15 @@
 
 class SteadyTimeline {
 public:
-    // In seconds. `observed` is the noisy estimate of when this cycle will be heard.
-    double next(double observed, double period)
+    // When this cycle will be heard, given the usual latency. All in seconds.
+    double next(double now, double latency, double period)
     {
+        const double observed = now + latency;
         const double error = observed - mExpected;
         const double limit = period * kFastestSlew;
         const double nudge = std::clamp(error * period / kSettlingSeconds, -limit, limit);
-        const double stamp = std::abs(error) > kGapSeconds ? observed : mExpected + nudge;
+        const bool ranDry = mExpected < now;
+        const double stamp = ranDry || std::abs(error) > kGapSeconds ? observed : mExpected + nudge;
         mExpected = stamp + period;
         return stamp;
     }

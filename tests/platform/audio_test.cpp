@@ -51,14 +51,14 @@ TEST(SteadyTimeline, IgnoresBurstsAndFollowsDriftAndGaps)
 {
     constexpr double kPeriod = 0.01, kTruePeriod = kPeriod * 1.0002;
     SteadyTimeline timeline;
-    double last = timeline.next(0, kPeriod);
+    double last = timeline.next(0, 4 * kPeriod, kPeriod);
     for (int cycle = 1; cycle <= 30000; ++cycle) {
-        const double stamp = timeline.next((cycle - cycle % 4) * kTruePeriod, kPeriod);
+        const double stamp = timeline.next((cycle - cycle % 4) * kTruePeriod, 4 * kPeriod, kPeriod);
         ASSERT_NEAR(stamp - last, kPeriod, kPeriod / 400);
         last = stamp;
     }
-    EXPECT_NEAR(last, 30000 * kTruePeriod, 3 * kPeriod);
-    EXPECT_EQ(timeline.next(1000, kPeriod), 1000);
+    EXPECT_NEAR(last, 30002.5 * kTruePeriod, kPeriod);
+    EXPECT_EQ(timeline.next(last + 0.1, 0, kPeriod), last + 0.1);
 }
 
 TEST(AudioChannels, DisabledChannelsAreLeftOut)
