@@ -39,6 +39,16 @@ KroParseNode* linkAfterHead(KroParseNode* head, KroParseNode* node)
     return head;
 }
 
+KroParseNode* reverseNodeList(KroParseNode** list)
+{
+    KroParseNode* rest = std::exchange(*list, nullptr);
+    while (KroParseNode* node = rest) {
+        rest = node->next;
+        node->next = std::exchange(*list, node);
+    }
+    return *list;
+}
+
 int nodeListLength(const KroParseNode* list)
 {
     int length = 0;

@@ -78,6 +78,8 @@ Node* newNode(Arguments&&... arguments)
 // Appends list `b` to list `a`; either may be null.
 KroParseNode* linkNextNode(KroParseNode* a, KroParseNode* b);
 KroParseNode* linkAfterHead(KroParseNode* head, KroParseNode* node);
+// Stores and answers the new head, whose `tail` is not kept true.
+KroParseNode* reverseNodeList(KroParseNode** list);
 int nodeListLength(const KroParseNode* list);
 
 template <typename Node>
