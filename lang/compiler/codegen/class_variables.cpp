@@ -17,14 +17,19 @@ int addVariable(kroslot names, kroslot values, const KroVarDefNode* definition)
     return names.asObject()->size - 1;
 }
 
-KroMethod* addAccessor(KroClass* owner, const KroVarDefNode* definition, MethodKind kind, int index)
+// Those of class variables and constants are class methods.
+KroMethod* addAccessor(const KroVarDefNode* definition, const Variable& variable, MethodKind kind)
 {
     const bool isSetter = kind == MethodKind::SetInstVar || kind == MethodKind::SetClassVar;
+    KroClass* owner = variable.kind == VariableKind::instance ? variable.owner : variable.owner->classptr;
     const KroSlotNode* name = definition->varName;
     KroMethod* method = newKroMethod();
     nameMethod(method, owner, isSetter ? setterName(name->symbol()) : name->symbol(), name);
     layOutFrame(name, method, isSetter ? 2 : 1, false, 0);
-    makeQuickMethod(method, kind, index, name);
+    if (kind == MethodKind::ReturnLiteral)
+        method->raw.methType = kind;
+    else
+        makeQuickMethod(method, kind, variable, name);
     addMethod(owner, method);
     return method;
 }
@@ -32,28 +37,30 @@ KroMethod* addAccessor(KroClass* owner, const KroVarDefNode* definition, MethodK
 void addInstVar(KroClass* cls, const KroVarDefNode* definition)
 {
     const int index = addVariable(cls->instVarNames, cls->iprototype, definition);
+    const Variable variable{.kind = VariableKind::instance, .index = index, .owner = cls};
     if (definition->flags & hasGetter)
-        addAccessor(cls, definition, MethodKind::GetInstVar, index);
+        addAccessor(definition, variable, MethodKind::GetInstVar);
     if (definition->flags & hasSetter)
-        addAccessor(cls, definition, MethodKind::SetInstVar, index);
+        addAccessor(definition, variable, MethodKind::SetInstVar);
 }
 
 void addClassVar(KroClass* cls, const KroVarDefNode* definition)
 {
     const int index =
         cls->classVarIndex.asInt() + addVariable(cls->classVarNames, cls->cprototype, definition);
+    const Variable variable{.kind = VariableKind::classVar, .index = index, .owner = cls};
     if (definition->flags & hasGetter)
-        addAccessor(cls->classptr, definition, MethodKind::GetClassVar, index)->selectors = cls->name;
+        addAccessor(definition, variable, MethodKind::GetClassVar)->selectors = cls->name;
     if (definition->flags & hasSetter)
-        addAccessor(cls->classptr, definition, MethodKind::SetClassVar, index)->selectors = cls->name;
+        addAccessor(definition, variable, MethodKind::SetClassVar)->selectors = cls->name;
 }
 
 void addConstant(KroClass* cls, const KroVarDefNode* definition)
 {
     const int index = addVariable(cls->constNames, cls->constValues, definition);
-    const kroslot value = cls->constValues.asObject()->slots()[index];
+    const Variable constant{.kind = VariableKind::constant, .index = index, .owner = cls};
     if (definition->flags & hasGetter)
-        addAccessor(cls->classptr, definition, MethodKind::ReturnLiteral, 0)->selectors = value;
+        addAccessor(definition, constant, MethodKind::ReturnLiteral)->selectors = valueOfConstant(constant);
 }
 
 } // namespace

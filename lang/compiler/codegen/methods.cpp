@@ -4,7 +4,6 @@
 #include "lang/compiler/codegen/function_scope.h"
 #include "lang/compiler/codegen/loop_methods.h"
 #include "lang/compiler/codegen/temporaries.h"
-#include "lang/compiler/codegen/variables.h"
 #include "lang/compiler/compilation.h"
 #include "lang/runtime/objects/creation.h"
 #include "lang/runtime/objects/well_known_symbols.h"
@@ -51,9 +50,9 @@ bool tryReturnVariable(KroMethod* method, KroParseNode* answer)
     if (!variable)
         return false;
     if (variable->kind == VariableKind::temporary && variable->index < method->raw.numArgs)
-        makeQuickMethod(method, MethodKind::ReturnArgument, variable->index, answer);
+        makeQuickMethod(method, MethodKind::ReturnArgument, *variable, answer);
     else if (variable->kind == VariableKind::instance)
-        makeQuickMethod(method, MethodKind::GetInstVar, variable->index, answer);
+        makeQuickMethod(method, MethodKind::GetInstVar, *variable, answer);
     else
         return false;
     return true;
@@ -78,9 +77,9 @@ bool tryForward(KroMethod* method, KroParseNode* receiver)
     if (!variable)
         return false;
     if (variable->kind == VariableKind::instance) {
-        makeQuickMethod(method, MethodKind::ForwardToInstVar, variable->index, receiver);
+        makeQuickMethod(method, MethodKind::ForwardToInstVar, *variable, receiver);
     } else if (variable->kind == VariableKind::classVar) {
-        makeQuickMethod(method, MethodKind::ForwardToClassVar, variable->index, receiver);
+        makeQuickMethod(method, MethodKind::ForwardToClassVar, *variable, receiver);
         method->constants = variable->owner->name;
     } else {
         return false;
@@ -162,11 +161,11 @@ void nameMethod(KroMethod* method, KroClass* owner, KroSymbol* name, const KroPa
     method->charPos = kroslot::integer(nodeLinePosition(node));
 }
 
-void makeQuickMethod(KroMethod* method, MethodKind kind, int index, const KroParseNode* node)
+void makeQuickMethod(KroMethod* method, MethodKind kind, const Variable& variable, const KroParseNode* node)
 {
-    checkVariableIndex(node, method->ownerClass.asObject<KroClass>(), index, UINT16_MAX);
+    checkVariableIndex(node, variable.owner, variable.index, UINT16_MAX);
     method->raw.methType = kind;
-    method->raw.specialIndex = index;
+    method->raw.specialIndex = variable.index;
 }
 
 void KroMethodNode::compile(kroslot* result)

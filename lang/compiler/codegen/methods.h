@@ -3,6 +3,7 @@
 // primitive method is what runs when the primitive fails.
 #pragma once
 
+#include "lang/compiler/codegen/variables.h"
 #include "lang/compiler/syntax/parse_nodes.h"
 #include "lang/runtime/objects/layouts.h"
 
@@ -13,4 +14,4 @@ void compileNodeMethods(KroMethodNode* methods, KroClass* cls, bool isExtension)
 void nameMethod(KroMethod* method, KroClass* owner, KroSymbol* name, const KroParseNode* node);
 
 // Gives a quick method the index of its argument or variable.
-void makeQuickMethod(KroMethod* method, MethodKind kind, int index, const KroParseNode* node);
+void makeQuickMethod(KroMethod* method, MethodKind kind, const Variable& variable, const KroParseNode* node);

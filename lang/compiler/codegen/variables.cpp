@@ -125,7 +125,7 @@ void compilePush(const Variable& variable)
     case VariableKind::temporary:
         return compilePushTemporary(variable);
     case VariableKind::constant:
-        return compilePushConstant(variable.owner->constValues.asObject()->slots()[index]);
+        return compilePushConstant(valueOfConstant(variable));
     case VariableKind::pseudo:
         // In a method, `thisFunction` closes over the method's own frame.
         if (index == opgFunction && gCompilingBlock->classptr == class_method)

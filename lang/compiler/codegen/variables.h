@@ -17,6 +17,11 @@ struct Variable {
     KroClass* owner = nullptr; // the class that has it, unless it is a temporary or a pseudo-variable
 };
 
+inline kroslot valueOfConstant(const Variable& constant)
+{
+    return constant.owner->constValues.asObject()->slots()[constant.index];
+}
+
 // Also notes what a use of the name means for the function being closed.
 std::optional<Variable> findVarName(KroSymbol* name);
 

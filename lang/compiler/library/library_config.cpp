@@ -122,7 +122,8 @@ bool QZ_LibraryConfig::pathIsExcluded(std::string_view path) const
     return std::ranges::find(excluded, path) != excluded.end();
 }
 
-bool QZ_LibraryConfig::forEachIncludedDirectory(const std::function<bool(const std::string&, int)>& func) const
+bool QZ_LibraryConfig::forEachIncludedDirectory(
+    const std::function<bool(const std::string&, int)>& func) const
 {
     return std::ranges::all_of(included, [&func](const std::string& path) { return func(path, 0); });
 }

@@ -7,7 +7,8 @@ using testing::ElementsAre;
 
 std::string inClass(const std::string& methods)
 {
-    return "Base { var first; } Thing : Base { classvar other, shared; var own; const limit = 7; " + methods + " }";
+    return "Base { var first; } Thing : Base { classvar other, shared; var own; const limit = 7; " + methods
+           + " }";
 }
 
 TEST_F(Classes, DeclarationsBecomeTablesAndAccessors)
@@ -106,7 +107,8 @@ TEST_F(Classes, AMethodPassesItsArgumentsOnWithoutPushingThem)
 TEST_F(Classes, AFrameThatCanBeCapturedIsMarked)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"{ own }", true}, {"{ shared }", true}, {"thisFunction", true}, {"{ limit }", false}, {"#{ a }", false},
+        {"{ own }", true},    {"{ shared }", true}, {"thisFunction", true},
+        {"{ limit }", false}, {"#{ a }", false},
     };
     for (const auto& [statement, captured] : cases) {
         ASSERT_TRUE(compileClasses(inClass(std::string("m { ") + statement + " }"))) << posted;
@@ -127,7 +129,8 @@ TEST_F(Classes, AnExtensionReplacesAMethodInPlace)
     ASSERT_TRUE(compileClasses("Thing { const <names = #[1, 2]; m { 1 } } + Missing { m {} }"
                                "+ Thing { *names { var a = #[3, 4]; ^a } m { |a| ^a } }"))
         << posted;
-    EXPECT_THAT(posted, HasSubstr("Class extension for nonexistent class 'Missing'\n     In file:'/test.qz'\n"));
+    EXPECT_THAT(posted,
+                HasSubstr("Class extension for nonexistent class 'Missing'\n     In file:'/test.qz'\n"));
     EXPECT_THAT(posted, HasSubstr("\tExtension overwriting Thing:m\n\t\tin file '/test.qz'.\n"
                                   "\t\tOriginal method in file '/test.qz'.\n"));
     const KroClass* thing = classNamed("Thing");
@@ -140,7 +143,8 @@ TEST_F(Classes, ReportsEachMistake)
 {
     const std::string manyVariables = "Thing { var " + repeated("v%", 257, ",") + ";";
     const std::pair<std::string, const char*> cases[] = {
-        {"Thing[bogus] {}", "Illegal indexed type. Must be one of:\n   slot, double, float, int8, int16, int32, char\n"},
+        {"Thing[bogus] {}",
+         "Illegal indexed type. Must be one of:\n   slot, double, float, int8, int16, int32, char\n"},
         {"Thing[slot] : List {}", "An indexed class may not have instance variables.\n"},
         {"Meta_Array {}", "duplicate Class found: 'Meta_Array' \n"},
         {"Meta_Thing {} Thing {}", "duplicate Class found: 'Thing' \n"},
@@ -154,7 +158,8 @@ TEST_F(Classes, ReportsEachMistake)
         {"Thing { m { var " + repeated("v%", 255, ",") + "; } }", "Too many arguments and variables.\n"},
         {manyVariables + "m { v256 = 1 } }", "Too many variables in class 'Thing'.\n"},
         {manyVariables + "m { v256.size } }", "Too many variables in class 'Thing'.\n"},
-        {"Thing { classvar " + repeated("v%", 65536, ",") + ", <last; }", "Too many variables in class 'Thing'.\n"},
+        {"Thing { classvar " + repeated("v%", 65536, ",") + ", <last; }",
+         "Too many variables in class 'Thing'.\n"},
         {"+ Integer { for { |end, f| var i, j; } }", "Method Integer:for declares too few variables.\n"},
     };
     for (const auto& [source, message] : cases) {
@@ -172,7 +177,7 @@ TEST_F(Classes, AnIntrinsicClassMustMatchTheRuntime)
         {"Nil {}", "Nil : Boolean {}", "Superclass of 'Nil' does not match intrinsic definition.\n"},
         {"Signal[float]", "Signal", "Index type of 'Signal' does not match intrinsic definition.\n"},
         {"Array[slot]", "Array[char]", "Class 'Array' declaration doesn't match intrinsic definition.\n"},
-        {"\nObject {", "Object : Nil {", "Superclass of 'Object' does not match intrinsic definition.\n"},
+        {"\nObject {", "\nObject : Nil {", "Superclass of 'Object' does not match intrinsic definition.\n"},
         {"Frame {}", "", "There is a discrepancy.\n"},
         // Each pair of faults cancels in the number of classes.
         {"Frame {}", "Nil {}", "There is a discrepancy.\n"},
@@ -180,7 +185,8 @@ TEST_F(Classes, AnIntrinsicClassMustMatchTheRuntime)
     };
     for (const auto& [from, to, message] : cases) {
         std::string source = test::readFile(bareLibraryFolder() + "/bare.qz");
-        test::writeFile(test::scratchPath("changed/bare.qz"), source.replace(source.find(from), from.size(), to));
+        test::writeFile(test::scratchPath("changed/bare.qz"),
+                        source.replace(source.find(from), from.size(), to));
         EXPECT_FALSE(compileFolders({test::scratchPath("changed")})) << to;
         EXPECT_THAT(posted, HasSubstr(message)) << to;
     }

@@ -124,18 +124,21 @@ TEST_F(Codegen, SendsAControlMessageThatCannotBeInlined)
         {"switch (a, nil, { c })", {18, 110, 4, 0, 176, 195, 17}},
         {"if (a) { |y| y }", {18, 4, 0, 176, 194, 11}},
     });
-    EXPECT_THAT(posted, testing::StartsWith(
-                            "WARNING: FunctionDef contains variable declarations and so will not be inlined.\n"
-                            "   in file 'selected text'\n   line 1 char 12:\n  if (a) { |y|• y } \n"));
+    EXPECT_THAT(posted,
+                testing::StartsWith(
+                    "WARNING: FunctionDef contains variable declarations and so will not be inlined.\n"
+                    "   in file 'selected text'\n   line 1 char 12:\n  if (a) { |y|• y } \n"));
 }
 
 TEST_F(Codegen, LiteralDefaultsLieInThePrototypeAndOthersTakeCode)
 {
-    const KroBlock* def = innerFunction(compileLine("{ arg p = 2, q = a.foo, r = (1) ... s; var t = 1, u = {}; }"));
-    EXPECT_EQ(codeOf(def), (Bytes{49, 143, 26, 0, 6, 18,  161, 0, 8, 0, 1, 240, // q
-                                  50, 143, 26, 0, 4, 100, 8,   0, 2, 240,       // r
+    const KroBlock* def =
+        innerFunction(compileLine("{ arg p = 2, q = a.foo, r = (1) ... s; var t = 1, u = {}; }"));
+    EXPECT_EQ(codeOf(def), (Bytes{49, 143, 26,  0, 6,   18,  161, 0, 8, 0,   1, 240, // q
+                                  50, 143, 26,  0, 4,   100, 8,   0, 2, 240,         // r
                                   4,  1,   128, 5, 110, 242}));
-    EXPECT_THAT(elementsOrNone(def->prototypeFrame), ElementsAre(o_two, o_nil, o_one, o_emptyarray, o_one, o_nil));
+    EXPECT_THAT(elementsOrNone(def->prototypeFrame),
+                ElementsAre(o_two, o_nil, o_one, o_emptyarray, o_one, o_nil));
     const KroMethodRaw& raw = def->raw;
     EXPECT_EQ((Bytes{raw.numArgs, raw.posArgs, raw.numVars, raw.numtemps, raw.popSize, raw.frameSize}),
               (Bytes{3, 4, 2, 6, 6, 88}));
@@ -144,9 +147,17 @@ TEST_F(Codegen, LiteralDefaultsLieInThePrototypeAndOthersTakeCode)
 TEST_F(Codegen, OnlyAFunctionThatReachesOutKeepsItsContext)
 {
     const std::pair<const char*, bool> cases[] = {
-        {"{ |p| a + p + Array }", false}, {"{ |p| { p } }", false}, {"#{ this }", false}, {"3.foo(_)", false},
-        {"{ v }", true},                  {"{ { v = 1 } }", true},  {"{ this }", true},   {"{ { ^1 } }", true},
-        {"{ if (a) { v } }", true},       {"{ super.foo }", true},  {"v.foo(_)", true},
+        {"{ |p| a + p + Array }", false},
+        {"{ |p| { p } }", false},
+        {"#{ this }", false},
+        {"3.foo(_)", false},
+        {"{ v }", true},
+        {"{ { v = 1 } }", true},
+        {"{ this }", true},
+        {"{ { ^1 } }", true},
+        {"{ if (a) { v } }", true},
+        {"{ super.foo }", true},
+        {"v.foo(_)", true},
     };
     for (const auto& [function, reachesOut] : cases) {
         const KroBlock* outer = compileLine(std::string("var v; ") + function);
@@ -176,7 +187,8 @@ TEST_F(Codegen, ReportsEachMistake)
         {"var outer; #{ outer }", "Variable 'outer' not defined.\n"},
         {"thisThread = 1", "You may not assign to 'thisThread'."},
         {"{ |p, p| }", "Function argument 'p' already declared in Interpreter:functionCompileContext\n"},
-        {"{ |... p| var p; }", "Function variable 'p' already declared in Interpreter:functionCompileContext\n"},
+        {"{ |... p| var p; }",
+         "Function variable 'p' already declared in Interpreter:functionCompileContext\n"},
         {"x[1, 2, 3..]", "ArrayedCollection subrange has too many arguments.\n"},
         {"foo(a, b) = 1", "Setter method called with too many arguments.\n"},
         {"foo(a, key: b) = 1", "Setter method called with keyword arguments.\n"},
@@ -184,7 +196,8 @@ TEST_F(Codegen, ReportsEachMistake)
         {"_", strayUnderscore},
         {"foo(_, x = _)", strayUnderscore},
         {"case { _ } { 1 }", strayUnderscore},
-        {repeated("a.m%", 256, ";"), "Literal table too big. Simplify the function.\nNext selector was: m255\n"},
+        {repeated("a.m%", 256, ";"),
+         "Literal table too big. Simplify the function.\nNext selector was: m255\n"},
         {repeated("{}", 256, ";"), "Literal table too big (>256). Simplify the function.\nNext literal was:\n"
                                    "   instance of FunctionDef - closed\n"},
         {"var " + repeated("v%", 256, ",") + ";", "Too many arguments and variables.\n"},
@@ -216,7 +229,8 @@ TEST_F(Codegen, AcceptsWhatIsJustWithinTheLimits)
 
 TEST_F(Codegen, FindsTheSelectorsThatCodeSends)
 {
-    const KroBlock* def = compileLine("a.size; a.neg.sin * 300 pow: super.up; { a.inner }; a.foo(key: \\bar)");
+    const KroBlock* def =
+        compileLine("a.size; a.neg.sin * 300 pow: super.up; { a.inner }; a.foo(key: \\bar)");
     for (const char* sent : {"size", "neg", "sin", "*", "pow", "up", "foo"})
         EXPECT_TRUE(detectSendSelectorIn(def, getsym(sent))) << sent;
     for (const char* other : {"inner", "key", "bar", "+", "new"})

@@ -7,6 +7,7 @@
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/memory/pools.h"
 #include "lang/runtime/objects/class.h"
+#include "lang/runtime/vm_globals.h"
 #include "tests/lang/runtime/post_capture.h"
 #include "tests/support/files.h"
 

@@ -11,6 +11,7 @@
 #include "lang/runtime/interpreter/opcodes.h"
 #include "lang/runtime/objects/class.h"
 #include "lang/runtime/objects/object_world.h"
+#include "lang/runtime/vm_globals.h"
 #include "tests/support/files.h"
 
 #include <cstdlib>

@@ -36,7 +36,8 @@ TEST_F(SlotText, SourceTextCompilesToTheSameValue)
     };
     for (const auto& [value, source] : cases) {
         EXPECT_EQ(textOf(asCompileString, value), source);
-        EXPECT_EQ(elementsOrNone(compileLine(std::string("var v = ") + source + ";")->prototypeFrame)[0], value);
+        EXPECT_EQ(elementsOrNone(compileLine(std::string("var v = ") + source + ";")->prototypeFrame)[0],
+                  value);
     }
     EXPECT_EQ(textOf(asCompileString, kroslot::character(1)), "1.asAscii");
     EXPECT_EQ(asCompileString(stringOf("text"), nullptr), primFailed);
