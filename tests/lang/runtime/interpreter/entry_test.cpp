@@ -1,0 +1,133 @@
+#include "lang/runtime/interpreter/language_lock.h"
+#include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/interpreter/primitive_call.h"
+#include "tests/lang/runtime/running_library.h"
+
+#include <csignal>
+#include <gmock/gmock.h>
+#include <semaphore>
+#include <thread>
+
+using testing::HasSubstr;
+
+namespace {
+
+// Stands in for the primitive behind `Runtime.blork`, which is there to be broken into.
+std::function<int(VMGlobals*)> gOnBlork;
+
+class Entry : public RunningLibrary {
+protected:
+    static void onBlork(std::function<int(VMGlobals*)> action)
+    {
+        const std::lock_guard lock(gLangMutex);
+        gOnBlork = std::move(action);
+        gPrimitiveTable.table[getsym("_Blork")->primitiveIndex].fn = [](VMGlobals* g, int) {
+            return gOnBlork(g);
+        };
+    }
+
+    // The value of the code, as text.
+    static std::string run(std::string_view code)
+    {
+        std::string text;
+        enterLanguageNow(OSAccess::Denied, [&](LanguageEntry& entry) {
+            const kroslot value = entry.send(code, "interpret");
+            text = *Argument(entry.send(value, "asString")).asString();
+            EXPECT_EQ(g->gc->StackDepth(), 0);
+        });
+        return text;
+    }
+};
+
+TEST_F(Entry, SendsNativeValuesWithTheAccessAskedFor)
+{
+    for (OSAccess access : {OSAccess::Allowed, OSAccess::Denied}) {
+        EXPECT_TRUE(enterLanguageNow(access, [&](LanguageEntry& entry) {
+            EXPECT_EQ(entry.send(3, "max", 4.5), kroslot::computedFloat(4.5));
+            EXPECT_EQ(entry.send("four", "size"), kroslot::integer(4));
+            EXPECT_EQ(entry.send(getsym("Runtime")->classobj, "canCallOS").isTrue(),
+                      access == OSAccess::Allowed);
+        }));
+        EXPECT_FALSE(g->canCallOS);
+    }
+}
+
+TEST_F(Entry, ARunMayBeginWithAResumeButNotWithAFunction)
+{
+    enterLanguageNow(OSAccess::Denied, [](LanguageEntry& entry) {
+        const Rooted routine = evaluate("Routine { |input| (input + 1).yield }");
+        EXPECT_EQ(entry.send(routine.get(), "next", 1), o_two);
+        EXPECT_EQ(entry.send(evaluate("{ [1].first }").get(), "value"), o_nil);
+    });
+    EXPECT_THAT(posted(), HasSubstr("return from Function at top of call stack.\n"));
+}
+
+TEST_F(Entry, AnEntryFromInsideAPrimitiveIsDeferred)
+{
+    bool ran = false;
+    onBlork([&](VMGlobals*) {
+        EXPECT_FALSE(enterLanguageNow(OSAccess::Denied, [](LanguageEntry&) { ADD_FAILURE(); }));
+        EXPECT_FALSE(enterLanguageIfIdle(OSAccess::Denied, [](LanguageEntry&) { ADD_FAILURE(); }));
+        enterLanguage(OSAccess::Denied, [&](LanguageEntry&) { ran = true; });
+        return primOk;
+    });
+    EXPECT_EQ(run("1 + { Runtime.blork; 2 }.value"), "3");
+    EXPECT_FALSE(ran);
+    runDeferredOperations();
+    EXPECT_TRUE(ran);
+}
+
+TEST_F(Entry, AThreadThatWaitsForTheLockCanBeJoinedByItsHolder)
+{
+    const std::lock_guard lock(gLangMutex);
+    std::jthread reader([](std::stop_token stop) {
+        EXPECT_FALSE(enterLanguageNow(
+            OSAccess::Denied, [](LanguageEntry&) { ADD_FAILURE(); }, stop));
+    });
+}
+
+TEST_F(Entry, ThreadsTakeTurns)
+{
+    run("n = 0");
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([] {
+                for (int turn = 0; turn < 100; ++turn)
+                    run("n = n + 1");
+            });
+    }
+    EXPECT_EQ(run("n"), "400");
+}
+
+TEST_F(Entry, APrimitiveThatThrowsFailsWithItsStackRestored)
+{
+    onBlork([](VMGlobals* g) -> int {
+        *++g->sp = o_nil;
+        throw std::runtime_error("no luck\n");
+    });
+    EXPECT_EQ(run("1 + try { Runtime.blork } { |error| if (error.receiver === Runtime) { error.code } }"),
+              "5011");
+    EXPECT_THAT(posted(), testing::MatchesRegex(
+                              "caught exception in primitive Meta_Runtime:blork\n.*ERROR: no luck\n"));
+}
+
+TEST_F(Entry, TheSignalEndsOnlyTheEndlessRun)
+{
+    std::binary_semaphore started(0);
+    onBlork([&](VMGlobals*) {
+        started.release();
+        return primOk;
+    });
+    for (const char* endless :
+         {"loop { }", "f = { f.value }; f.value", "inf.do { }", "Routine { loop { } }.next"}) {
+        std::jthread interrupter([&] {
+            started.acquire();
+            raise(SIGUSR1);
+        });
+        EXPECT_EQ(run(std::string("Runtime.blork; ") + endless), "nil") << endless;
+        EXPECT_EQ(run("thisThread === thisProcess.mainThread"), "true");
+    }
+}
+
+} // namespace
