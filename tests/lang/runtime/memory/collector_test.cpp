@@ -59,6 +59,20 @@ TEST_F(Collector, AHugeArrayIsScannedInShortSlices)
     EXPECT_EQ(numFinalized, 0);
 }
 
+TEST_F(Collector, SlotsMayMoveAndGrowInsideAHalfScannedArray)
+{
+    start();
+    KroObject* array = push(newArray(1000));
+    store(array, 999, newWatched());
+    while (!gc->IsPartialScanObject(array))
+        gc->Collect(100);
+    gc->CompletePartialScan(array);
+    std::swap(array->slots()[0], array->slots()[999]);
+    store(array, array->size++, newWatched());
+    gc->CollectAllGarbage();
+    EXPECT_EQ(numFinalized, 0);
+}
+
 TEST_F(Collector, AnOldObjectOutlivesMinorFlipsAndColoursGoRound)
 {
     start();
