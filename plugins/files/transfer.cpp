@@ -1,5 +1,6 @@
 #include "plugins/files/transfer.h"
 
+#include "platform/sound_writing.h"
 #include "plugins/common/buffer_access.h"
 
 #include <exception>
@@ -28,7 +29,7 @@ void perform(FifoMsg* message)
     if (transfer.direction == Transfer::Direction::fromFile) {
         const sf_count_t read = sf_readf_float(buffer.soundFile, frames, transfer.frameCount);
         std::fill(frames + read * buffer.channels, frames + transfer.frameCount * buffer.channels, 0.0f);
-    } else if (sf_writef_float(buffer.soundFile, frames, transfer.frameCount) != transfer.frameCount) {
+    } else if (!writeFrames(buffer.soundFile, frames, transfer.frameCount)) {
         message->mWorld->mInterfaceTable->print("FileOut: %s\n", sf_strerror(buffer.soundFile));
     }
 }

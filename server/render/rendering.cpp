@@ -2,6 +2,7 @@
 
 #include "platform/host_clock.h"
 #include "platform/sound_file.h"
+#include "platform/sound_writing.h"
 #include "server/core/world.h"
 #include "server/definitions/loading.h"
 #include "server/dsp/processor.h"
@@ -121,7 +122,7 @@ private:
 
     void Write(sf_count_t frames)
     {
-        if (sf_writef_float(mOutput.file.get(), mOutput.samples.data(), frames) != frames)
+        if (!writeFrames(mOutput.file.get(), mOutput.samples.data(), frames))
             throw std::runtime_error(kWriteError);
     }
 

@@ -1,5 +1,6 @@
 // The buffer commands that read, write and close sound files.
 #include "platform/sound_file.h"
+#include "platform/sound_writing.h"
 #include "server/sequenced/buffer_command.h"
 #include "server/sequenced/handlers.h"
 #include "server/sequenced/restricted_path.h"
@@ -229,7 +230,7 @@ class BufWriteCmd final : public BufferCommand {
         const int framesLeft = mirror.frames - mStart;
         const int frames = mFrames < 0 ? framesLeft : std::min(mFrames, framesLeft);
         if (frames > 0
-            && sf_writef_float(file.get(), mirror.data + mStart * mirror.channels, frames) != frames)
+            && !writeFrames(file.get(), mirror.data + mStart * mirror.channels, frames))
             return Fail("File '%s' could not be written. '%s'\n", mPath.Text(), sf_strerror(file.get()));
         if (mLeaveOpen)
             LeaveOpen(mirror, std::move(file));

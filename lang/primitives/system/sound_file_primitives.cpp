@@ -4,6 +4,7 @@
 #include "lang/primitives/system/open_files.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/post/post.h"
+#include "platform/sound_writing.h"
 
 namespace {
 
@@ -206,7 +207,7 @@ int prSFWrite(VMGlobals* g, int numArgsPushed)
         return failure;
     SNDFILE* file = fileOf(wrapper);
     const sf_count_t count =
-        file ? transfer<sf_write_double, sf_write_float, sf_write_int, sf_write_short>(file, buffer) : 0;
+        file ? transfer<writeSamples<double>, writeSamples<float>, sf_write_int, sf_write_short>(file, buffer) : 0;
     return count == buffer->size ? primOk : primFailed;
 }
 
