@@ -229,8 +229,7 @@ class BufWriteCmd final : public BufferCommand {
 
         const int framesLeft = mirror.frames - mStart;
         const int frames = mFrames < 0 ? framesLeft : std::min(mFrames, framesLeft);
-        if (frames > 0
-            && !writeFrames(file.get(), mirror.data + mStart * mirror.channels, frames))
+        if (frames > 0 && !writeFrames(file.get(), mirror.data + mStart * mirror.channels, frames))
             return Fail("File '%s' could not be written. '%s'\n", mPath.Text(), sf_strerror(file.get()));
         if (mLeaveOpen)
             LeaveOpen(mirror, std::move(file));

@@ -207,7 +207,8 @@ int prSFWrite(VMGlobals* g, int numArgsPushed)
         return failure;
     SNDFILE* file = fileOf(wrapper);
     const sf_count_t count =
-        file ? transfer<writeSamples<double>, writeSamples<float>, sf_write_int, sf_write_short>(file, buffer) : 0;
+        file ? transfer<writeSamples<double>, writeSamples<float>, sf_write_int, sf_write_short>(file, buffer)
+             : 0;
     return count == buffer->size ? primOk : primFailed;
 }
 
