@@ -18,23 +18,24 @@ constexpr const char* program = R"(
         lateness.add(Process.elapsedTime - seconds);
         exact = exact and: { (expected ? beats) == beats };
         expected = beats + step;
-        if (lateness.size == count) { exact.postln; lateness.do(_.postln); 0.exit };
-        step
+        if (lateness.size == count) { exact.postln; lateness.do(_.postln); "done".postln } { step }
     };
     nil
 )";
 
 bool measure(const std::string& name, const std::string& clock)
 {
-    const test::Outcome outcome =
-        test::run({test::binPath("qzlang"), "--wait", "-e", "c = " + clock + "; {" + program + "}.value"});
+    test::Process qzlang({test::binPath("qzlang"), "--wait", "-e", "c = " + clock + "; {" + program + "}.value"});
+    const bool finished = qzlang.waitForOutput("done\n");
+    const test::Outcome outcome = qzlang.stop();
+    // The first line is the value of the command itself.
     std::istringstream output(outcome.output.substr(outcome.output.find('\n') + 1));
     bool exact = false;
     output >> std::boolalpha >> exact;
     std::vector<double> milliseconds;
     for (double seconds; output >> seconds;)
         milliseconds.push_back(seconds * 1000);
-    if (outcome.status != 0 || milliseconds.empty()) {
+    if (!finished || milliseconds.empty()) {
         std::printf("qzlang failed:\n%s", outcome.output.c_str());
         return false;
     }

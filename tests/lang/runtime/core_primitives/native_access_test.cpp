@@ -1,4 +1,4 @@
-// What only native code calls.
+// What only native code calls, or can look into.
 #include "lang/runtime/core_primitives/graph_walker.h"
 #include "lang/runtime/core_primitives/slot_text_access.h"
 #include "lang/runtime/interpreter/language_lock.h"
@@ -39,6 +39,16 @@ TEST_F(NativeAccess, TheWalkerNumbersParentsFirstAndSlotsInOrder)
     ASSERT_EQ(walker.objects().size(), 5u);
     for (const KroObject* object : walker.objects())
         EXPECT_EQ(GraphWalker::numberOf(object), object->slots()[0].asInt());
+}
+
+TEST_F(NativeAccess, AChainDeeperThanTheMachineStackIsCopiedAndFrozen)
+{
+    const std::lock_guard lock(gLangMutex);
+    const Rooted chain = evaluate("var link; 300000.do { link = [link, 0] }; link.prDeepCopy.deepFreeze");
+    int length = 0;
+    for (const KroObject* link = chain.object(); link && link->isPermanent(); link = link->slots()[0].objectOrNull())
+        ++length;
+    EXPECT_EQ(length, 300000);
 }
 
 TEST_F(NativeAccess, SignalOperationsWithoutAnOperator)
