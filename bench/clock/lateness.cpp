@@ -25,7 +25,8 @@ constexpr const char* program = R"(
 
 bool measure(const std::string& name, const std::string& clock)
 {
-    test::Process qzlang({test::binPath("qzlang"), "--wait", "-e", "c = " + clock + "; {" + program + "}.value"});
+    test::Process qzlang(
+        {test::binPath("qzlang"), "--wait", "-e", "c = " + clock + "; {" + program + "}.value"});
     const bool finished = qzlang.waitForOutput("done\n");
     const test::Outcome outcome = qzlang.stop();
     // The first line is the value of the command itself.

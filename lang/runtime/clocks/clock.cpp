@@ -39,8 +39,10 @@ kroslot awake(VMGlobals* g, kroslot task, double beats, double seconds, kroslot 
         return g->result;
     } catch (const std::exception& exception) {
         error("%s", exception.what());
-        return o_nil;
+    } catch (...) {
+        error("An unknown exception ended a scheduled task.\n");
     }
+    return o_nil;
 }
 
 } // namespace

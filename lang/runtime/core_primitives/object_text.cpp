@@ -35,7 +35,7 @@ int prFloat_AsStringPrec(VMGlobals* g, int numArgsPushed)
     int precision = 0;
     if (int failure = call.readAll(value, precision))
         return failure;
-    if (std::isnan(value))
+    if (std::isnan(value)) // whatever its sign
         return call.answer(std::string_view("nan"));
     char text[slotTextSize];
     const char* end = std::to_chars(text, std::end(text), value, std::chars_format::general,

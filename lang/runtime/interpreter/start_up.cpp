@@ -7,6 +7,7 @@
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/threads/threads.h"
 #include "lang/runtime/memory/pools.h"
+#include "lang/runtime/memory/rooted.h"
 #include "lang/runtime/objects/creation.h"
 #include "lang/runtime/objects/elements.h"
 #include "lang/runtime/objects/method_table.h"
@@ -18,6 +19,9 @@
 #include <sys/time.h>
 
 namespace {
+
+// Frozen Functions refer to this frame, and the collector never looks into those.
+Rooted gCompileContext;
 
 constexpr int schedulerQueueSlots = 1024;
 
@@ -96,6 +100,7 @@ KroProcess* newKroProcess(VMGlobals* g, KroClass* processClass)
     }
     KroInterpreter* interpreter = newInstance<KroInterpreter>(g, class_interpreter);
     interpreter->context = kroslot::object(newCompileContext(g, contextMethod, interpreter));
+    gCompileContext.set(interpreter->context);
     process->interpreter = kroslot::object(interpreter);
     return process;
 }

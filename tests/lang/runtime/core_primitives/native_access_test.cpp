@@ -46,7 +46,8 @@ TEST_F(NativeAccess, AChainDeeperThanTheMachineStackIsCopiedAndFrozen)
     const std::lock_guard lock(gLangMutex);
     const Rooted chain = evaluate("var link; 300000.do { link = [link, 0] }; link.prDeepCopy.deepFreeze");
     int length = 0;
-    for (const KroObject* link = chain.object(); link && link->isPermanent(); link = link->slots()[0].objectOrNull())
+    for (const KroObject* link = chain.object(); link && link->isPermanent();
+         link = link->slots()[0].objectOrNull())
         ++length;
     EXPECT_EQ(length, 300000);
 }
