@@ -1,0 +1,50 @@
+#include "platform/desktop/graphics/bitmap.h"
+
+#include "platform/desktop/graphics/qt_conversions.h"
+
+#include <QImage>
+
+namespace {
+
+// Qt cannot paint on a longer side.
+constexpr int longestSide = 32767;
+constexpr int64_t mostPixels = 1 << 28;
+
+} // namespace
+
+Bitmap::Bitmap(int width, int height) : mImage(std::make_unique<QImage>())
+{
+    if (width > longestSide || height > longestSide || int64_t(width) * height > mostPixels)
+        return;
+    *mImage = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
+    clear();
+}
+
+Bitmap::Bitmap(Bitmap&&) noexcept = default;
+Bitmap& Bitmap::operator=(Bitmap&&) noexcept = default;
+Bitmap::~Bitmap() = default;
+
+bool Bitmap::isValid() const
+{
+    return !mImage->isNull();
+}
+
+int Bitmap::width() const
+{
+    return mImage->width();
+}
+
+int Bitmap::height() const
+{
+    return mImage->height();
+}
+
+QZColor Bitmap::colorAt(int x, int y) const
+{
+    return fromQt(mImage->pixelColor(x, y));
+}
+
+void Bitmap::clear()
+{
+    mImage->fill(Qt::transparent);
+}

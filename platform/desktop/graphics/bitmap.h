@@ -1,0 +1,28 @@
+// Pixels to draw into and to draw with, for code that does not see Qt.
+#pragma once
+
+#include "platform/desktop/graphics/geometry.h"
+
+#include <memory>
+
+class QImage;
+
+class Bitmap {
+public:
+    // Transparent. Not valid when a side is below 1 or there is no memory for it.
+    Bitmap(int width, int height);
+    Bitmap(Bitmap&&) noexcept;
+    Bitmap& operator=(Bitmap&&) noexcept;
+    ~Bitmap();
+
+    bool isValid() const;
+    int width() const;
+    int height() const;
+    QZColor colorAt(int x, int y) const;
+    void clear();
+
+    QImage& image() const { return *mImage; }
+
+private:
+    std::unique_ptr<QImage> mImage;
+};
