@@ -1,0 +1,91 @@
+#include "tests/server/program/running_synth.h"
+
+#include <gmock/gmock.h>
+
+using namespace test;
+using testing::HasSubstr;
+
+namespace {
+
+TEST(Network, OscsendDrivesTheServerOverBothTransports)
+{
+    RunningSynth synth("-H null -S 32000 -Z 128");
+    Client watcher(Transport::udp);
+    ASSERT_EQ(watcher.ask("/notify 1"), "/done /notify");
+    run({"oscsend", "osc.udp://127.0.0.1:57110", "/g_new", "iii", "1", "0", "0"});
+    EXPECT_EQ(watcher.receive(), "/n_go 1 0 -1 -1 1 -1 -1");
+    run({"oscsend", "osc.tcp://127.0.0.1:57110", "/n_free", "i", "1"});
+    EXPECT_EQ(watcher.receive(), "/n_end 1 0 -1 -1 1 -1 -1");
+
+    const Outcome second = run(synthCommand("-H null -u 57110"));
+    EXPECT_EQ(second.status, 1);
+    EXPECT_THAT(second.output, HasSubstr("Exception in World_OpenUDP: unable to bind udp socket\n"));
+
+    const std::string output = synth.quit();
+    EXPECT_THAT(output, HasSubstr("sample rate = 32000.000000, driver's block size = 128\n"));
+    EXPECT_THAT(output, HasSubstr("Couldn't create a Rendezvous net service.\n"));
+}
+
+TEST(Network, StartAndQuitRepeatWithClientsAndWorkPending)
+{
+    for (int round = 0; round < 3; ++round) {
+        RunningSynth synth("-H null -l 2");
+        Client idle(Transport::tcp), busy(Transport::tcp), waiting(Transport::tcp);
+        busy.send(toneCommand());
+        EXPECT_EQ(busy.receive(), "/done /d_recv");
+        busy.send(bundle(INT64_MAX - 1, {message("/status")}));
+        busy.send(bundle(immediately, {message("/quit"), parseMessage("/b_alloc 0 1000")}));
+        EXPECT_EQ(busy.receive(), "/done /quit");
+        EXPECT_EQ(synth.finish().status, 0) << synth.output();
+    }
+}
+
+TEST(Network, TcpClientsMustLogInFirst)
+{
+    RunningSynth synth("-H null -p opensesame");
+    EXPECT_THAT(readFile("/proc/" + std::to_string(synth.pid()) + "/cmdline"), Not(HasSubstr("opensesame")));
+
+    Client client(Transport::tcp);
+    client.send(parseMessage("/sync 1")); // a wrong password, not a command
+    client.send("opensesame");
+    EXPECT_EQ(client.ask("/sync 2"), "/synced 2");
+
+    for (const int32_t length : {33, -1}) {
+        Client intruder(Transport::tcp);
+        intruder.sendRaw(int32Bytes(length));
+        EXPECT_EQ(intruder.receive(), "<closed>");
+    }
+    synth.quit();
+}
+
+TEST(Network, AnImpossibleLengthEndsTheConnectionAndFreesItsPlaces)
+{
+    RunningSynth synth("-H null -l 1");
+    for (const int32_t length : {0, -4, (64 << 20) + 1}) {
+        Client client(Transport::tcp);
+        EXPECT_EQ(client.ask("/notify 1"), "/done /notify");
+        EXPECT_EQ(Client(Transport::udp).ask("/notify 1"), "/fail /notify too many users\n");
+        client.sendRaw(int32Bytes(length));
+        EXPECT_EQ(client.receive(), "<closed>");
+    }
+
+    Client heir(Transport::tcp);
+    heir.send(parseMessage("/g_new 1 0 0"));
+    EXPECT_EQ(heir.ask("/sync 1"), "/synced 1");
+    synth.quit();
+}
+
+TEST(Network, AClientThatDoesNotReadIsDropped)
+{
+    constexpr int kReplies = 600; // of 48 KB each: more than a socket holds
+    RunningSynth synth("-H null -c 12000 -m 65536");
+    Client deaf(Transport::tcp), watcher(Transport::udp);
+    ASSERT_EQ(watcher.ask("/notify 1"), "/done /notify");
+    std::vector<std::string> requests(kReplies, parseMessage("/c_getn 0 12000"));
+    requests.push_back(message("/b_zero", {0, Blob{parseMessage("/g_new 1 0 0")}}));
+    deaf.send(bundle(immediately, requests));
+    EXPECT_EQ(watcher.receive(), "/n_go 1 0 -1 -1 1 -1 -1");
+    synth.quit();
+}
+
+} // namespace
