@@ -6,6 +6,7 @@
 
 #include <RtAudio.h>
 #include <alsa/asoundlib.h>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -13,6 +14,7 @@ namespace {
 constexpr RtAudio::Api kApis[] = {RtAudio::LINUX_PULSE, RtAudio::LINUX_ALSA};
 constexpr unsigned kBufferedPeriods = 4;
 constexpr int kFailedCyclesOfLostDevice = 8;
+constexpr unsigned kIdleMicroseconds = 1000;
 
 // RtAudio reports a failed read or write on its audio thread, to a function that takes no context.
 thread_local bool tCycleFailed = false;
@@ -153,8 +155,10 @@ private:
         if (mIsFirstCycle)
             requestRealTimePriority(pthread_self(), ThreadPriority::audio);
         std::fill_n(static_cast<float*>(output), size_t(frames) * mOutput.parameters.nChannels, 0.f);
-        if (hasLostDevice())
+        if (hasLostDevice()) {
+            usleep(kIdleMicroseconds); // nothing paces this thread any more
             return;
+        }
         mClient->process({mInput.planesOf(input, frames), mOutput.planesOf(output, frames), int(frames),
                           outputTime(frames)});
         mIsFirstCycle = false;

@@ -28,7 +28,7 @@ Sound readSound(const std::string& path)
 Sound recordJack(const std::vector<std::string>& ports, int seconds)
 {
     const std::string path = scratchPath("recording.wav");
-    std::vector<std::string> command{"jack_rec", "-f", path, "-b", "32", "-B", "1000000", "-d"};
+    std::vector<std::string> command{"jack_rec", "-f", path, "-b", "24", "-B", "1000000", "-d"};
     command.push_back(std::to_string(seconds));
     for (const std::string& port : ports) {
         if (!waitUntil([&] { return run({"jack_lsp"}).output.find(port) != std::string::npos; }))

@@ -18,8 +18,9 @@ TEST(CommandLine, FillsTheOptionsAndHidesThePassword)
     const auto line = server::ParseCommandLine(std::span(words).subspan(1));
     ASSERT_TRUE(line);
     const server::WorldOptions& options = line->world;
-    EXPECT_EQ(std::tuple(options.mBlockSize, options.mBufferCount, options.mMaxLogins, options.mMaxWireBuffers),
-              std::tuple(128, 1024, 1, 100));
+    EXPECT_EQ(
+        std::tuple(options.mBlockSize, options.mBufferCount, options.mMaxLogins, options.mMaxWireBuffers),
+        std::tuple(128, 1024, 1, 100));
     EXPECT_EQ(options.mPreferredSampleRate, UINT32_MAX);
     EXPECT_FALSE(options.mPublishServices);
     EXPECT_STREQ(options.mOutputDeviceName, "both");

@@ -8,7 +8,9 @@ namespace {
 
 bool isFound(const char* type, const char* entry)
 {
-    return waitUntil([&] { return run({"avahi-browse", "-rtpk", type}).output.find(entry) != std::string::npos; });
+    return waitUntil([&] {
+        return run({"avahi-browse", "-rtpk", type}).output.find(entry) != std::string::npos;
+    });
 }
 
 TEST(Discovery, PortsAreFoundUnderTheirRealNumbersAndASecondServerGetsAnotherName)

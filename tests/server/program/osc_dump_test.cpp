@@ -24,7 +24,8 @@ TEST(OscDump, Text)
         {message("/a", {Blob{"12345"}, BareTag{'T'}, 1}), "[ \"/a\", DATA[5], !unknown tag 'T' 0x54 ! ]\n"},
         {cut.substr(0, cut.size() - 4), "[ \"/a\", 1, ]\n"},
         {"/unterminated", "[ ]\n"},
-        {bundle(-2, {int32Bytes(1), int32Bytes(2)}) + int32Bytes(-4), "[ \"#bundle\", -2, \n    [ 1, ],\n    [ 2, ]\n]\n"},
+        {bundle(-2, {int32Bytes(1), int32Bytes(2)}) + int32Bytes(-4),
+         "[ \"#bundle\", -2, \n    [ 1, ],\n    [ 2, ]\n]\n"},
     };
     for (const auto& [packet, text] : rows)
         EXPECT_EQ(dumped(1, packet), text);
@@ -32,7 +33,8 @@ TEST(OscDump, Text)
 
 TEST(OscDump, HexFollowsText)
 {
-    EXPECT_EQ(dumped(3, parseMessage("/hex abcd -1")), "[ \"/hex\", \"abcd\", -1 ]\nsize 24\n"
+    EXPECT_EQ(dumped(3, parseMessage("/hex abcd -1")),
+              "[ \"/hex\", \"abcd\", -1 ]\nsize 24\n"
               "   0   2f 68 65 78  00 00 00 00  2c 73 69 00  61 62 63 64   |/hex....,si.abcd|\n"
               "  16   00 00 00 00  ff ff ff ff                             |........|\n\n");
 }

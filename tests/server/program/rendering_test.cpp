@@ -25,7 +25,8 @@ class Rendering : public testing::Test {
 protected:
     Rendering() { EXPECT_EQ(chdir(scratchPath().c_str()), 0); }
 
-    static Outcome render(const std::string& score, const std::string& options = "-N _ _ out.wav 44100 WAV float")
+    static Outcome render(const std::string& score,
+                          const std::string& options = "-N _ _ out.wav 44100 WAV float")
     {
         return run(synthCommand("-o 2 " + options), score);
     }
@@ -33,8 +34,9 @@ protected:
 
 TEST_F(Rendering, ABundleTakesEffectAtItsSampleAndTheLastOneEndsTheSound)
 {
-    const Outcome outcome = render(record(0, {definition("TestClick", {}), message("/status"), message("/quit")})
-                                   + record(1, {parseMessage("/s_new sound 1000")}));
+    const Outcome outcome =
+        render(record(0, {definition("TestClick", {}), message("/status"), message("/quit")})
+               + record(1, {parseMessage("/s_new sound 1000")}));
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.output, "start time 0\nnextOSCPacket 1\n");
     Channels expected(2, std::vector<float>(44160));
@@ -45,7 +47,8 @@ TEST_F(Rendering, ABundleTakesEffectAtItsSampleAndTheLastOneEndsTheSound)
 TEST_F(Rendering, AnInputFileFeedsTheBusesBehindTheOutputs)
 {
     ASSERT_EQ(render(record(0, {toneCommand()}) + record(0.1), "-N _ _ in.wav 44100 WAV float").status, 0);
-    writeFile("score", record(0, {definition("TestIn", {2}), parseMessage("/s_new sound 1000")}) + record(0.2));
+    writeFile("score",
+              record(0, {definition("TestIn", {2}), parseMessage("/s_new sound 1000")}) + record(0.2));
     EXPECT_THAT(render("", "-Z 100 -N score in.wav out.wav 44100 WAV float").output,
                 HasSubstr("WARNING: input file channels didn't match"));
 
@@ -53,7 +56,8 @@ TEST_F(Rendering, AnInputFileFeedsTheBusesBehindTheOutputs)
     EXPECT_NEAR(pitch(input, 44100), toneFrequency, 0.1);
     input.resize(8832);
     EXPECT_TRUE(readSound("out.wav").channels[1] == input);
-    EXPECT_THAT(render("", "-i 1 -a 3 -N score in.wav out.wav 44100 WAV float").output, HasSubstr("more channels"));
+    EXPECT_THAT(render("", "-i 1 -a 3 -N score in.wav out.wav 44100 WAV float").output,
+                HasSubstr("more channels"));
 }
 
 TEST_F(Rendering, AFaultyScoreFailsAndKeepsWhatWasComputed)

@@ -77,7 +77,8 @@ std::string Client::ask(const std::string& words)
 }
 
 RunningSynth::RunningSynth(const std::string& options)
-    : Process(synthCommand("-u " + std::to_string(synthPort) + " -t " + std::to_string(synthPort) + " " + options))
+    : Process(
+        synthCommand("-u " + std::to_string(synthPort) + " -t " + std::to_string(synthPort) + " " + options))
 {
     if (!waitForOutput("Quzari 3 server ready..\n"))
         throw std::runtime_error(output());

@@ -36,7 +36,10 @@ protected:
     }
 
     const server::SndBuf& buffer(int number) { return server.world()->mSndBufs[number]; }
-    std::vector<float> samples(int number) { return {buffer(number).data, buffer(number).data + buffer(number).samples}; }
+    std::vector<float> samples(int number)
+    {
+        return {buffer(number).data, buffer(number).data + buffer(number).samples};
+    }
 
     SteppedServer server;
 };
@@ -49,7 +52,8 @@ TEST_F(BufferCommands, TheEngineSeesANewBufferOnlyAtTheThirdStage)
     EXPECT_EQ(server.world()->mSndBufsDriverSide[1].samples, 88200);
     server.runEngine();
     EXPECT_THAT(server.takeReplies(), IsEmpty());
-    EXPECT_EQ(std::tuple(buffer(1).mask, buffer(1).mask1, buffer(1).sampleRate), std::tuple(65535, 65534, 48000));
+    EXPECT_EQ(std::tuple(buffer(1).mask, buffer(1).mask1, buffer(1).sampleRate),
+              std::tuple(65535, 65534, 48000));
     EXPECT_EQ(buffer(1).data[0], 0.5);
     server.serveEngine();
     EXPECT_THAT(server.takeReplies(), ElementsAre("/done /b_alloc 1"));
@@ -119,7 +123,8 @@ TEST_F(BufferCommands, AFailureLeavesTheBufferAlone)
         {"/b_allocRead 1 %s%n", "File '%s%n' could not be opened.\n"},
         {"/b_allocReadChannel 1 stereo.wav 0 0 2", "Channel index out of range.\n"},
         {"/b_readChannel 1 stereo.wav 0 -1 0 0 -1", "Channel index out of range.\n"},
-        {"/b_read 1 stereo.wav", "channel mismatch. File'stereo.wav' has 2 channels. Buffer has 1 channels.\n"},
+        {"/b_read 1 stereo.wav",
+         "channel mismatch. File'stereo.wav' has 2 channels. Buffer has 1 channels.\n"},
         {"/b_readChannel 1 stereo.wav 0 -1 0 0 0 1", "channel mismatch."},
         {"/b_read 1 stereo.wav 0 -1 -1", "index out of range"},
         {"/b_write 1 out.wav wav float -1 -1", "index out of range"},
@@ -128,7 +133,8 @@ TEST_F(BufferCommands, AFailureLeavesTheBufferAlone)
         {"/b_write 1 /dev/full raw float", "File '/dev/full' could not be written."},
     };
     for (const auto& [words, text] : failures) {
-        EXPECT_THAT(server.command(words), ElementsAre(StartsWith("/fail " + words.substr(0, words.find(' ') + 1) + text)));
+        EXPECT_THAT(server.command(words),
+                    ElementsAre(StartsWith("/fail " + words.substr(0, words.find(' ') + 1) + text)));
         EXPECT_THAT(samples(1), ElementsAre(0, 1)) << words;
     }
 }

@@ -25,9 +25,11 @@ TEST(SessionCommands, SyncFollowsEarlierCommandsAndTheirMemoryComesBack)
     SteppedServer server;
     const size_t freeAtStart = World_TotalFree(server.world());
     const std::string completion = bundle(oscTime(1), {parseMessage("/c_set 0 1"), parseMessage("/c_get 0")});
-    EXPECT_THAT(server.perform(bundle(immediately, {message("/b_alloc", {0, 8, 1, Blob{completion}}),
-                                                    parseMessage("/b_allocRead 0 missing"), parseMessage("/sync 7")})),
-                ElementsAre(StartsWith("/fail /b_allocRead"), "/c_set 0 1.0", "/done /b_alloc 0", "/synced 7"));
+    EXPECT_THAT(
+        server.perform(
+            bundle(immediately, {message("/b_alloc", {0, 8, 1, Blob{completion}}),
+                                 parseMessage("/b_allocRead 0 missing"), parseMessage("/sync 7")})),
+        ElementsAre(StartsWith("/fail /b_allocRead"), "/c_set 0 1.0", "/done /b_alloc 0", "/synced 7"));
     EXPECT_EQ(World_TotalFree(server.world()), freeAtStart);
 }
 
@@ -64,7 +66,8 @@ TEST(PlugInCommands, EndAtAnyStageAndAreCleanedUpOnce)
         {0, {"/c_set 0 0.0", "/done stages"}, "stage 2\nstage 3\nstage 4\ncleanup\n"},
     };
     for (const auto& [lastStage, replies, printed] : rows) {
-        EXPECT_EQ(server.perform(message("/cmd", {"stages", lastStage, Blob{parseMessage("/c_get 0")}})), replies);
+        EXPECT_EQ(server.perform(message("/cmd", {"stages", lastStage, Blob{parseMessage("/c_get 0")}})),
+                  replies);
         EXPECT_EQ(takePrinted(), printed);
     }
 }
