@@ -24,8 +24,7 @@ void compileJumpOver(const KroParseNode* call, Jump jump, const ByteCodeArray& c
 // Tests `value` with the first jump when there is a second branch, and otherwise with the other,
 // which leaves nil in place of the branch that it skips.
 template <typename Jump>
-void compileBranches(KroParseNode* call, KroParseNode* value, Operands branches, Jump toSecond,
-                     Jump pushingNil)
+void compileIfMsg(KroParseNode* call, KroParseNode* value, Operands branches, Jump toSecond, Jump pushingNil)
 {
     compileOperand(value);
     const ByteCodeArray second =
@@ -54,11 +53,11 @@ bool compileAnyIfMsg(KroParseNode* call, Operands operands)
         return false;
 
     if (KroParseNode* value = testedBy(condition, UnaryOp::isNil))
-        compileBranches(call, value, branches, ctlJumpIfNotNil, ctlJumpIfNotNilPushNil);
+        compileIfMsg(call, value, branches, ctlJumpIfNotNil, ctlJumpIfNotNilPushNil);
     else if (KroParseNode* value = testedBy(condition, UnaryOp::notNil))
-        compileBranches(call, value, branches, ctlJumpIfNil, ctlJumpKeepingNil);
+        compileIfMsg(call, value, branches, ctlJumpIfNil, ctlJumpKeepingNil);
     else
-        compileBranches(call, condition, branches, opJumpIfFalse, opJumpIfFalsePushNil);
+        compileIfMsg(call, condition, branches, opJumpIfFalse, opJumpIfFalsePushNil);
     return true;
 }
 

@@ -4,12 +4,26 @@
 #include "lang/runtime/settings.h"
 #include "tests/lang/compiler/compiler_fixture.h"
 
+#include <algorithm>
+#include <sys/resource.h>
+
 namespace {
 
 using testing::ElementsAre;
 
 class Codegen : public CommandLineTest {
 protected:
+    // The deepest tree that is accepted takes under a megabyte of stack, but ten times that under a
+    // sanitizer.
+    static void SetUpTestSuite()
+    {
+        constexpr rlim_t wanted = 32 << 20;
+        rlimit stack{};
+        getrlimit(RLIMIT_STACK, &stack);
+        stack.rlim_cur = std::clamp(wanted, stack.rlim_cur, stack.rlim_max);
+        setrlimit(RLIMIT_STACK, &stack);
+    }
+
     // The expected bytes leave out the final return.
     void expectCode(std::initializer_list<std::pair<std::string, Bytes>> cases)
     {
