@@ -59,6 +59,18 @@ kroslot PriorityQueueTop(const KroObject* queue)
     return PriorityQueueEmpty(queue) ? o_nil : heapOf(queue)->slots()[0];
 }
 
+void PriorityQueueClear(const KroObject* queue)
+{
+    if (KroObject* heap = heapOf(queue))
+        heap->size = 0;
+}
+
+void PriorityQueuePostpone(VMGlobals* g, const KroObject* queue, double offset)
+{
+    if (KroObject* heap = heapOf(queue))
+        offsetheap(g, heap, offset);
+}
+
 // A time that is no number adds nothing, and is no error.
 int prPriorityQueueAdd(VMGlobals* g, int numArgsPushed)
 {
@@ -99,8 +111,7 @@ int prPriorityQueueClear(VMGlobals* g, int numArgsPushed)
     const KroObject* queue = asQueue(PrimitiveCall(g, numArgsPushed).receiver());
     if (int failure = checkWritable(queue))
         return failure;
-    if (KroObject* heap = heapOf(queue))
-        heap->size = 0;
+    PriorityQueueClear(queue);
     return primOk;
 }
 
@@ -113,8 +124,7 @@ int prPriorityQueuePostpone(VMGlobals* g, int numArgsPushed)
         return primWrongType;
     if (int failure = checkWritable(queue))
         return failure;
-    if (KroObject* heap = heapOf(queue))
-        offsetheap(g, heap, *offset);
+    PriorityQueuePostpone(g, queue, *offset);
     return primOk;
 }
 

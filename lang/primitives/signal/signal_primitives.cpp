@@ -72,16 +72,19 @@ int prSignalFill(VMGlobals* g, int numArgsPushed)
     return signal && value ? call.answer(signal_fill(signal, *value)) : primWrongType;
 }
 
+KroObject* signal_rotate(VMGlobals* g, const KroObject* signal, int places)
+{
+    KroObject* result = rotated(g, signal, places);
+    result->classptr = class_signal;
+    return result;
+}
+
 int prSignalRotate(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
     const KroObject* signal = receiverFloats(call);
     const auto places = call.arg(1).asInt();
-    if (!signal || !places)
-        return primWrongType;
-    KroObject* result = rotated(g, signal, *places);
-    result->classptr = class_signal;
-    return call.answer(result);
+    return signal && places ? call.answer(signal_rotate(g, signal, *places)) : primWrongType;
 }
 
 std::string describeEnds(std::span<const float> samples)
@@ -131,26 +134,40 @@ int prWavetableAsSignal(VMGlobals* g, int numArgsPushed)
     return call.answer(signal);
 }
 
+constexpr PrimitiveHandler prSignalPeak = prMeasure<signal_findpeak>;
+constexpr PrimitiveHandler prSignalNormalize = prEditRange<signal_normalize_range>;
+constexpr PrimitiveHandler prSignalNormalizeTransferFn = prEdit<signal_normalize_transfer_fn>;
+constexpr PrimitiveHandler prSignalIntegral = prMeasure<signal_integral>;
+constexpr PrimitiveHandler prSignalReverse = prEditRange<signal_reverse_range>;
+constexpr PrimitiveHandler prSignalInvert = prEditRange<signal_invert_range>;
+constexpr PrimitiveHandler prSignalScale = prEdit<signal_scale, float>;
+constexpr PrimitiveHandler prSignalOffset = prEdit<signal_offset, float>;
+constexpr PrimitiveHandler prSignalOverDub = prMix<signal_overdub>;
+constexpr PrimitiveHandler prSignalOverWrite = prMix<signal_overwrite>;
+constexpr PrimitiveHandler prSignalFade = prEditRange<signal_fade_range, float, float>;
+constexpr PrimitiveHandler prSignalAddHarmonic = prEdit<signal_add_harmonic, float, float, double>;
+constexpr PrimitiveHandler prSignalAddChebyshev = prEdit<signal_add_chebyshev, float, float>;
+
 } // namespace
 
 void initSignalPrimitives()
 {
     definePrimitives({
-        {"_SignalPeak", prMeasure<signal_findpeak>, 1},
-        {"_SignalNormalize", prEditRange<signal_normalize_range>, 3},
-        {"_SignalNormalizeTransferFn", prEdit<signal_normalize_transfer_fn>, 1},
-        {"_SignalIntegral", prMeasure<signal_integral>, 1},
-        {"_SignalReverse", prEditRange<signal_reverse_range>, 3},
-        {"_SignalInvert", prEditRange<signal_invert_range>, 3},
+        {"_SignalPeak", prSignalPeak, 1},
+        {"_SignalNormalize", prSignalNormalize, 3},
+        {"_SignalNormalizeTransferFn", prSignalNormalizeTransferFn, 1},
+        {"_SignalIntegral", prSignalIntegral, 1},
+        {"_SignalReverse", prSignalReverse, 3},
+        {"_SignalInvert", prSignalInvert, 3},
         {"_SignalRotate", prSignalRotate, 2},
         {"_SignalFill", prSignalFill, 2},
-        {"_SignalScale", prEdit<signal_scale, float>, 2},
-        {"_SignalOffset", prEdit<signal_offset, float>, 2},
-        {"_SignalOverDub", prMix<signal_overdub>, 3},
-        {"_SignalOverWrite", prMix<signal_overwrite>, 3},
-        {"_SignalFade", prEditRange<signal_fade_range, float, float>, 5},
-        {"_SignalAddHarmonic", prEdit<signal_add_harmonic, float, float, double>, 4},
-        {"_SignalAddChebyshev", prEdit<signal_add_chebyshev, float, float>, 3},
+        {"_SignalScale", prSignalScale, 2},
+        {"_SignalOffset", prSignalOffset, 2},
+        {"_SignalOverDub", prSignalOverDub, 3},
+        {"_SignalOverWrite", prSignalOverWrite, 3},
+        {"_SignalFade", prSignalFade, 5},
+        {"_SignalAddHarmonic", prSignalAddHarmonic, 4},
+        {"_SignalAddChebyshev", prSignalAddChebyshev, 3},
         {"_SignalString", prSignalString, 1},
         {"_SignalAsWavetable", prSignalAsWavetable, 1},
         {"_WavetableAsSignal", prWavetableAsSignal, 1},

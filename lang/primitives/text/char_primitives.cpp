@@ -53,6 +53,16 @@ int prIsOfClass(VMGlobals* g, int numArgsPushed)
     return call.answer(belongs(receiverCode(call)));
 }
 
+constexpr PrimitiveHandler prToLower = prChangeCase<toLowerCase>;
+constexpr PrimitiveHandler prToUpper = prChangeCase<toUpperCase>;
+constexpr PrimitiveHandler prIsAlpha = prIsOfClass<isAlpha>;
+constexpr PrimitiveHandler prIsAlphaNum = prIsOfClass<isAlphaNum>;
+constexpr PrimitiveHandler prIsPrint = prIsOfClass<isPrint>;
+constexpr PrimitiveHandler prIsPunct = prIsOfClass<isPunct>;
+constexpr PrimitiveHandler prIsControl = prIsOfClass<isControl>;
+constexpr PrimitiveHandler prIsSpace = prIsOfClass<isWhiteSpace>;
+constexpr PrimitiveHandler prIsDigit = prIsOfClass<isDigit>;
+
 } // namespace
 
 void initCharPrimitives()
@@ -62,14 +72,14 @@ void initCharPrimitives()
         {"_DigitValue", prDigitValue, 1},
         {"_AsAscii", prAsAscii, 1},
         {"_AsDigit", prAsDigit, 1},
-        {"_ToLower", prChangeCase<toLowerCase>, 1},
-        {"_ToUpper", prChangeCase<toUpperCase>, 1},
-        {"_IsAlpha", prIsOfClass<isAlpha>, 1},
-        {"_IsAlphaNum", prIsOfClass<isAlphaNum>, 1},
-        {"_IsPrint", prIsOfClass<isPrint>, 1},
-        {"_IsPunct", prIsOfClass<isPunct>, 1},
-        {"_IsControl", prIsOfClass<isControl>, 1},
-        {"_IsSpace", prIsOfClass<isWhiteSpace>, 1},
-        {"_IsDecDigit", prIsOfClass<isDigit>, 1},
+        {"_ToLower", prToLower, 1},
+        {"_ToUpper", prToUpper, 1},
+        {"_IsAlpha", prIsAlpha, 1},
+        {"_IsAlphaNum", prIsAlphaNum, 1},
+        {"_IsPrint", prIsPrint, 1},
+        {"_IsPunct", prIsPunct, 1},
+        {"_IsControl", prIsControl, 1},
+        {"_IsSpace", prIsSpace, 1},
+        {"_IsDecDigit", prIsDigit, 1},
     });
 }
