@@ -296,7 +296,7 @@ int prFileReadLine(VMGlobals* g, int numArgsPushed)
 
 void initFilePrimitives()
 {
-    closeAllHandles();
+    closeAll<OpenHandle>();
     definePrimitives({
         {"_SFOpenRead", prSFOpenRead, 2},
         {"_SFOpenWrite", prSFOpenWrite, 2},

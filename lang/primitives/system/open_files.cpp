@@ -45,9 +45,3 @@ void attachHandle(KroObject* wrapper, std::unique_ptr<OpenHandle> handle)
     delete findNative<OpenHandle>(wrapper->slots()[0]);
     wrapper->slots()[0] = handle.release()->slot();
 }
-
-void closeAllHandles()
-{
-    for (OpenHandle* handle : liveNatives<OpenHandle>())
-        delete handle;
-}

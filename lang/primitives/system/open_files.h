@@ -46,5 +46,10 @@ std::unique_ptr<Handle> detachHandle(KroObject* wrapper, Handle* handle, kroslot
     return std::unique_ptr<Handle>(handle);
 }
 
-// A compilation of the class library frees every wrapper, so it must close what they held.
-void closeAllHandles();
+// For when the wrappers are gone: at a compilation of the class library, and at the end of the program.
+template <class Handle>
+void closeAll()
+{
+    for (Handle* handle : liveNatives<Handle>())
+        delete handle;
+}

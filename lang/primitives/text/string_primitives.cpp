@@ -44,24 +44,24 @@ bool equalIgnoringCase(char a, char b)
     return toUpperCase(a) == toUpperCase(b);
 }
 
-std::optional<size_t> findFrom(std::string_view text, std::string_view what, bool ignoreCase, int offset)
+// The two searches answer the text's size when there is no match.
+size_t findFrom(std::string_view text, std::string_view what, bool ignoreCase, int offset)
 {
     const size_t start = qz_clip(offset, 0, text.size());
-    if (!ignoreCase) {
-        const size_t found = text.find(what, start);
-        return found == text.npos ? std::nullopt : std::optional(found);
-    }
-    const auto match = std::ranges::search(text.substr(start), what, equalIgnoringCase);
-    return match.empty() ? std::nullopt : std::optional(match.begin() - text.begin());
+    if (!ignoreCase)
+        return std::min(text.find(what, start), text.size());
+    return std::search(text.begin() + start, text.end(), what.begin(), what.end(), equalIgnoringCase)
+           - text.begin();
 }
 
 // The last match that ends at or before `offset`.
-std::optional<size_t> findUpTo(std::string_view text, std::string_view what, bool ignoreCase, int offset)
+size_t findUpTo(std::string_view text, std::string_view what, bool ignoreCase, int offset)
 {
-    const std::string_view head = text.substr(0, std::max<int64_t>(int64_t(offset) + 1, 0));
-    const auto match =
-        ignoreCase ? std::ranges::find_end(head, what, equalIgnoringCase) : std::ranges::find_end(head, what);
-    return match.empty() ? std::nullopt : std::optional(match.begin() - head.begin());
+    const auto end = text.begin() + qz_clip(int64_t(offset) + 1, 0, text.size());
+    const auto match = ignoreCase
+                           ? std::find_end(text.begin(), end, what.begin(), what.end(), equalIgnoringCase)
+                           : std::find_end(text.begin(), end, what.begin(), what.end());
+    return match == end ? text.size() : match - text.begin();
 }
 
 template <auto search>
@@ -74,7 +74,8 @@ int answerPosition(PrimitiveCall call)
         return primWrongType;
     if (!what || what->empty())
         return call.answerNil();
-    return call.answer(search(*text, *what, call.arg(2).isTrue(), *offset));
+    const size_t position = search(*text, *what, call.arg(2).isTrue(), *offset);
+    return position < text->size() ? call.answer(position) : call.answerNil();
 }
 
 // Each '%' takes the next of the Strings, and a backslash protects the byte after it.
