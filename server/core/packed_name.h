@@ -16,7 +16,7 @@ constexpr int32_t Hash(int32_t value)
 
 inline bool FitsName(const char* text)
 {
-    return strnlen(text, kMaxNameLength + 1) <= kMaxNameLength;
+    return std::strlen(text) <= kMaxNameLength;
 }
 
 // A text that is too long gives a name without a terminator. No record has such a name, so it is good for
@@ -24,7 +24,7 @@ inline bool FitsName(const char* text)
 inline QZ_NamedObj PackName(const char* text)
 {
     QZ_NamedObj name{};
-    const size_t length = strnlen(text, sizeof name.mName);
+    const size_t length = std::min(std::strlen(text), sizeof name.mName);
     std::memcpy(name.mName, text, length);
     uint32_t hash = 0;
     for (size_t word = 0; word <= std::min(length, kMaxNameLength) / 4; ++word)

@@ -26,11 +26,14 @@ public:
         return buffer;
     }
 
-    // Once for each of the readers that `Allocate` was told of.
-    void Release(ptrdiff_t buffer)
+    // False when the buffer has no readers left.
+    bool Release(ptrdiff_t buffer)
     {
+        if (mBufferRefCounts[buffer] == 0)
+            return false;
         if (--mBufferRefCounts[buffer] == 0)
             mFreeBuffers.push_back(buffer);
+        return true;
     }
 
 private:
@@ -62,6 +65,16 @@ void AssignOutputBuffers(UnitSpec& unit, GraphDef* def, BufColorAllocator& buffe
     }
 }
 
+// No data can bring this about, only a fault in the counting of readers.
+[[noreturn]] void FailToRelease(const GraphDef* def, const UnitSpec& unit, const InputSpec& input)
+{
+    qzprintf("buffer coloring error: tried to release output with zero count\n");
+    qzprintf("output: %d %s %d\n", input.mSourceUnitIndex,
+             def->mUnitSpecs[input.mSourceUnitIndex].mUnitDef->Name(), input.mSourceOutputIndex);
+    qzprintf("input: %s %d\n", unit.mUnitDef->Name(), static_cast<int>(&input - unit.mInputSpecs.data()));
+    throw std::runtime_error("buffer coloring error.");
+}
+
 // From the last to the first, so that the first input's buffer is the first to be used again.
 void ReleaseInputBuffers(UnitSpec& unit, GraphDef* def, BufColorAllocator& buffers)
 {
@@ -72,8 +85,8 @@ void ReleaseInputBuffers(UnitSpec& unit, GraphDef* def, BufColorAllocator& buffe
         }
         const OutputSpec& source = SourceOf(*input, def);
         input->mWireIndex = source.mWireIndex;
-        if (source.mCalcRate == kAudioRate)
-            buffers.Release(source.mBufferIndex);
+        if (source.mCalcRate == kAudioRate && !buffers.Release(source.mBufferIndex))
+            FailToRelease(def, unit, *input);
     }
 }
 

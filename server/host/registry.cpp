@@ -1,7 +1,5 @@
 #include "server/host/registry.h"
 
-#include <memory>
-
 namespace server {
 
 struct UnitCmdTable : HashTable<UnitCmd> {
@@ -10,31 +8,57 @@ struct UnitCmdTable : HashTable<UnitCmd> {
 
 namespace {
 
-struct Registry {
-    HashTable<UnitDef> mUnitDefLib{gMalloc, 512, Growth::doubles};
-    HashTable<BufGen> mBufGenLib{gMalloc, 512, Growth::doubles};
-    HashTable<PlugInCmd> mPlugInCmds{gMalloc, 64, Growth::doubles};
-};
-
 // Never destroyed: an audio thread may still be running when the process exits.
-Registry& TheRegistry()
-{
-    static Registry& registry = *new Registry;
-    return registry;
-}
+auto& gUnitDefLib = *new HashTable<UnitDef>(gMalloc, 512, Growth::doubles);
+auto& gBufGenLib = *new HashTable<BufGen>(gMalloc, 512, Growth::doubles);
+auto& gPlugInCmds = *new HashTable<PlugInCmd>(gMalloc, 64, Growth::doubles);
 
 // Enters a copy of the record, for good. False when its name is taken.
-template <class Record>
-bool Register(HashTable<Record>& table, const Record& record)
+template <class Record, class Add>
+bool Register(const Record& record, Add add)
 {
-    return !table.Get(record) && table.Add(new Record(record));
+    auto* copy = new Record(record);
+    if (add(copy))
+        return true;
+    delete copy;
+    return false;
 }
 
 } // namespace
 
+bool AddUnitDef(UnitDef* def)
+{
+    return gUnitDefLib.Add(def);
+}
+
+bool AddPlugInCmd(PlugInCmd* command)
+{
+    return gPlugInCmds.Add(command);
+}
+
+bool AddBufGen(BufGen* generator)
+{
+    return gBufGenLib.Add(generator);
+}
+
+bool RemoveUnitDef(UnitDef* def)
+{
+    return gUnitDefLib.Remove(def);
+}
+
+bool RemovePlugInCmd(PlugInCmd* command)
+{
+    return gPlugInCmds.Remove(command);
+}
+
+bool RemoveBufGen(BufGen* generator)
+{
+    return gBufGenLib.Remove(generator);
+}
+
 UnitDef* GetUnitDef(const char* name)
 {
-    return TheRegistry().mUnitDefLib.Get(PackName(name));
+    return gUnitDefLib.Get(PackName(name));
 }
 
 UnitCmd* GetUnitCmd(const UnitDef* def, const char* name)
@@ -44,18 +68,18 @@ UnitCmd* GetUnitCmd(const UnitDef* def, const char* name)
 
 PlugInCmd* GetPlugInCmd(const char* name)
 {
-    return TheRegistry().mPlugInCmds.Get(PackName(name));
+    return gPlugInCmds.Get(PackName(name));
 }
 
 BufGen* GetBufGen(const char* name)
 {
-    return TheRegistry().mBufGenLib.Get(PackName(name));
+    return gBufGenLib.Get(PackName(name));
 }
 
 bool UnitDef_Create(const char* name, size_t allocSize, UnitCtorFunc ctor, UnitDtorFunc dtor, uint32_t flags)
 {
     const UnitDef def{PackName(name), std::max(allocSize, sizeof(Unit)), ctor, dtor, nullptr, flags};
-    return FitsName(name) && Register(TheRegistry().mUnitDefLib, def);
+    return FitsName(name) && Register(def, AddUnitDef);
 }
 
 bool UnitDef_AddCmd(const char* unitName, const char* cmdName, UnitCmdFunc func)
@@ -65,7 +89,8 @@ bool UnitDef_AddCmd(const char* unitName, const char* cmdName, UnitCmdFunc func)
         return false;
     if (!def->mCommands)
         def->mCommands = new UnitCmdTable;
-    Register<UnitCmd>(*def->mCommands, {PackName(cmdName), func});
+    Register(UnitCmd{PackName(cmdName), func},
+             [def](UnitCmd* command) { return def->mCommands->Add(command); });
     return true;
 }
 
@@ -73,13 +98,13 @@ bool PlugIn_DefineCmd(const char* name, PlugInCmdFunc func, void* userData)
 {
     if (!FitsName(name))
         return false;
-    Register(TheRegistry().mPlugInCmds, {PackName(name), func, userData});
+    Register(PlugInCmd{PackName(name), func, userData}, AddPlugInCmd);
     return true;
 }
 
 bool BufGen_Create(const char* name, BufGenFunc func)
 {
-    return FitsName(name) && Register(TheRegistry().mBufGenLib, {PackName(name), func});
+    return FitsName(name) && Register(BufGen{PackName(name), func}, AddBufGen);
 }
 
 } // namespace server

@@ -20,6 +20,16 @@ struct BufGen : QZ_NamedObj {
     BufGenFunc mFunc;
 };
 
+// False when another record has the name. The tables do not own their records.
+bool AddUnitDef(UnitDef* def);
+bool AddPlugInCmd(PlugInCmd* command);
+bool AddBufGen(BufGen* generator);
+
+// False when the record is not in its table.
+bool RemoveUnitDef(UnitDef* def);
+bool RemovePlugInCmd(PlugInCmd* command);
+bool RemoveBufGen(BufGen* generator);
+
 // Null when nothing has the name.
 UnitDef* GetUnitDef(const char* name);
 UnitCmd* GetUnitCmd(const UnitDef* def, const char* name);

@@ -47,13 +47,13 @@ void RequestDump(Node* node);
 
 // A child group prints its own children, when it runs in its turn.
 template <bool withControls>
-void Group_CalcDumpTree(Node* group)
+void Group_DumpNodeTree(Group* group)
 {
     int& depth = group->mWorld->mHiddenWorld->mDumpDepths[withControls];
     if (depth == 0)
         qzprintf("NODE TREE Group %d\n", group->mID);
     ++depth;
-    ForEachChild(static_cast<Group*>(group), [depth](Node* child) {
+    ForEachChild(group, [depth](Node* child) {
         qzprintf("%*s%d %s", depth * kIndentWidth, "", child->mID, child->mDef->Name());
         if (const Graph* graph = AsGraph(child); withControls && graph && graph->mNumControls > 0)
             PrintControls(graph, depth);
@@ -62,6 +62,12 @@ void Group_CalcDumpTree(Node* group)
         child->mCalcFunc(child);
     });
     --depth;
+}
+
+template <bool withControls>
+void Group_CalcDumpTree(Node* group)
+{
+    Group_DumpNodeTree<withControls>(static_cast<Group*>(group));
     Node_EndOneBlockCalc(group, Group_CalcDumpTree<withControls>, Group_Calc);
 }
 

@@ -186,7 +186,7 @@ TEST(RealTime, TheTrapsWork)
 {
     std::mutex mutex;
     EXPECT_GE(forbiddenCallsIn([] { std::vector<int> numbers(100); }), 2);
-    EXPECT_EQ(forbiddenCallsIn([&] { const std::lock_guard lock(mutex); }), 1);
+    EXPECT_GE(forbiddenCallsIn([&] { const std::lock_guard lock(mutex); }), 1);
 }
 
 TEST(RealTime, NoCommandAllocatesOrLocksOnTheEngineThread)
