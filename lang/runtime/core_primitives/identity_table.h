@@ -17,7 +17,7 @@ int probeIdentityTable(const KroObject* array, kroslot key, uint32_t hash)
     if (places == 0)
         return -stride;
     // Nearly every table has a power-of-two size, which spares a division.
-    uint32_t place = std::has_single_bit(places) ? hash & (places - 1) : hash % places;
+    uint32_t place = (places & (places - 1)) == 0 ? hash & (places - 1) : hash % places;
     for (uint32_t tried = 0; tried < places; ++tried) {
         const kroslot found = array->slots()[place * stride];
         if (found == key || found.isNil())

@@ -147,22 +147,6 @@ void initCorePrimitives()
     });
 }
 
-void markShortcuts()
-{
-    constexpr struct {
-        const char* name;
-        PrimitiveShortcut shortcut;
-    } shortcuts[] = {
-        {"_FunctionValue", PrimitiveShortcut::FunctionValue}, {"_BasicAt", PrimitiveShortcut::ArrayAt},
-        {"_BasicPut", PrimitiveShortcut::ArrayPut},           {"_BasicSize", PrimitiveShortcut::ArraySize},
-        {"_Identical", PrimitiveShortcut::Identical},
-    };
-    for (const auto& [name, shortcut] : shortcuts) {
-        if (const int index = getsym(name)->primitiveIndex)
-            gPrimitiveTable.table[index].shortcut = shortcut;
-    }
-}
-
 } // namespace
 
 void initPrimitives()
@@ -205,7 +189,6 @@ void initPrimitives()
     initPrimitiveTable();
     for (RuntimeHook group : groups)
         callHook(group);
-    markShortcuts();
     s_recvmsg = getsym("receiveMsg");
     post("\tNumPrimitives = %d\n", gPrimitiveTable.size + 1);
 }

@@ -15,9 +15,6 @@ struct VMGlobals;
 using PrimitiveHandler = int (*)(VMGlobals* g, int numArgsPushed);
 using PrimitiveKeyHandler = int (*)(VMGlobals* g, int numArgsPushed, int numKeyArgsPushed);
 
-// The few primitives whose common case the interpreter does without calling them.
-enum class PrimitiveShortcut : uint8_t { None, FunctionValue, ArrayAt, ArrayPut, ArraySize, Identical };
-
 struct PrimitiveDef {
     union {
         PrimitiveHandler fn;
@@ -28,7 +25,6 @@ struct PrimitiveDef {
     uint8_t numArgs; // the receiver counts
     uint8_t varArgs; // surplus arguments are passed, not dropped
     uint8_t keyArgs;
-    PrimitiveShortcut shortcut;
 };
 
 struct PrimitiveTable {

@@ -5,6 +5,7 @@
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/hooks.h"
 #include "lang/runtime/interpreter/interpreter.h"
+#include "lang/runtime/interpreter/machine/shortcuts.h"
 #include "lang/runtime/interpreter/threads/threads.h"
 #include "lang/runtime/memory/pools.h"
 #include "lang/runtime/memory/rooted.h"
@@ -129,6 +130,7 @@ bool initRuntime(VMGlobals* g, int poolSize, AllocPool* pool)
     if (!initPatterns())
         return false;
     initUniqueMethods();
+    findShortcuts();
     callHook(gRuntimeHooks.initGUI);
     installHaltSignal();
     return true;

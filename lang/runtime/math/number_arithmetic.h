@@ -51,6 +51,9 @@
             return integerArithmetic(op, a.asInt(), b.asInt(), result);
         return b.isFloat() && integerWithFloat(op, a.asInt(), b.asFloat(), result);
     }
+    // Every value that is no Float reads as a NaN, so one comparison settles the usual case.
+    if (!std::isunordered(a.asFloat(), b.asFloat())) [[likely]]
+        return floatArithmetic(op, a.asFloat(), b.asFloat(), result);
     return a.isFloat() && b.isNumber() && floatArithmetic(op, a.asFloat(), b.asNumber(), result);
 }
 

@@ -56,11 +56,11 @@ constexpr int specialValueOffset = opPushMinusOne - 3;
     }
 
 // clang-format off
-void Interpret(VMGlobals* g)
+[[gnu::hot, gnu::flatten]] void Interpret(VMGlobals* g)
 {
     using namespace instructions;
 
-    static const HandlerTable handlers = spread({
+    static const HandlerTable table = spread({
         {opPushClassX, &&pushClassX},
         {opPushInstVarX, &&pushInstVarX},
         {opPushTempVarX, &&pushTempVarX},
@@ -156,10 +156,12 @@ void Interpret(VMGlobals* g)
         {opTailCallFromMethod, &&markMethodTail},
     });
 
+    const void* const* const handlers = pinned(table.data());
     Registers r(g);
     // The send being made.
     KroClass* cls = nullptr;
     KroSymbol* selector = nullptr;
+    SpecialSelector special;
     int count = 0;
 
     // Where whatever may have run other code comes back.
@@ -242,7 +244,6 @@ notBoolean:
     NUMBER_OPERATOR(intDiv);
     NUMBER_OPERATOR(divide);
     NUMBER_OPERATOR(mod);
-    NUMBER_OPERATOR(equal);
     NUMBER_OPERATOR(notEqual);
     NUMBER_OPERATOR(less);
     NUMBER_OPERATOR(greater);
@@ -252,6 +253,10 @@ notBoolean:
     NUMBER_OPERATOR(max);
     NUMBER_OPERATOR(bitAnd);
     NUMBER_OPERATOR(bitOr);
+binary_equal:
+    if (tryNumberOperator<BinaryOp::equal>(r) || tryIdentity(r, Shortcut::Equal))
+        NEXT;
+    goto binaryOperator;
 addOne:
     if (tryWithOne<BinaryOp::add>(r))
         NEXT;
@@ -291,6 +296,8 @@ loopInstruction:
         goto loopInstruction;
     case LoopAction::Call:
         count = 3;
+        if (tryFunctionValue(r, 3)) [[likely]]
+            NEXT;
         break;
     case LoopAction::CallPair:
         count = 4;
@@ -349,7 +356,24 @@ sendLiteral:
     selector = fetchLiteral(r).asSymbol();
     goto send;
 sendSpecial:
-    selector = gSpecialSelectors[r.fetch()];
+    special = static_cast<SpecialSelector>(r.fetch());
+    if (special == SpecialSelector::Value) {
+        if (tryFunctionValue(r, count))
+            NEXT;
+    } else if (special == SpecialSelector::At) {
+        if (count == 2 && tryArrayAt(r))
+            NEXT;
+    } else if (special == SpecialSelector::Put) {
+        if (count == 3 && tryArrayPut(r))
+            NEXT;
+    } else if (special == SpecialSelector::Size) {
+        if (count == 1 && tryArraySize(r))
+            NEXT;
+    } else if (special == SpecialSelector::Identical) {
+        if (count == 2 && tryIdentity(r, Shortcut::Identical))
+            NEXT;
+    }
+    selector = selectorOf(special);
 send:
     cls = classOfSlot(r.sp[1 - count]);
 lookUp:

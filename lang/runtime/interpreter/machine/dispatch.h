@@ -7,8 +7,6 @@
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/machine/frames.h"
-#include "lang/runtime/interpreter/primitive_table.h"
-#include "lang/runtime/objects/elements.h"
 #include "lang/runtime/objects/method_table.h"
 
 // Null for a method of Object.
@@ -31,73 +29,6 @@ QZ_INLINE void answer(Registers& r, kroslot* receiver, kroslot value)
 {
     *receiver = value;
     r.sp = receiver;
-}
-
-// The array of a receiver that is one and has the Integer after it as an index.
-QZ_INLINE KroObject* indexedArray(const kroslot* receiver)
-{
-    KroObject* array = receiver[0].objectOrNull();
-    if (!array || !receiver[1].isInt())
-        return nullptr;
-    return static_cast<uint32_t>(receiver[1].asInt()) < static_cast<uint32_t>(array->size) ? array : nullptr;
-}
-
-QZ_INLINE bool tryArrayAt(Registers& r, kroslot* receiver)
-{
-    const KroObject* array = indexedArray(receiver);
-    if (!array || array->obj_format == obj_notindexed)
-        return false;
-    if (array->obj_format == obj_slot) [[likely]]
-        *receiver = array->slots()[receiver[1].asInt()];
-    else
-        getIndexedSlot(array, receiver, receiver[1].asInt());
-    r.sp = receiver;
-    return true;
-}
-
-QZ_INLINE bool tryArrayPut(Registers& r, kroslot* receiver)
-{
-    KroObject* array = indexedArray(receiver);
-    if (!array || array->obj_format == obj_notindexed || array->isImmutable())
-        return false;
-    if (array->obj_format == obj_slot) [[likely]]
-        r.g->gc->Store(array, array->slots()[receiver[1].asInt()], receiver[2]);
-    else if (putIndexedSlot(r.g, array, receiver[2], receiver[1].asInt()) != primOk)
-        return false;
-    r.sp = receiver;
-    return true;
-}
-
-QZ_INLINE bool tryArraySize(Registers& r, kroslot* receiver)
-{
-    const KroObject* array = receiver->objectOrNull();
-    if (!array || array->obj_format == obj_notindexed)
-        return false;
-    answer(r, receiver, kroslot::integer(array->size));
-    return true;
-}
-
-// Does the common case of a much used primitive; false leaves the call to the primitive itself.
-QZ_INLINE bool tryShortcut(Registers& r, const KroMethod* method, kroslot* receiver, int count)
-{
-    const PrimitiveShortcut shortcut = gPrimitiveTable.table[method->raw.specialIndex].shortcut;
-    if (shortcut == PrimitiveShortcut::FunctionValue) {
-        const KroClosure* function = runnableFunction(*receiver);
-        if (function)
-            enterFunction(r, function, count, count);
-        return function != nullptr;
-    }
-    if (shortcut == PrimitiveShortcut::ArrayAt)
-        return count == 2 && tryArrayAt(r, receiver);
-    if (shortcut == PrimitiveShortcut::ArrayPut)
-        return count == 3 && tryArrayPut(r, receiver);
-    if (shortcut == PrimitiveShortcut::ArraySize)
-        return tryArraySize(r, receiver);
-    if (shortcut == PrimitiveShortcut::Identical && count == 2) {
-        answer(r, receiver, kroslot::boolean(receiver[0] == receiver[1]));
-        return true;
-    }
-    return false;
 }
 
 QZ_INLINE void setVariable(Registers& r, KroObject* holder, int index, kroslot* receiver, int count)
@@ -128,12 +59,13 @@ QZ_INLINE KroClass* redirect(Registers& r, const KroMethod* method, KroClass* cl
 // False for the kinds that send another message.
 QZ_INLINE bool invoke(Registers& r, KroMethod* method, int count)
 {
+    if (method->raw.methType == MethodKind::ByteCode) {
+        enterMethod(r, method, count, count);
+        return true;
+    }
     kroslot* receiver = r.sp + 1 - count;
     const int index = method->raw.specialIndex;
     switch (method->raw.methType) {
-    case MethodKind::ByteCode:
-        enterMethod(r, method, count, count);
-        return true;
     case MethodKind::ReturnSelf:
         r.sp = receiver;
         return true;
@@ -165,8 +97,7 @@ QZ_INLINE bool invoke(Registers& r, KroMethod* method, int count)
     case MethodKind::ForwardToClassVar:
         return false;
     case MethodKind::Primitive:
-        if (!tryShortcut(r, method, receiver, count))
-            r.callOut(doPrimitive, method, count);
+        r.callOut(doPrimitive, method, count);
         return true;
     default:
         return true;

@@ -182,18 +182,22 @@ QZ_INLINE void enterFunction(Registers& r, const KroClosure* function, int numAr
     frames::bindArguments(r, def, r.sp + 2, numPositional - 1);
 }
 
-// Null unless the value is a Function that can be run; reflection can make ones that cannot.
-QZ_INLINE const KroClosure* runnableFunction(kroslot value)
+// Reflection can make a Function that has no code or no frame.
+QZ_INLINE bool isRunnable(const KroClosure* function)
 {
-    const auto* function = value.objectOrNull<KroClosure>();
-    if (!function || !(function->classptr == class_func || isKindOf(function, class_func)))
-        return nullptr;
-    const auto* def = function->def.objectOrNull<KroBlock>();
-    if (!def || (def->classptr != class_fundef && def->classptr != class_method) || !def->code.isObject())
-        return nullptr;
-    const KroObject* context = function->context.objectOrNull();
-    return context && context->classptr == class_frame && context->obj_format == obj_slot ? function
-                                                                                          : nullptr;
+    if (!function->def.isObject() || !function->context.isObject()) [[unlikely]]
+        return false;
+    const auto* def = function->def.asObject<KroBlock>();
+    const KroObject* context = function->context.asObject();
+    return (def->classptr == class_fundef || def->classptr == class_method) && def->code.isObject()
+           && context->classptr == class_frame && context->obj_format == obj_slot;
+}
+
+// Null unless the value is a Function that can be run.
+inline const KroClosure* runnableFunction(kroslot value)
+{
+    const auto* function = value.asObject<KroClosure>();
+    return isKindOfSlot(value, class_func) && isRunnable(function) ? function : nullptr;
 }
 
 // Goes on in `frame`, with the top of the stack as the answer of its send.

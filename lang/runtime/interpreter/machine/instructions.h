@@ -3,7 +3,8 @@
 
 #include "lang/runtime/core_primitives/identity_table.h"
 #include "lang/runtime/interpreter/calls/send.h"
-#include "lang/runtime/interpreter/machine/frames.h"
+#include "lang/runtime/interpreter/machine/dispatch.h"
+#include "lang/runtime/interpreter/machine/shortcuts.h"
 #include "lang/runtime/math/number_arithmetic.h"
 #include "lang/runtime/math/special_arithmetic.h"
 #include "lang/runtime/objects/special_selectors.h"
@@ -271,6 +272,17 @@ QZ_INLINE void applyBinary(Registers& r, int op, int count)
 {
     r.g->primitiveIndex = op;
     r.callOut(doSpecialBinaryArithMsg, count, false);
+}
+
+QZ_INLINE bool tryFunctionValue(Registers& r, int count)
+{
+    const kroslot receiver = r.sp[1 - count];
+    const auto* function = receiver.asObject<KroClosure>();
+    if (!isObjectWithShortcut(receiver, Shortcut::Value) || !isRunnable(function)) [[unlikely]]
+        return false;
+    stopIfInterrupted();
+    enterFunction(r, function, count, count);
+    return true;
 }
 
 // The three extended sends.

@@ -7,6 +7,15 @@
 
 #define QZ_INLINE [[gnu::always_inline]] inline
 
+// Hides from the compiler where a pointer came from. It then keeps that one value in a register, instead
+// of the older one beside it or a recipe for it.
+template <class Pointer>
+QZ_INLINE Pointer pinned(Pointer pointer)
+{
+    asm("" : "+r"(pointer));
+    return pointer;
+}
+
 struct Registers {
     VMGlobals* const g;
     kroslot* sp;
@@ -37,12 +46,12 @@ struct Registers {
 
     QZ_INLINE void setFrame(KroFrame* newFrame) { g->frame = frame = newFrame; }
 
-    QZ_INLINE void push(kroslot value) { *++sp = value; }
+    QZ_INLINE void push(kroslot value) { *(sp = pinned(sp + 1)) = value; }
     QZ_INLINE kroslot pop() { return *sp--; }
 
     // The opcode being run, until its first operand is fetched.
     QZ_INLINE int opcode() const { return *ip; }
-    QZ_INLINE int fetch() { return *++ip; }
+    QZ_INLINE int fetch() { return *(ip = pinned(ip + 1)); }
     template <int numBytes>
     QZ_INLINE uint32_t fetchUnsigned()
     {

@@ -1,0 +1,41 @@
+#include "lang/runtime/interpreter/machine/shortcuts.h"
+
+#include "lang/runtime/interpreter/primitive_table.h"
+#include "lang/runtime/objects/method_table.h"
+
+namespace {
+
+constexpr struct {
+    Shortcut shortcut;
+    const char* selector;
+    const char* primitive;
+    const KroClass* const* servedKind; // whose layout the shortcut relies on
+} candidates[] = {
+    {Shortcut::Value, "value", "_FunctionValue", &class_func},
+    {Shortcut::At, "at", "_BasicAt", &class_arrayed_collection},
+    {Shortcut::Put, "put", "_BasicPut", &class_arrayed_collection},
+    {Shortcut::Size, "size", "_BasicSize", &class_arrayed_collection},
+    {Shortcut::Identical, "===", "_Identical", &class_object},
+    {Shortcut::Equal, "==", "_Identical", &class_object},
+};
+
+bool findsPrimitive(const KroClass* cls, const char* selector, const char* primitive)
+{
+    const KroMethod* method = findMethod(cls, getsym(selector));
+    return method && method->raw.methType == MethodKind::Primitive
+           && getPrimitiveName(method->raw.specialIndex) == getsym(primitive);
+}
+
+} // namespace
+
+void findShortcuts()
+{
+    for (KroClass* cls = gClassList; cls; cls = nextClass(cls)) {
+        cls->spare = 0;
+        for (const auto& [shortcut, selector, primitive, servedKind] : candidates) {
+            const bool lacksElements = *servedKind == class_arrayed_collection && !isIndexable(cls);
+            if (classIsKindOf(cls, *servedKind) && !lacksElements && findsPrimitive(cls, selector, primitive))
+                cls->spare |= 1 << static_cast<int>(shortcut);
+        }
+    }
+}
