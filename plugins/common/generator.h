@@ -64,7 +64,7 @@ struct UnitOf : Unit {
             prime(from(unit).generator.emplace(ports), ports);
         else
             prime(from(unit).generator.emplace(), ports);
-        unit->mCalcFunc = ports.isAudioRate() && hasWideForm(ports.server()) ? runWide : run;
+        unit->mCalcFunc = !ports.isAudioRate() ? runOnce : hasWideForm(ports.server()) ? runWide : run;
     }
 
     static void destroy(Unit* unit) { from(unit).generator.reset(); }
@@ -78,7 +78,8 @@ private:
             Generator(generator).next(ports);
     }
 
-    // The two forms are the same source, inlined whole and compiled for different instructions.
+    // The three forms are the same source, inlined whole: for one value, a block, and wider instructions.
+    [[gnu::flatten]] static void runOnce(Unit* unit, int) { from(unit).generator->next({*unit, 1}); }
     [[gnu::flatten]] static void run(Unit* unit, int length) { from(unit).generator->next({*unit, length}); }
 
 #ifdef __x86_64__

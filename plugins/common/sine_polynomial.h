@@ -6,7 +6,9 @@ namespace units {
 inline float quarterSine(float x)
 {
     const float square = x * x;
-    return x * (1.57079101f + square * (-0.64589285f + square * (0.07943434f + square * -0.00433310f)));
+    // Two halves that do not wait for each other.
+    const float lowTerms = x * (1.57079101f - 0.64589285f * square);
+    return lowTerms + square * square * (x * (0.07943434f - 0.00433310f * square));
 }
 
 } // namespace units

@@ -14,7 +14,7 @@ namespace {
 float sineAt(uint32_t phase)
 {
     constexpr uint32_t quarterCycle = 1u << 30;
-    const float triangle = 2 * std::abs(bipolar(phase + quarterCycle)) - 1;
+    const float triangle = std::abs(float(int32_t(phase + quarterCycle))) / quarterCycle - 1;
     return quarterSine(triangle);
 }
 

@@ -42,8 +42,11 @@ public:
             return;
         }
         const uint64_t step = toPhase(frequency.first() * sampleDuration);
-        const uint32_t start = coarsePhase(mPhase), coarseStep = coarsePhase(step);
-        forEachSample(ports.length(), [=](int i) { emit(i, start + uint32_t(i) * coarseStep, coarseStep); });
+        uint32_t phase = coarsePhase(mPhase);
+        forEachSample(ports.length(), [&phase, emit, step = coarsePhase(step)](int i) {
+            emit(i, phase, step);
+            phase += step;
+        });
         mPhase += step * uint64_t(ports.length());
     }
 

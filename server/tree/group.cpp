@@ -25,6 +25,17 @@ void Group_CalcTrace(Node* group)
     Node_EndOneBlockCalc(group, Group_CalcTrace, Group_Calc);
 }
 
+// A synth is a web of pointers within one block, and following them on a cold cache costs more than its
+// units do. Neighbours are mostly of one kind, so this node's size stands in for the next one's.
+void PrefetchNextSibling(const Node* node)
+{
+    constexpr size_t cacheLine = 64, mostBytes = 4096;
+    const auto next = reinterpret_cast<uintptr_t>(node->mNext);
+    const size_t bytes = next ? std::min(node->mDef->mAllocSize, mostBytes) : 0;
+    for (size_t offset = 0; offset < bytes; offset += cacheLine)
+        __builtin_prefetch(reinterpret_cast<const void*>(next + offset));
+}
+
 } // namespace
 
 int Group_New(World* world, int32_t id, Group** outGroup)
@@ -50,7 +61,10 @@ void Group_Dtor(Group* group)
 
 void Group_Calc(Node* group)
 {
-    ForEachChild(static_cast<Group*>(group), [](Node* child) { child->mCalcFunc(child); });
+    ForEachChild(static_cast<Group*>(group), [](Node* child) {
+        PrefetchNextSibling(child);
+        child->mCalcFunc(child);
+    });
 }
 
 void Group_Trace(Group* group)
