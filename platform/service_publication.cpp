@@ -6,6 +6,7 @@
 #include <avahi-common/error.h>
 #include <avahi-common/malloc.h>
 #include <avahi-common/thread-watch.h>
+#include <mutex>
 
 // Once the poll's thread runs, only that thread touches the state.
 struct ServicePublication::State {
@@ -75,6 +76,8 @@ void ServicePublication::State::groupChanged(AvahiEntryGroup* group, AvahiEntryG
 ServicePublication::ServicePublication(const std::string& name, const std::string& type, int port)
     : mState(new State{name, type, uint16_t(port)})
 {
+    static std::mutex connectionMutex; // the message bus library sets itself up on first use
+    const std::lock_guard lock(connectionMutex);
     if (!mState->start())
         mState.reset();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 #include <numbers>
+#include <poll.h>
 
 namespace test {
 
@@ -61,6 +62,11 @@ void Client::sendRaw(const std::string& bytes)
 
 std::string Client::receive()
 {
+    pollfd readable{mSocket.get(), POLLIN};
+    if (!waitUntil([&] { return poll(&readable, 1, 0) > 0; }))
+        return "<silent>";
+    if (readable.revents & POLLERR)
+        return "<closed>";
     if (mTransport == Transport::tcp) {
         const auto packet = receiveFramed(mSocket.get(), mNeverStop);
         return packet ? describe({packet->data(), packet->size()}) : "<closed>";

@@ -32,7 +32,7 @@ public:
     void send(const std::string& packet);
     void sendRaw(const std::string& bytes);
 
-    // The next reply as `describe` gives it, or "<closed>".
+    // The next reply as `describe` gives it, or "<closed>" or "<silent>".
     std::string receive();
     std::string ask(const std::string& words);
 
