@@ -9,28 +9,45 @@ namespace {
 
 using Operation = std::function<void()>;
 
+struct Invocation {
+    Operation operation;
+    const void* target;
+};
+
 std::mutex gQueueMutex;
-std::deque<Operation> gQueue;
+std::deque<Invocation> gQueue;
 
 Operation takeNextOperation()
 {
     std::lock_guard lock(gQueueMutex);
     if (gQueue.empty())
         return nullptr;
-    Operation next = std::move(gQueue.front());
+    Operation next = std::move(gQueue.front().operation);
     gQueue.pop_front();
     return next;
 }
 
 } // namespace
 
-void deferToMainThread(Operation operation)
+void deferToMainThread(Operation operation, const void* target)
 {
     {
         std::lock_guard lock(gQueueMutex);
-        gQueue.push_back(std::move(operation));
+        gQueue.push_back({std::move(operation), target});
     }
     callHook(gRuntimeHooks.wakeMainThread);
+}
+
+void removeDeferredOperationsFor(const void* target)
+{
+    // Declared before the lock, so that what the operations hold is released without it.
+    std::deque<Invocation> dropped;
+    std::lock_guard lock(gQueueMutex);
+    dropped.swap(gQueue);
+    for (Invocation& invocation : dropped) {
+        if (invocation.target != target)
+            gQueue.push_back(std::move(invocation));
+    }
 }
 
 void runDeferredOperations()
@@ -41,8 +58,7 @@ void runDeferredOperations()
 
 void clearDeferredOperations()
 {
-    // Declared before the lock, so that what the operations hold is released without it.
-    std::deque<Operation> dropped;
+    std::deque<Invocation> dropped;
     std::lock_guard lock(gQueueMutex);
     dropped.swap(gQueue);
 }

@@ -4,7 +4,11 @@
 
 #include <functional>
 
-void deferToMainThread(std::function<void()> operation);
+// `target` only identifies the object that the work is for.
+void deferToMainThread(std::function<void()> operation, const void* target = nullptr);
+
+// Drops what waits for that target, which is about to go.
+void removeDeferredOperationsFor(const void* target);
 
 // Main thread, without the language lock. Work that is queued meanwhile runs in the same pass, and
 // an operation may run a nested loop that calls this again.

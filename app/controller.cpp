@@ -1,0 +1,137 @@
+#include "app/controller.h"
+
+#include "app/primitives/groups.h"
+#include "foundation/paths.h"
+#include "lang/compiler/library_driver.h"
+#include "lang/io/language_host.h"
+#include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/interpreter/hooks.h"
+#include "lang/runtime/interpreter/language_lock.h"
+#include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/post/post.h"
+#include "lang/runtime/settings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <cmath>
+
+namespace {
+
+constexpr float defaultDeferredTaskInterval = 1.0f / 60;
+constexpr float minDeferredTaskInterval = 1.0f / 600;
+
+void doPeriodicTask()
+{
+    // A primitive may have run the event loop. Deferred work must wait until it has returned.
+    if (!gLangMutex.heldByThisThread()) {
+        runDeferredOperations();
+    }
+    flushPostBuf();
+}
+
+void doClockTask()
+{
+    tickLanguage();
+    flushPostBuf();
+}
+
+void closeAllGUIScreens()
+{
+    QZVirtualMachine::sharedInstance().closeAllGUIWindows();
+}
+
+} // namespace
+
+QZVirtualMachine::Ticker::Ticker(void (*task)())
+{
+    mTimer.setTimerType(Qt::PreciseTimer);
+    // A timer does not fire while its own slot runs, so the task is a queued call instead.
+    connect(&mTimer, &QTimer::timeout, this, [this, task] {
+        if (std::exchange(mTickIsQueued, true))
+            return;
+        const auto tick = [this, task] {
+            mTickIsQueued = false;
+            task();
+        };
+        QMetaObject::invokeMethod(this, tick, Qt::QueuedConnection);
+    });
+}
+
+void QZVirtualMachine::Ticker::start(double seconds)
+{
+    constexpr double maxMilliseconds = std::numeric_limits<int>::max();
+    mTimer.start(int(std::min(std::round(seconds * 1000), maxMilliseconds)));
+}
+
+QZVirtualMachine::QZVirtualMachine()
+    : mDeferredTaskInterval(defaultDeferredTaskInterval),
+      mDeferredTaskTimer(doPeriodicTask),
+      mAppClockTimer(doClockTask)
+{
+}
+
+QZVirtualMachine& QZVirtualMachine::sharedInstance()
+{
+    static auto* sharedQZVM = new QZVirtualMachine;
+    return *sharedQZVM;
+}
+
+void QZVirtualMachine::start()
+{
+    gIdeName = "qzapp";
+    mDeferredTaskTimer.start(mDeferredTaskInterval);
+    mAppClockTimer.start(languageTickSeconds);
+    QDir::setCurrent(QCoreApplication::applicationDirPath());
+
+    initLanguage();
+    installApplicationPrimitiveHooks();
+    gRuntimeHooks.closeAllGUIScreens = closeAllGUIScreens;
+    ::compileLibrary();
+    sendMain("applicationStart");
+}
+
+void QZVirtualMachine::applicationWillTerminate()
+{
+    finiLanguage();
+}
+
+void QZVirtualMachine::sendMain(const char* selector)
+{
+    if (gLangMutex.heldByThisThread())
+        return deferToMainThread([this, selector] { sendMain(selector); });
+    const std::lock_guard lock(gLangMutex);
+    runLibrary(getsym(selector));
+}
+
+void QZVirtualMachine::setCmdLine(std::string_view text)
+{
+    const bool stored = enterLanguageNow(OSAccess::Denied, [text](LanguageEntry& entry) {
+        KroGC* gc = entry.globals()->gc;
+        auto* interpreter = entry.process()->interpreter.asObject<KroInterpreter>();
+        gc->Store(interpreter, interpreter->cmdLine, kroslot::object(newKroString(gc, text, 0, true)));
+    });
+    if (!stored)
+        postfl("The library has not been compiled successfully.\n");
+}
+
+// Only the main thread compiles, so it may ask without the lock.
+bool QZVirtualMachine::isLibraryCompiled() const
+{
+    return compiledOK;
+}
+
+void QZVirtualMachine::compileLibrary()
+{
+    ::compileLibrary();
+}
+
+void QZVirtualMachine::closeAllGUIWindows()
+{
+    clearDeferredOperations();
+}
+
+void QZVirtualMachine::setDeferredTaskInterval(float seconds)
+{
+    mDeferredTaskInterval = seconds > minDeferredTaskInterval ? seconds : minDeferredTaskInterval;
+    mDeferredTaskTimer.start(mDeferredTaskInterval);
+}

@@ -1,0 +1,20 @@
+#include "app/primitives/groups.h"
+
+#include "gui/views/gui_symbols.h"
+#include "lang/runtime/interpreter/hooks.h"
+
+namespace {
+
+void initGUIPrimitives()
+{
+    initGUISymbols();
+
+    initDeferredTaskPrimitives();
+}
+
+} // namespace
+
+void installApplicationPrimitiveHooks()
+{
+    gRuntimeHooks.initGUIPrimitives = initGUIPrimitives;
+}

@@ -1,0 +1,7 @@
+// The primitive groups that only the application has.
+#pragma once
+
+// Names them to the runtime, which registers them at every compilation.
+void installApplicationPrimitiveHooks();
+
+void initDeferredTaskPrimitives();

@@ -1,0 +1,20 @@
+#include "platform/desktop/input/click_counter.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+int ClickCounter::count(const QMouseEvent& press)
+{
+    const QPoint place = press.globalPosition().toPoint();
+    const bool followsLast = press.button() == mButton
+                             && press.timestamp() - mTime < quint64(QApplication::doubleClickInterval())
+                             && (place - mPlace).manhattanLength() < QApplication::startDragDistance();
+    if (press.type() == QEvent::MouseButtonDblClick)
+        mCount = followsLast ? std::max(mCount + 1, 2) : 2;
+    else
+        mCount = followsLast && mCount >= 2 ? mCount + 1 : 1;
+    mButton = press.button();
+    mTime = press.timestamp();
+    mPlace = place;
+    return mCount;
+}
