@@ -56,6 +56,12 @@ std::string PasswordOf(const WorldOptions& options)
     return std::string(options.mPassword ? options.mPassword : "").substr(0, kMaxPasswordLength);
 }
 
+// A rendering can wait for the pages that it uses, and so does not pay for the others.
+AllocPool::AreaAllocFunc PoolMemoryFor(const WorldOptions& options)
+{
+    return options.mRealTime ? AllocResident : std::malloc;
+}
+
 void CopyOptions(World* world, const WorldOptions& options)
 {
     world->mBlockSize = static_cast<int32_t>(options.mBlockSize);
@@ -147,7 +153,7 @@ void WindDown(World* world)
 } // namespace
 
 HiddenWorld::HiddenWorld(const WorldOptions& options)
-    : mAllocPool(AllocResident, std::free, options.mRealTimeMemoryKB * kKilobyte, 0),
+    : mAllocPool(PoolMemoryFor(options), std::free, options.mRealTimeMemoryKB * kKilobyte, 0),
       mNodeTable(mAllocPool, options.mMaxNodes, Growth::fixed),
       mSynthDefTable(gMalloc, options.mMaxSynthDefs, Growth::fixed),
       mAutoNodeID(-kAutoNodeIDStep),
