@@ -1,0 +1,27 @@
+// How a received OSC packet reaches the language: as Arrays, in one "recvOSCmessage" or "recvOSCbundle"
+// to the process. Anyone on the network can send the bytes, so none of them is trusted; what is malformed
+// is dropped or reads as empty values.
+#pragma once
+
+#include <netinet/in.h>
+#include <span>
+#include <stop_token>
+
+struct KroObject;
+struct KroSymbol;
+struct VMGlobals;
+
+// Looked up for each compiled library.
+inline KroSymbol *s_recvoscmsg, *s_recvoscbndl, *s_netaddr;
+
+// The slots with which a NetAddr begins.
+struct NetAddrSlot {
+    enum { address, port, connection, count };
+};
+
+// From any thread that does not hold the language lock. The packet is dropped when no library is
+// compiled, or when `stop` is requested before its turn comes.
+void ProcessOSCPacket(std::span<const char> packet, const sockaddr_in& sender, std::stop_token stop = {});
+
+// A new Int8Array, made without collecting.
+KroObject* newByteArray(VMGlobals* g, std::span<const char> bytes);

@@ -1,0 +1,35 @@
+// A TCP connection that a NetAddr has opened. A detached thread hands its packets to the language, and
+// shares the connection with the list of open ones: so it can be closed from its own message handler, and
+// the socket goes with whichever lets go last. Every function here needs the language lock.
+#pragma once
+
+#include "lang/runtime/memory/native_object.h"
+#include "lang/runtime/memory/rooted.h"
+#include "platform/socket.h"
+
+#include <stop_token>
+
+class QZ_TcpClientPort : public NativeObject {
+public:
+    // Blocks until the peer answers. Null on failure. `netAddr` is sent "prConnectionClosed" if the peer
+    // ends the connection.
+    static QZ_TcpClientPort* connect(const sockaddr_in& peer, KroObject* netAddr);
+    static void closeAll();
+
+    // No packet is delivered after this, and the NetAddr is not told.
+    void Close();
+
+    int socket() const { return mSocket.get(); }
+
+private:
+    QZ_TcpClientPort(FileDescriptor socket, const sockaddr_in& peer, KroObject* netAddr);
+
+    void Run();
+    void notifyNetAddr();
+
+    const FileDescriptor mSocket;
+    const sockaddr_in mPeer;
+    Rooted mNetAddr;
+    StopSignal mClosing;     // ends the wait for the socket
+    std::stop_source mClosed; // ends the wait for the language
+};

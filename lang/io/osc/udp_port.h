@@ -1,0 +1,35 @@
+// The language's one UDP port. Its thread hands every datagram to the language, and all datagrams leave
+// through its socket, so that replies come back to it.
+#pragma once
+
+#include "platform/socket.h"
+
+#include <thread>
+
+class QZ_UdpInPort {
+public:
+    // Binds the first free one of ten ports from `firstPort` on, or throws.
+    explicit QZ_UdpInPort(int firstPort);
+    ~QZ_UdpInPort();
+
+    int socket() const { return mSocket.get(); }
+
+    // A datagram that the system refuses is reported on standard output, and lost.
+    void send(std::span<const char> bytes, const sockaddr_in& target) const;
+
+private:
+    void Run(std::stop_token stop);
+
+    FileDescriptor mSocket;
+    StopSignal mClosing;
+    std::jthread mThread;
+};
+
+// Null while the language has no port. Used under the language lock.
+inline QZ_UdpInPort* gUDPport = nullptr;
+
+inline constexpr int defaultLanguagePort = 57120;
+
+// Both on the main thread, without the language lock.
+void init_OSC(int port);
+void closeUdpPort();

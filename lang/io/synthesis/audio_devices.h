@@ -1,0 +1,4 @@
+// The primitive that names the machine's audio devices.
+#pragma once
+
+void initCoreAudioPrimitives();

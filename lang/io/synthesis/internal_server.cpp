@@ -1,0 +1,116 @@
+#include "lang/io/synthesis/internal_server.h"
+
+#include "lang/io/osc/receiving.h"
+#include "lang/io/synthesis/boot_options.h"
+#include "lang/runtime/interpreter/primitive_call.h"
+#include "lang/runtime/post/post.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// A server that was let go without "/quit" never ends.
+constexpr std::chrono::seconds longestWaitForQuit(10);
+
+// Whoever uses the world holds one of these. When the last is released, a thread begins to wait for
+// "/quit" and then frees the world.
+using WorldHandle = std::shared_ptr<server::World>;
+
+struct Servers {
+    std::mutex mutex;
+    std::condition_variable oneEnded;
+    WorldHandle running;
+    int numAlive = 0; // the running one and those that are quitting
+};
+
+// Never destroyed, because a quit thread may outlive the program's statics.
+Servers& gServers = *new Servers;
+
+WorldHandle runningWorld()
+{
+    const std::lock_guard lock(gServers.mutex);
+    return gServers.running;
+}
+
+WorldHandle takeRunningWorld()
+{
+    const std::lock_guard lock(gServers.mutex);
+    return std::exchange(gServers.running, nullptr);
+}
+
+// `options` owns what the world points into.
+void wait_for_quit(server::World* world, std::shared_ptr<BootOptions> options)
+{
+    server::World_WaitForQuit(world);
+    options.reset();
+    const std::lock_guard lock(gServers.mutex);
+    --gServers.numAlive;
+    gServers.oneEnded.notify_all();
+}
+
+void setRunningWorld(server::World* world, std::shared_ptr<BootOptions> options)
+{
+    const auto release = [options](server::World* released) {
+        std::thread(wait_for_quit, released, options).detach();
+    };
+    const std::lock_guard lock(gServers.mutex);
+    gServers.running = WorldHandle(world, release);
+    ++gServers.numAlive;
+}
+
+void localServerReplyFunc(server::ReplyAddress*, const char* data, int size)
+{
+    ProcessOSCPacket({data, size_t(size)}, sockaddr_in{});
+}
+
+} // namespace
+
+bool isInternalServerRunning()
+{
+    return runningWorld() != nullptr;
+}
+
+void sendToInternalServer(std::span<const char> packet)
+{
+    if (const WorldHandle world = runningWorld())
+        server::World_SendPacket(world.get(), int(packet.size()), packet.data(), localServerReplyFunc);
+}
+
+int getScopeBuf(uint32_t index, server::SndBuf* buffer, bool& changed)
+{
+    changed = false;
+    const WorldHandle world = runningWorld();
+    return world && server::World_CopySndBuf(world.get(), index, buffer, true, changed) ? primFailed : primOk;
+}
+
+void finishInternalServers()
+{
+    constexpr char quitMessage[8] = "/quit";
+    sendToInternalServer(quitMessage);
+    takeRunningWorld();
+    std::unique_lock lock(gServers.mutex);
+    gServers.oneEnded.wait_for(lock, longestWaitForQuit, [] { return gServers.numAlive == 0; });
+}
+
+int prBootInProcessServer(VMGlobals* g, int numArgsPushed)
+{
+    if (isInternalServerRunning())
+        return primOk;
+    server::SetPrintFunc(vpost);
+    auto options = std::make_shared<BootOptions>();
+    if (!options->readFrom(PrimitiveCall(g, numArgsPushed).receiver()))
+        return primWrongType;
+    server::World* world = server::World_New(&options->world());
+    if (!world)
+        return primFailed;
+    setRunningWorld(world, std::move(options));
+    return primOk;
+}
+
+int prQuitInProcessServer(VMGlobals*, int)
+{
+    takeRunningWorld();
+    return primOk;
+}
