@@ -1,6 +1,7 @@
 #include "lang/console/console.h"
 
 #include "lang/compiler/library_driver.h"
+#include "lang/io/language_host.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/language_lock.h"
@@ -59,10 +60,13 @@ bool askProcessIfFailed()
 bool startLibrary(StartUpText show)
 {
     HeldText held;
+    const bool hasPort = openLanguagePort();
     const bool compiled = compileLibrary();
     const std::string text = held.release();
     if (show == StartUpText::Always || !compiled || askProcessIfFailed())
         postText(text);
+    else if (!hasPort)
+        post("No networking.\n");
     return compiled;
 }
 

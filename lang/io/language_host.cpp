@@ -1,10 +1,16 @@
 #include "lang/io/language_host.h"
 
 #include "lang/compiler/library_driver.h"
+#include "lang/io/osc/osc_primitives.h"
+#include "lang/io/osc/tcp_connection.h"
+#include "lang/io/osc/udp_port.h"
+#include "lang/io/synthesis/audio_devices.h"
+#include "lang/io/synthesis/internal_server.h"
 #include "lang/primitives/groups.h"
 #include "lang/primitives/system/open_files.h"
 #include "lang/runtime/clocks/scheduler.h"
 #include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/interpreter/hooks.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/memory/pools.h"
 #include "lang/runtime/post/post.h"
@@ -14,7 +20,17 @@ void initLanguage()
     kro_init_mem_pools();
     initPostBuffer();
     installPrimitiveHooks();
+    gRuntimeHooks.init_OSC_primitives = init_OSC_primitives;
+    gRuntimeHooks.initCoreAudioPrimitives = initCoreAudioPrimitives;
     schedInit();
+}
+
+bool openLanguagePort()
+{
+    constexpr int languagePort = 57120;
+    if (!gUDPport)
+        init_OSC(languagePort);
+    return gUDPport != nullptr;
 }
 
 void tickLanguage()
@@ -25,8 +41,11 @@ void tickLanguage()
 void finiLanguage()
 {
     shutdownLibrary();
+    closeUdpPort();
+    finishInternalServers();
     schedCleanup();
-    // The C library flushes the other files at exit, but a sound file gets its length only when closed.
     const std::lock_guard lock(gLangMutex);
+    QZ_TcpClientPort::closeAll();
+    // The C library flushes the other files at exit, but a sound file gets its length only when closed.
     closeAll<OpenSoundFile>();
 }

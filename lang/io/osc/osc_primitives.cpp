@@ -227,7 +227,7 @@ int prExit(VMGlobals* g, int numArgsPushed)
     const auto status = PrimitiveCall(g, numArgsPushed).receiver().asInteger();
     if (!status)
         return primWrongType;
-    if (gPostView && gPostView->acceptsAnyThread())
+    if (const PostSink* sink = gPostView; sink && sink->acceptsAnyThread())
         flushPostBuf();
     std::fflush(nullptr);
     _exit(*status);

@@ -25,10 +25,8 @@ private:
     std::jthread mThread;
 };
 
-// Null while the language has no port. Used under the language lock.
+// Null while the language has no port. Only the main thread changes it, under the language lock.
 inline QZ_UdpInPort* gUDPport = nullptr;
-
-inline constexpr int defaultLanguagePort = 57120;
 
 // Both on the main thread, without the language lock.
 void init_OSC(int port);
