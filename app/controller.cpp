@@ -84,6 +84,7 @@ void QZVirtualMachine::start()
     QDir::setCurrent(QCoreApplication::applicationDirPath());
 
     initLanguage();
+    openLanguagePort();
     installApplicationPrimitiveHooks();
     gRuntimeHooks.closeAllGUIScreens = closeAllGUIScreens;
     ::compileLibrary();
