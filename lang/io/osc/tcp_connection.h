@@ -30,6 +30,6 @@ private:
     const FileDescriptor mSocket;
     const sockaddr_in mPeer;
     Rooted mNetAddr;
-    StopSignal mClosing;     // ends the wait for the socket
+    StopSignal mClosing;      // ends the wait for the socket
     std::stop_source mClosed; // ends the wait for the language
 };

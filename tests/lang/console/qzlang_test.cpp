@@ -82,7 +82,7 @@ TEST(Qzlang, ShowsTheStartUpTextWhenTheLibraryFails)
     for (const char* source : {"Mine { foo { ^1 + } }", "Mine { *initClass { nil.foo } }"}) {
         writeExtension(source);
         const test::Outcome outcome = test::run(qzlang({"-e", "1"}));
-        EXPECT_THAT(outcome.output, StartsWith("compiling class library.."));
+        EXPECT_THAT(outcome.output, StartsWith("init_OSC\ncompiling class library.."));
         EXPECT_THAT(outcome.output, HasSubstr("ERROR"));
         EXPECT_EQ(outcome.status, 1);
     }
