@@ -84,7 +84,7 @@ kroslot valueAt(const KroObject* dict, kroslot key)
 }
 
 // Moves the pairs to a larger table, which has room for at least that many slots.
-KroObject* grow(VMGlobals* g, KroObject* dict, int64_t minSlots)
+[[gnu::noinline, gnu::flatten]] KroObject* grow(VMGlobals* g, KroObject* dict, int64_t minSlots)
 {
     const KroObject* old = pairTableOf(dict);
     KroObject* table = newKroArray(g->gc, std::max<int64_t>(minSlots, old->size + 2), 0, false);
@@ -228,7 +228,7 @@ int prArray_AtIdentityHashInPairs(VMGlobals* g, int numArgsPushed)
 }
 
 // Fails for a nil value: the method then removes the key.
-int prIdentDict_Put(VMGlobals* g, int numArgsPushed)
+[[gnu::flatten]] int prIdentDict_Put(VMGlobals* g, int numArgsPushed)
 {
     const PrimitiveCall call(g, numArgsPushed);
     KroObject* dict = identDictOrNull(call.receiver());
@@ -255,7 +255,7 @@ int prIdentDict_PutGet(VMGlobals* g, int numArgsPushed)
     return primOk;
 }
 
-int prIdentDict_At(VMGlobals* g, int numArgsPushed)
+[[gnu::flatten]] int prIdentDict_At(VMGlobals* g, int numArgsPushed)
 {
     const PrimitiveCall call(g, numArgsPushed);
     const KroObject* dict = identDictOrNull(call.receiver());

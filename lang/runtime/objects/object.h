@@ -34,6 +34,7 @@ inline constexpr int32_t gFormatElemTag[] = {anyElemTag, anyElemTag, floatElemTa
 // Bits of `obj_flags`.
 inline constexpr uint8_t objPermanent = 0x01; // asks the collector for a permanent object
 inline constexpr uint8_t objImmutable = 0x10;
+inline constexpr uint8_t objLoopBody = 0x20; // a frame that serves every pass of a loop
 inline constexpr uint8_t objVisited = 0x80; // only for the length of a graph walk
 inline constexpr uint8_t objConstant = objPermanent | objImmutable;
 
@@ -60,7 +61,7 @@ struct KroObjectHdr {
     uint8_t obj_flags;
     uint8_t gc_color;
     int32_t walkIndex; // a graph walk's note, valid while `objVisited` is set
-    int32_t spare;     // 0 when made; the interpreter's in a frame, the collector's in a Finalizer
+    int32_t spare;     // 0 when made; the collector's in a Finalizer, elsewhere the interpreter's
 };
 
 struct KroObject : KroObjectHdr {

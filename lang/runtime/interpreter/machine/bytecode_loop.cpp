@@ -78,7 +78,8 @@ constexpr int specialValueOffset = opPushMinusOne - 3;
         {opPushInstVar, &&pushInstVar},
         {opJumpIfTrue, &&jumpIfTrue},
         {opPushTempVar + 1, &&pushEnclosingVar},
-        {opPushTempVar + 2, &&pushOuterVar},
+        {opPushTempVar + 2, &&pushSecondEnclosingVar},
+        {opPushTempVar + 3, &&pushOuterVar},
         {opPushConstant8, &&pushConstant8},
         {opPushConstant16, &&pushConstant16},
         {opPushConstant24, &&pushConstant24},
@@ -116,7 +117,10 @@ constexpr int specialValueOffset = opPushMinusOne - 3;
         {opSuperMsg + 1, &&sendSuperToThis},
         {opSuperMsg + 2, &&sendSuperPacked},
         {opSendSpecialMsg, &&sendSpecialToThis},
-        {opSendSpecialMsg + 1, &&sendSpecialPacked},
+        {opSendSpecialMsg + 1, &&sendSpecialOf1},
+        {opSendSpecialMsg + 2, &&sendSpecialOf2},
+        {opSendSpecialMsg + 3, &&sendSpecialOf3},
+        {opSendSpecialMsg + 4, &&sendSpecialPacked},
         {opcodeOf(UnaryOp::neg), &&negate},
         {opcodeOf(UnaryOp::logicalNot), &&logicalNot},
         {opcodeOf(UnaryOp::isNil), &&isNil},
@@ -161,8 +165,8 @@ constexpr int specialValueOffset = opPushMinusOne - 3;
     // The send being made.
     KroClass* cls = nullptr;
     KroSymbol* selector = nullptr;
-    SpecialSelector special;
     int count = 0;
+    LoopAction action;
 
     // Where whatever may have run other code comes back.
 resume:
@@ -194,6 +198,7 @@ pushPseudoVar:      pushPseudoVariable(r); NEXT;
 pushLocalVar:       r.push(r.frame->vars()[packedOperand(r)]); NEXT;
 pushTempZeroVarX:   pushTempVar(r, 0); NEXT;
 pushEnclosingVar:   pushTempVar(r, 1); NEXT;
+pushSecondEnclosingVar: pushTempVar(r, 2); NEXT;
 pushOuterVar:       pushTempVar(r, packedOperand(r)); NEXT;
 pushTempVarX:       pushTempVar(r, r.fetch()); NEXT;
 pushInstVar:        r.push(instVarAt(r, packedOperand(r))); NEXT;
@@ -287,21 +292,15 @@ control:
     if (runBranchingControl(r, r.fetch()))
         NEXT;
 loopInstruction:
-    switch (runLoopInstruction(r, *r.ip)) {
+    action = runLoopInstruction(r, r.frame, *r.ip);
+loopAction:
+    switch (action) {
     case LoopAction::Proceed:
         NEXT;
     case LoopAction::Test:
         r.pop();
         r.ip -= controlLength;
         goto loopInstruction;
-    case LoopAction::Call:
-        count = 3;
-        if (tryFunctionValue(r, 3)) [[likely]]
-            NEXT;
-        break;
-    case LoopAction::CallPair:
-        count = 4;
-        break;
     case LoopAction::Finish:
         goto returnThis;
     case LoopAction::Fail:
@@ -310,9 +309,20 @@ loopInstruction:
         selector = selectorOf(SpecialSelector::PrimitiveFailed);
         count = 1;
         goto send;
+    default:
+        count = action == LoopAction::Call ? 3 : 4;
+        selector = selectorOf(SpecialSelector::Value);
+        if (!tryFunctionValue(r, count))
+            goto send;
+        keepFrameForAllPasses(r);
+        NEXT;
     }
-    selector = selectorOf(SpecialSelector::Value);
-    goto send;
+nextPass:
+    stopIfInterrupted();
+    action = startNextPass(r);
+    if (action == LoopAction::Proceed) [[likely]]
+        NEXT;
+    goto loopAction;
 
     // Returns.
 markMethodTail:     g->tailCall = tailCallFromMethod; NEXT;
@@ -327,6 +337,8 @@ methodReturn:
     r.callOut(returnFromMethod);
     goto resume;
 functionReturn:
+    if (r.frame->obj_flags & objLoopBody)
+        goto nextPass;
     if (returnToCaller(r)) [[likely]]
         NEXT;
     r.callOut(returnFromBlock);
@@ -340,7 +352,10 @@ sendAllButFirstArg:         count = pushArguments(r, 1); goto sendLiteral;
 sendAllButTwoArgs:          count = pushArguments(r, 1) + 1; goto sendLiteral;
 sendSpecialToThis:          r.push(g->receiver); count = 1; goto sendSpecial;
 sendSpecialToInstVar:       r.push(instVarAt(r, r.fetch())); count = 1; goto sendSpecial;
-sendSpecialPacked:          count = packedOperand(r); goto sendSpecial;
+sendSpecialOf1:             if (tryShortcut(r, 1)) NEXT; count = 1; goto sendSpecialInFull;
+sendSpecialOf2:             if (tryShortcut(r, 2)) NEXT; count = 2; goto sendSpecialInFull;
+sendSpecialOf3:             if (tryShortcut(r, 3)) NEXT; count = 3; goto sendSpecialInFull;
+sendSpecialPacked:          count = packedOperand(r); goto sendSpecialInFull;
 sendSpecialAllArgs:         count = pushArguments(r, 0); goto sendSpecial;
 sendSpecialAllButFirstArg:  count = pushArguments(r, 1); goto sendSpecial;
 sendSpecialAllButTwoArgs:   count = pushArguments(r, 1) + 1; goto sendSpecial;
@@ -356,24 +371,12 @@ sendLiteral:
     selector = fetchLiteral(r).asSymbol();
     goto send;
 sendSpecial:
-    special = static_cast<SpecialSelector>(r.fetch());
-    if (special == SpecialSelector::Value) {
-        if (tryFunctionValue(r, count))
-            NEXT;
-    } else if (special == SpecialSelector::At) {
-        if (count == 2 && tryArrayAt(r))
-            NEXT;
-    } else if (special == SpecialSelector::Put) {
-        if (count == 3 && tryArrayPut(r))
-            NEXT;
-    } else if (special == SpecialSelector::Size) {
-        if (count == 1 && tryArraySize(r))
-            NEXT;
-    } else if (special == SpecialSelector::Identical) {
-        if (count == 2 && tryIdentity(r, Shortcut::Identical))
-            NEXT;
-    }
-    selector = selectorOf(special);
+    if (tryShortcut(r, count))
+        NEXT;
+sendSpecialInFull:
+    if (r.fetch() == static_cast<int>(SpecialSelector::Value) && tryFunctionValue(r, count))
+        NEXT;
+    selector = gSpecialSelectors[*r.ip];
 send:
     cls = classOfSlot(r.sp[1 - count]);
 lookUp:

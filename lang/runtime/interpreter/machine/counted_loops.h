@@ -3,8 +3,7 @@
 // loop keeps its state in its method's frame, whose variables one of the structs below names.
 #pragma once
 
-#include "lang/runtime/interpreter/machine/registers.h"
-#include "lang/runtime/interpreter/opcodes.h"
+#include "lang/runtime/interpreter/machine/frames.h"
 #include "lang/runtime/objects/elements.h"
 
 // What the interpreter does after one of these instructions.
@@ -47,9 +46,9 @@ LoopAction setUpSeries(SeriesVars& vars);
 LoopAction refusePairs();
 
 template <class Vars>
-QZ_INLINE Vars& varsOf(Registers& r)
+QZ_INLINE Vars& varsOf(KroFrame* loop)
 {
-    return *reinterpret_cast<Vars*>(r.frame->vars());
+    return *reinterpret_cast<Vars*>(loop->vars());
 }
 
 QZ_INLINE void addTo(kroslot& counter, int amount)
@@ -138,10 +137,10 @@ QZ_INLINE LoopAction stepRange(Vars& vars)
 } // namespace loops
 
 // Does nothing for a number that is no loop instruction. A step leaves the last call's answer on the stack.
-QZ_INLINE LoopAction runLoopInstruction(Registers& r, int controlOp)
+QZ_INLINE LoopAction runLoopInstruction(Registers& r, KroFrame* loop, int controlOp)
 {
     using namespace loops;
-    DoVars& vars = varsOf<DoVars>(r);
+    DoVars& vars = varsOf<DoVars>(loop);
     switch (controlOp) {
     case ctlIntDoTest:
         return callIf(r, vars.index.asInt() < vars.receiver.asInt(), vars.function, vars.index, vars.index);
@@ -184,30 +183,64 @@ QZ_INLINE LoopAction runLoopInstruction(Registers& r, int controlOp)
         return LoopAction::Test;
 
     case ctlForSetUp:
-        return setUpFor(varsOf<ForVars>(r));
+        return setUpFor(varsOf<ForVars>(loop));
     case ctlForTest:
-        return testRange(r, varsOf<ForVars>(r));
+        return testRange(r, varsOf<ForVars>(loop));
     case ctlForStep:
-        return stepRange(varsOf<ForVars>(r));
+        return stepRange(varsOf<ForVars>(loop));
     case ctlForBySetUp:
-        return setUpForBy(varsOf<ForByVars>(r));
+        return setUpForBy(varsOf<ForByVars>(loop));
     case ctlForByTest:
-        return testRange(r, varsOf<ForByVars>(r));
+        return testRange(r, varsOf<ForByVars>(loop));
     case ctlForByStep:
-        return stepRange(varsOf<ForByVars>(r));
+        return stepRange(varsOf<ForByVars>(loop));
     case ctlSeriesSetUp:
-        return setUpSeries(varsOf<SeriesVars>(r));
+        return setUpSeries(varsOf<SeriesVars>(loop));
     case ctlSeriesTest:
-        return testRange(r, varsOf<SeriesVars>(r));
+        return testRange(r, varsOf<SeriesVars>(loop));
     case ctlSeriesStep:
-        return stepRange(varsOf<SeriesVars>(r));
+        return stepRange(varsOf<SeriesVars>(loop));
 
     case ctlPairsDoTest:
-        return callWithNextPair(r, varsOf<PairsVars>(r));
+        return callWithNextPair(r, varsOf<PairsVars>(loop));
     case ctlPairsDoStep:
-        addTo(varsOf<PairsVars>(r).index, 2);
+        addTo(varsOf<PairsVars>(loop).index, 2);
         return LoopAction::Test;
     default:
         return LoopAction::Proceed;
     }
+}
+
+// A loop calls the same function again and again. When nothing else can refer to that function's frame,
+// one frame serves all the passes: its return steps the loop and starts the function over.
+
+// Just after a loop has entered its function.
+QZ_INLINE void keepFrameForAllPasses(Registers& r)
+{
+    const KroMethodRaw& raw = r.g->block->raw;
+    if (!raw.needsHeapContext && !raw.varArgs)
+        r.frame->obj_flags = objLoopBody;
+}
+
+// In place of the return of such a frame. Anything but `Proceed` is for the loop's own frame to carry out.
+QZ_INLINE LoopAction startNextPass(Registers& r)
+{
+    KroFrame* loop = r.frame->caller.asObject<KroFrame>();
+    const uint8_t* test = loop->ip.asRawPointer<const uint8_t>();
+    kroslot* function = stackBottom(r.g) + answerIndexOf(r.frame);
+    r.sp = function - 1;
+
+    LoopAction action = runLoopInstruction(r, loop, test[controlLength]);
+    if (action == LoopAction::Test) [[likely]]
+        action = runLoopInstruction(r, loop, *test);
+    if (action != LoopAction::Call && action != LoopAction::CallPair) [[unlikely]] {
+        r.push(o_nil);
+        returnToCaller(r);
+        r.pop();
+        return action;
+    }
+
+    restartFrame(r, function + 1, action == LoopAction::Call ? 2 : 3);
+    r.sp = function - 1;
+    return LoopAction::Proceed;
 }

@@ -182,6 +182,17 @@ QZ_INLINE void enterFunction(Registers& r, const KroClosure* function, int numAr
     frames::bindArguments(r, def, r.sp + 2, numPositional - 1);
 }
 
+// Runs the current frame's code again from its start. Its definition must have no rest argument.
+QZ_INLINE void restartFrame(Registers& r, const kroslot* arguments, int count)
+{
+    const KroBlock* def = r.g->block;
+    frames::bindArguments(r, def, arguments, count);
+    r.g->gc->GCWriteAll(r.frame);
+    r.g->tailCall = noTailCall;
+    r.frame->ip = kroslot::rawPointer(nullptr);
+    r.ip = def->byteCodes() - 1;
+}
+
 // Reflection can make a Function that has no code or no frame.
 QZ_INLINE bool isRunnable(const KroClosure* function)
 {

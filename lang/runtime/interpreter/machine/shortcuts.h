@@ -6,6 +6,7 @@
 #include "lang/runtime/interpreter/machine/registers.h"
 #include "lang/runtime/objects/class.h"
 #include "lang/runtime/objects/elements.h"
+#include "lang/runtime/objects/special_selectors.h"
 
 enum class Shortcut { Value, At, Put, Size, Identical, Equal };
 
@@ -71,4 +72,17 @@ QZ_INLINE bool tryIdentity(Registers& r, Shortcut shortcut)
     r.sp[-1] = kroslot::boolean(r.sp[-1] == r.sp[0]);
     --r.sp;
     return true;
+}
+
+// For a special send of `count` slots whose selector is still to be fetched.
+QZ_INLINE bool tryShortcut(Registers& r, int count)
+{
+    const auto selector = static_cast<SpecialSelector>(r.ip[1]);
+    const bool taken = (count == 2 && selector == SpecialSelector::At && tryArrayAt(r))
+                       || (count == 3 && selector == SpecialSelector::Put && tryArrayPut(r))
+                       || (count == 1 && selector == SpecialSelector::Size && tryArraySize(r))
+                       || (count == 2 && selector == SpecialSelector::Identical && tryIdentity(r, Shortcut::Identical));
+    if (taken)
+        r.fetch();
+    return taken;
 }
