@@ -50,6 +50,13 @@ constexpr int specialValueOffset = opPushMinusOne - 3;
     binary_##op : if (tryNumberOperator<BinaryOp::op>(r)) [[likely]] NEXT;                                   \
     goto binaryOperator
 
+#define SEND_SPECIAL(numSlots) \
+    if (tryShortcut(r, static_cast<SpecialSelector>(r.fetch()), numSlots)) \
+        NEXT; \
+    count = numSlots; \
+    selector = gSpecialSelectors[*r.ip]; \
+    goto send
+
 #define OPERATOR_HANDLER(op)                                                                                 \
     {                                                                                                        \
         opcodeOf(BinaryOp::op), &&binary_##op                                                                \
@@ -352,10 +359,10 @@ sendAllButFirstArg:         count = pushArguments(r, 1); goto sendLiteral;
 sendAllButTwoArgs:          count = pushArguments(r, 1) + 1; goto sendLiteral;
 sendSpecialToThis:          r.push(g->receiver); count = 1; goto sendSpecial;
 sendSpecialToInstVar:       r.push(instVarAt(r, r.fetch())); count = 1; goto sendSpecial;
-sendSpecialOf1:             if (tryShortcut(r, 1)) NEXT; count = 1; goto sendSpecialInFull;
-sendSpecialOf2:             if (tryShortcut(r, 2)) NEXT; count = 2; goto sendSpecialInFull;
-sendSpecialOf3:             if (tryShortcut(r, 3)) NEXT; count = 3; goto sendSpecialInFull;
-sendSpecialPacked:          count = packedOperand(r); goto sendSpecialInFull;
+sendSpecialOf1:             SEND_SPECIAL(1);
+sendSpecialOf2:             SEND_SPECIAL(2);
+sendSpecialOf3:             SEND_SPECIAL(3);
+sendSpecialPacked:          count = packedOperand(r); goto sendSpecial;
 sendSpecialAllArgs:         count = pushArguments(r, 0); goto sendSpecial;
 sendSpecialAllButFirstArg:  count = pushArguments(r, 1); goto sendSpecial;
 sendSpecialAllButTwoArgs:   count = pushArguments(r, 1) + 1; goto sendSpecial;
@@ -371,12 +378,7 @@ sendLiteral:
     selector = fetchLiteral(r).asSymbol();
     goto send;
 sendSpecial:
-    if (tryShortcut(r, count))
-        NEXT;
-sendSpecialInFull:
-    if (r.fetch() == static_cast<int>(SpecialSelector::Value) && tryFunctionValue(r, count))
-        NEXT;
-    selector = gSpecialSelectors[*r.ip];
+    SEND_SPECIAL(count);
 send:
     cls = classOfSlot(r.sp[1 - count]);
 lookUp:

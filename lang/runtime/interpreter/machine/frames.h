@@ -149,7 +149,7 @@ QZ_INLINE void bindArguments(Registers& r, const KroBlock* def, const kroslot* a
     const int numtemps = def->raw.numtemps;
     kroslot* vars = r.frame->vars();
     int i = 0;
-    for (const int numBound = std::min(count, numArgs); i < numBound; ++i)
+    for (; i < count && i < numArgs; ++i)
         vars[i] = arguments[i];
     for (; i < numtemps; ++i)
         vars[i] = def->prototypeFrame.asObject()->slots()[i];

@@ -274,17 +274,6 @@ QZ_INLINE void applyBinary(Registers& r, int op, int count)
     r.callOut(doSpecialBinaryArithMsg, count, false);
 }
 
-QZ_INLINE bool tryFunctionValue(Registers& r, int count)
-{
-    const kroslot receiver = r.sp[1 - count];
-    const auto* function = receiver.asObject<KroClosure>();
-    if (!isObjectWithShortcut(receiver, Shortcut::Value) || !isRunnable(function)) [[unlikely]]
-        return false;
-    stopIfInterrupted();
-    enterFunction(r, function, count, count);
-    return true;
-}
-
 // The three extended sends.
 QZ_INLINE void sendWithKeywords(Registers& r)
 {

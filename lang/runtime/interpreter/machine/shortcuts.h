@@ -3,7 +3,7 @@
 // primitive. A shortcut does only that primitive's common case; when it answers false, the send is made.
 #pragma once
 
-#include "lang/runtime/interpreter/machine/registers.h"
+#include "lang/runtime/interpreter/machine/dispatch.h"
 #include "lang/runtime/objects/class.h"
 #include "lang/runtime/objects/elements.h"
 #include "lang/runtime/objects/special_selectors.h"
@@ -21,6 +21,17 @@ QZ_INLINE bool hasShortcut(const KroClass* cls, Shortcut shortcut)
 QZ_INLINE bool isObjectWithShortcut(kroslot receiver, Shortcut shortcut)
 {
     return receiver.isObject() && hasShortcut(receiver.asObject()->classptr, shortcut);
+}
+
+QZ_INLINE bool tryFunctionValue(Registers& r, int count)
+{
+    const kroslot receiver = r.sp[1 - count];
+    const auto* function = receiver.asObject<KroClosure>();
+    if (!isObjectWithShortcut(receiver, Shortcut::Value) || !isRunnable(function)) [[unlikely]]
+        return false;
+    stopIfInterrupted();
+    enterFunction(r, function, count, count);
+    return true;
 }
 
 QZ_INLINE bool isIndexOf(const KroObject* array, kroslot index)
@@ -74,15 +85,16 @@ QZ_INLINE bool tryIdentity(Registers& r, Shortcut shortcut)
     return true;
 }
 
-// For a special send of `count` slots whose selector is still to be fetched.
-QZ_INLINE bool tryShortcut(Registers& r, int count)
+// For a special send. Where `count` is a constant, only the shortcuts for that many slots remain.
+QZ_INLINE bool tryShortcut(Registers& r, SpecialSelector selector, int count)
 {
-    const auto selector = static_cast<SpecialSelector>(r.ip[1]);
-    const bool taken = (count == 2 && selector == SpecialSelector::At && tryArrayAt(r))
-                       || (count == 3 && selector == SpecialSelector::Put && tryArrayPut(r))
-                       || (count == 1 && selector == SpecialSelector::Size && tryArraySize(r))
-                       || (count == 2 && selector == SpecialSelector::Identical && tryIdentity(r, Shortcut::Identical));
-    if (taken)
-        r.fetch();
-    return taken;
+    if (count == 2 && selector == SpecialSelector::At)
+        return tryArrayAt(r);
+    if (count == 3 && selector == SpecialSelector::Put)
+        return tryArrayPut(r);
+    if (selector == SpecialSelector::Value)
+        return tryFunctionValue(r, count);
+    if (count == 1 && selector == SpecialSelector::Size)
+        return tryArraySize(r);
+    return count == 2 && selector == SpecialSelector::Identical && tryIdentity(r, Shortcut::Identical);
 }
