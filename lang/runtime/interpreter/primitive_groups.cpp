@@ -49,6 +49,7 @@ void initUnaryOperatorPrimitives()
 void initBinaryOperatorPrimitives()
 {
     const int base = nextPrimitiveIndex();
+    gBinaryOperatorBase = base;
     int op = 0;
     for (PrimitiveHandler handler : {prAddNum, prSubNum, prMulNum}) {
         definePrimitive(base, op, binaryNames[op], handler, 2, 0);

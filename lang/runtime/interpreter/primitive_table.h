@@ -35,6 +35,9 @@ struct PrimitiveTable {
 
 inline PrimitiveTable gPrimitiveTable{};
 
+// The index of "_Add". The other binary operators follow it, in the order of their numbers.
+inline int gBinaryOperatorBase = 0;
+
 // One line of a group.
 struct PrimitiveEntry {
     const char* name;

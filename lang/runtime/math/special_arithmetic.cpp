@@ -128,8 +128,8 @@ bool isNumeric(kroslot slot)
 Answer binary(VMGlobals* g, BinaryOp op, kroslot a, kroslot b)
 {
     if (a.isNumber() && b.isNumber()) {
-        kroslot result;
-        return numberBinary(op, a, b, result) ? Answer(result) : std::nullopt;
+        kroslot operands[] = {a, b};
+        return applyToNumbers(op, operands) ? Answer(operands[0]) : std::nullopt;
     }
     if (a.isSymbol() || (b.isSymbol() && isNumeric(a)))
         return binaryWithSymbol(op, a, b);
@@ -166,7 +166,12 @@ int applyToTopTwo(VMGlobals* g, BinaryOp op, int numArgsPushed)
 
 } // namespace
 
-int doSpecialUnaryArithMsg(VMGlobals* g, int numArgsPushed)
+bool applyToNumbers(BinaryOp op, kroslot* operands)
+{
+    return numberBinary(op, operands[0], operands[1], operands[0]);
+}
+
+[[gnu::flatten]] int doSpecialUnaryArithMsg(VMGlobals* g, int numArgsPushed)
 {
     const auto op = UnaryOp(g->primitiveIndex);
     const Answer answer = unary(g, op, *g->sp);

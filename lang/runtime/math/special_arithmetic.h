@@ -5,6 +5,9 @@
 // as an ordinary message, and a primitive fails so that its method's body runs.
 #pragma once
 
+#include "foundation/operators.h"
+#include "lang/runtime/objects/slot.h"
+
 struct VMGlobals;
 
 // What the interpreter passes as `numArgsPushed`, where there is no `isPrimitive`.
@@ -15,6 +18,10 @@ int doSpecialUnaryArithMsg(VMGlobals* g, int numArgsPushed);
 // A third pushed slot is an adverb, which matters only to a method.
 int doSpecialBinaryArithMsg(VMGlobals* g, int numArgsPushed, bool isPrimitive);
 int prSpecialBinaryArithMsg(VMGlobals* g, int numArgsPushed);
+
+// The common case alone: replaces the first of two slots by the result. False unless both are numbers and
+// the operator is defined for them.
+bool applyToNumbers(BinaryOp op, kroslot* operands);
 
 // Addition, subtraction and multiplication. These know their operator, take two slots, and accept
 // `calledByInterpreter`.

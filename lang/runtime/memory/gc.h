@@ -70,6 +70,11 @@ public:
     KroFinalizer* NewFinalizer(FinalizerFunction function, KroObject* object, bool collect);
     // Gives back at once an object that nothing refers to: the frame of a finished call.
     void Free(KroObject* object);
+    // The quick way to the same end. A small white frame waits, header and all, for the next call with as
+    // many variables; unless one comes, it is ordinary garbage at the next flip.
+    void RetireFrame(KroFrame* frame, int numVars);
+    // Null when none waits.
+    KroFrame* ReuseFrame(int numVars);
 
     // The write barrier, after `value` was stored into `object`.
     void GCWrite(const KroObject* object, kroslot value)
@@ -111,8 +116,8 @@ public:
     void BecomePermanent(KroObject* object);
     void BecomeImmutable(KroObject* object) { object->obj_flags |= objImmutable; }
 
-    // The active stack, which no object may refer to. `SetStack` makes the old one an ordinary white
-    // object again: give it its true size, then store it (with the barrier) or drop it.
+    // The active stack, which no object may refer to. `SetStack` makes the old one an ordinary object
+    // again: give it its true size first, then store it (with the barrier) or drop it.
     KroObject* Stack() const { return mStack; }
     void SetStack(KroObject* stack);
     int StackDepth() const { return static_cast<int>(mVMGlobals->sp + 1 - mStack->slots()); }
@@ -213,6 +218,7 @@ private:
     int mNumGrey = 0;
     int mMinorFlipsLeft = 0; // before the next major one
     int64_t mCheckDebt = 0;  // of the stress mode, in slots
+    kroslot mRetiredFrames[16]; // by their number of variables, linked through `caller`
     KroObjectHdr mGrey;
     GCSet mSets[numSets];
 
@@ -278,4 +284,22 @@ inline void KroGC::Free(KroObject* object)
     set.mFree = object;
     object->size = 0;
     object->gc_color = mFreeColor;
+}
+
+inline void KroGC::RetireFrame(KroFrame* frame, int numVars)
+{
+    if (numVars >= std::ssize(mRetiredFrames) || !IsWhite(frame) || mStress) [[unlikely]]
+        return Free(frame);
+    frame->caller = mRetiredFrames[numVars];
+    mRetiredFrames[numVars] = kroslot::object(frame);
+}
+
+inline KroFrame* KroGC::ReuseFrame(int numVars)
+{
+    if (numVars >= std::ssize(mRetiredFrames) || mRetiredFrames[numVars] == o_nil) [[unlikely]]
+        return nullptr;
+    auto* frame = mRetiredFrames[numVars].asObject<KroFrame>();
+    mRetiredFrames[numVars] = frame->caller;
+    frame->obj_flags = 0;
+    return frame;
 }

@@ -96,10 +96,16 @@ void KroGC::BecomePermanent(KroObject* object)
 
 void KroGC::SetStack(KroObject* stack)
 {
-    if (mStack)
+    // Routines switch often and their stacks are nearly empty: those stay black rather than change lists.
+    if (mStack && mStack->size <= wholeScanSlack) {
+        for (kroslot value : mStack->elements())
+            GCWriteBlack(value);
+    } else if (mStack) {
         ToWhite(mStack);
+    }
     mStack = stack;
-    ToBlack(stack);
+    if (!IsBlack(stack) || IsPartialScanObject(stack))
+        ToBlack(stack);
 }
 
 void KroGC::collectDue()
@@ -263,6 +269,7 @@ void KroGC::Flip()
             set.MinorFlip();
     }
 
+    nilSlots(mRetiredFrames, std::size(mRetiredFrames));
     ToGrey2(mProcess);
     ++mCounters.mFlips;
     mNumToScan = 0;

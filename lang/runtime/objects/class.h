@@ -13,6 +13,8 @@ inline KroClass* classOfSlot(kroslot slot)
 {
     if (slot.isObject()) [[likely]]
         return slot.asObject()->classptr;
+    if (slot.isInt())
+        return class_int;
     return gTagClassTable[slot.tag() & tagClassMask];
 }
 

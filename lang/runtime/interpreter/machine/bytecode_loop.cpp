@@ -279,8 +279,14 @@ subtractOne:
         NEXT;
     applyBinary(r, static_cast<int>(BinaryOp::sub), 2);
     goto resume;
+binaryOperatorX:
+    if (applyToNumbers(static_cast<BinaryOp>(r.fetch()), r.sp - 1)) {
+        r.pop();
+        NEXT;
+    }
+    applyBinary(r, *r.ip, 2);
+    goto resume;
 binaryOperator:             applyBinary(r, packedOperand(r), 2); goto resume;
-binaryOperatorX:            applyBinary(r, r.fetch(), 2); goto resume;
 binaryOperatorWithAdverb:   applyBinary(r, r.fetch(), 3); goto resume;
 
 isNil:          deliverCondition(r, r.pop().isNil()); NEXT;

@@ -7,6 +7,8 @@
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/machine/frames.h"
+#include "lang/runtime/interpreter/primitive_table.h"
+#include "lang/runtime/math/special_arithmetic.h"
 #include "lang/runtime/objects/method_table.h"
 
 // Null for a method of Object.
@@ -29,6 +31,13 @@ QZ_INLINE void answer(Registers& r, kroslot* receiver, kroslot value)
 {
     *receiver = value;
     r.sp = receiver;
+}
+
+// An operator without a byte code of its own, such as `%`, arrives as a send to the operator's primitive.
+QZ_INLINE bool tryOperatorOnNumbers(int primitiveIndex, kroslot* receiver, int count)
+{
+    const int op = primitiveIndex - gBinaryOperatorBase;
+    return op >= 0 && op < numBinaryOps && count == 2 && applyToNumbers(static_cast<BinaryOp>(op), receiver);
 }
 
 QZ_INLINE void setVariable(Registers& r, KroObject* holder, int index, kroslot* receiver, int count)
@@ -97,7 +106,10 @@ QZ_INLINE bool invoke(Registers& r, KroMethod* method, int count)
     case MethodKind::ForwardToClassVar:
         return false;
     case MethodKind::Primitive:
-        r.callOut(doPrimitive, method, count);
+        if (tryOperatorOnNumbers(index, receiver, count))
+            r.sp = receiver;
+        else
+            r.callOut(doPrimitive, method, count);
         return true;
     default:
         return true;

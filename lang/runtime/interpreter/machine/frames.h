@@ -49,10 +49,11 @@ inline bool needsHeapContext(const KroFrame* frame)
 
 QZ_INLINE void releaseFrame(VMGlobals* g, KroFrame* frame)
 {
-    if (needsHeapContext(frame))
+    const KroMethodRaw& raw = frame->method.asObject<KroBlock>()->raw;
+    if (raw.needsHeapContext)
         frame->caller = o_nil;
     else
-        g->gc->Free(frame);
+        g->gc->RetireFrame(frame, raw.numtemps);
 }
 
 // Releases `first` and its callers, up to but without `end`, which may be null.
@@ -111,6 +112,16 @@ QZ_INLINE void performTailCall(Registers& r, int numArgsPushed)
     }
 }
 
+QZ_INLINE KroFrame* allocateFrame(KroGC* gc, const KroMethodRaw& raw)
+{
+    KroFrame* frame = raw.needsHeapContext ? nullptr : gc->ReuseFrame(raw.numtemps);
+    if (!frame) {
+        frame = gc->NewFrame(raw.frameSize, 0, obj_slot, raw.needsHeapContext);
+        frame->size = frameFixedSlots + raw.numtemps;
+    }
+    return frame;
+}
+
 // Makes a frame current that lacks only its contexts and variables. The send's slots stay on the stack.
 QZ_INLINE void pushFrame(Registers& r, KroBlock* def, int numArgsPushed)
 {
@@ -125,8 +136,7 @@ QZ_INLINE void pushFrame(Registers& r, KroBlock* def, int numArgsPushed)
         r.callOut(makeRoomForCall, def, callDepth);
 
     g->sp = r.sp;
-    KroFrame* frame = g->gc->NewFrame(def->raw.frameSize, 0, obj_slot, def->raw.needsHeapContext);
-    frame->size = frameFixedSlots + def->raw.numtemps;
+    KroFrame* frame = allocateFrame(g->gc, def->raw);
     frame->method = kroslot::object(def);
     frame->ip = kroslot::rawPointer(nullptr);
     answerIndexOf(frame) = stackDepth - numArgsPushed;

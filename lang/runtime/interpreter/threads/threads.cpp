@@ -121,7 +121,7 @@ void initKroThread(VMGlobals* g, KroThread* thread, kroslot func, int stackSize,
     g->gc->GCWriteAll(thread);
 }
 
-void switchToThread(VMGlobals* g, KroThread* newThread, ThreadState oldState, int* numArgsPushed)
+[[gnu::flatten]] void switchToThread(VMGlobals* g, KroThread* newThread, ThreadState oldState, int* numArgsPushed)
 {
     g->tailCall = noTailCall;
     KroThread* oldThread = g->thread;
