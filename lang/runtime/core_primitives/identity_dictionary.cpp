@@ -209,6 +209,20 @@ int identDictPut(VMGlobals* g, KroObject* dict, kroslot key, kroslot value)
     return primOk;
 }
 
+[[gnu::flatten]] kroslot identDictAt(const KroObject* dict, kroslot key)
+{
+    const int variable = variableNamedBy(dict, key);
+    return variable < 0 ? valueAt(dict, key) : dict->slots()[variable];
+}
+
+[[gnu::flatten]] bool identDictTryPut(VMGlobals* g, KroObject* dict, kroslot key, kroslot value)
+{
+    const KroObject* table = pairTableOf(dict);
+    const int64_t numKeys = dict->slots()[ivxIdentDict_size].asInt();
+    const bool hasRoom = table && table->size >= (numKeys + 1) * slotsPerKey;
+    return hasRoom && !value.isNil() && identDictPut(g, dict, key, value) == primOk;
+}
+
 int prArray_AtIdentityHash(VMGlobals* g, int numArgsPushed)
 {
     const PrimitiveCall call(g, numArgsPushed);
@@ -228,7 +242,7 @@ int prArray_AtIdentityHashInPairs(VMGlobals* g, int numArgsPushed)
 }
 
 // Fails for a nil value: the method then removes the key.
-[[gnu::flatten]] int prIdentDict_Put(VMGlobals* g, int numArgsPushed)
+int prIdentDict_Put(VMGlobals* g, int numArgsPushed)
 {
     const PrimitiveCall call(g, numArgsPushed);
     KroObject* dict = identDictOrNull(call.receiver());
@@ -255,14 +269,13 @@ int prIdentDict_PutGet(VMGlobals* g, int numArgsPushed)
     return primOk;
 }
 
-[[gnu::flatten]] int prIdentDict_At(VMGlobals* g, int numArgsPushed)
+int prIdentDict_At(VMGlobals* g, int numArgsPushed)
 {
     const PrimitiveCall call(g, numArgsPushed);
     const KroObject* dict = identDictOrNull(call.receiver());
     if (!dict)
         return primWrongType;
-    const int variable = variableNamedBy(dict, call.arg(1));
-    return call.answer(variable < 0 ? valueAt(dict, call.arg(1)) : dict->slots()[variable]);
+    return call.answer(identDictAt(dict, call.arg(1)));
 }
 
 int prSymbol_envirGet(VMGlobals* g, int numArgsPushed)

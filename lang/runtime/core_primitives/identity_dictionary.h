@@ -29,6 +29,12 @@ bool identDict_lookupNonNil(const KroObject* dict, kroslot key, uint32_t hash, k
 // Answers a primitive's result code. It never collects.
 int identDictPut(VMGlobals* g, KroObject* dict, kroslot key, kroslot value);
 
+// What `at` answers.
+kroslot identDictAt(const KroObject* dict, kroslot key);
+
+// The usual `put`, which stores a value and need not grow the table. False leaves all as it was.
+bool identDictTryPut(VMGlobals* g, KroObject* dict, kroslot key, kroslot value);
+
 // Members of the list group.
 int prArray_AtIdentityHash(VMGlobals* g, int numArgsPushed);
 int prArray_AtIdentityHashInPairs(VMGlobals* g, int numArgsPushed);

@@ -216,8 +216,8 @@ private:
     KroObject* mPartialScanObj = nullptr;
     int mPartialScanSlot = 0;
     int mNumGrey = 0;
-    int mMinorFlipsLeft = 0; // before the next major one
-    int64_t mCheckDebt = 0;  // of the stress mode, in slots
+    int mMinorFlipsLeft = 0;    // before the next major one
+    int64_t mCheckDebt = 0;     // of the stress mode, in slots
     kroslot mRetiredFrames[16]; // by their number of variables, linked through `caller`
     KroObjectHdr mGrey;
     GCSet mSets[numSets];

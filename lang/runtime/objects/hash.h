@@ -7,9 +7,11 @@
 
 inline uint32_t calcHash(kroslot slot)
 {
-    switch (slot.tag()) {
-    case tagSymbol:
+    if (slot.isInt())
+        return mixBits(slot.valueWord());
+    if (slot.isSymbol())
         return static_cast<uint32_t>(slot.asSymbol()->hash);
+    switch (slot.tag()) {
     case tagNil:
         return 0xA5A5A5A5;
     case tagFalse:

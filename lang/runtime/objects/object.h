@@ -35,7 +35,7 @@ inline constexpr int32_t gFormatElemTag[] = {anyElemTag, anyElemTag, floatElemTa
 inline constexpr uint8_t objPermanent = 0x01; // asks the collector for a permanent object
 inline constexpr uint8_t objImmutable = 0x10;
 inline constexpr uint8_t objLoopBody = 0x20; // a frame that serves every pass of a loop
-inline constexpr uint8_t objVisited = 0x80; // only for the length of a graph walk
+inline constexpr uint8_t objVisited = 0x80;  // only for the length of a graph walk
 inline constexpr uint8_t objConstant = objPermanent | objImmutable;
 
 // The two values of `gc_color` that never rotate.

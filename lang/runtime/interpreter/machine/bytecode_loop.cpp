@@ -1,5 +1,5 @@
 // Each instruction is a label that ends by jumping straight to the next one's, so that the processor
-// predicts every transition on its own. The sends all meet at one dispatch.
+// predicts every transition on its own. The sends that take no shortcut all meet at one dispatch.
 //
 // A tail-call marker is followed by a send and then, jumps aside, by a return. The frame that the send
 // enters consumes the marker; when it enters none, the return clears it.
@@ -50,11 +50,11 @@ constexpr int specialValueOffset = opPushMinusOne - 3;
     binary_##op : if (tryNumberOperator<BinaryOp::op>(r)) [[likely]] NEXT;                                   \
     goto binaryOperator
 
-#define SEND_SPECIAL(numSlots) \
-    if (tryShortcut(r, static_cast<SpecialSelector>(r.fetch()), numSlots)) \
-        NEXT; \
-    count = numSlots; \
-    selector = gSpecialSelectors[*r.ip]; \
+#define SEND_SPECIAL(numSlots)                                                                               \
+    if (tryShortcut(r, static_cast<SpecialSelector>(r.fetch()), numSlots))                                   \
+        NEXT;                                                                                                \
+    count = numSlots;                                                                                        \
+    selector = gSpecialSelectors[*r.ip];                                                                     \
     goto send
 
 #define OPERATOR_HANDLER(op)                                                                                 \

@@ -10,10 +10,10 @@
 // serves a whole series of tail calls: a method whose caller is a relay is left, and keeps that `caller`.
 #pragma once
 
+#include "lang/runtime/interpreter/argument.h"
 #include "lang/runtime/interpreter/machine/registers.h"
 #include "lang/runtime/interpreter/machine/stack.h"
 #include "lang/runtime/interpreter/opcodes.h"
-#include "lang/runtime/objects/class.h"
 
 #include <algorithm>
 
@@ -217,8 +217,8 @@ QZ_INLINE bool isRunnable(const KroClosure* function)
 // Null unless the value is a Function that can be run.
 inline const KroClosure* runnableFunction(kroslot value)
 {
-    const auto* function = value.asObject<KroClosure>();
-    return isKindOfSlot(value, class_func) && isRunnable(function) ? function : nullptr;
+    const auto* function = Argument(value).asKindOf<KroClosure>(class_func);
+    return function && isRunnable(function) ? function : nullptr;
 }
 
 // Goes on in `frame`, with the top of the stack as the answer of its send.

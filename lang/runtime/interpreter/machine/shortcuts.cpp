@@ -12,12 +12,20 @@ constexpr struct {
     const KroClass* const* servedKind; // whose layout the shortcut relies on
 } candidates[] = {
     {Shortcut::Value, "value", "_FunctionValue", &class_func},
-    {Shortcut::At, "at", "_BasicAt", &class_arrayed_collection},
-    {Shortcut::Put, "put", "_BasicPut", &class_arrayed_collection},
-    {Shortcut::Size, "size", "_BasicSize", &class_arrayed_collection},
+    {Shortcut::ArrayAt, "at", "_BasicAt", &class_arrayed_collection},
+    {Shortcut::ArrayPut, "put", "_BasicPut", &class_arrayed_collection},
+    {Shortcut::ArraySize, "size", "_BasicSize", &class_arrayed_collection},
+    {Shortcut::DictionaryAt, "at", "_IdentDict_At", &class_identdict},
+    {Shortcut::DictionaryPut, "put", "_IdentDict_Put", &class_identdict},
     {Shortcut::Identical, "===", "_Identical", &class_object},
     {Shortcut::Equal, "==", "_Identical", &class_object},
 };
+
+bool hasLayoutOf(const KroClass* cls, const KroClass* kind)
+{
+    return kind == class_object
+           || (classIsKindOf(cls, kind) && isIndexable(cls) == (kind == class_arrayed_collection));
+}
 
 bool findsPrimitive(const KroClass* cls, const char* selector, const char* primitive)
 {
@@ -33,8 +41,7 @@ void findShortcuts()
     for (KroClass* cls = gClassList; cls; cls = nextClass(cls)) {
         cls->spare = 0;
         for (const auto& [shortcut, selector, primitive, servedKind] : candidates) {
-            const bool lacksElements = *servedKind == class_arrayed_collection && !isIndexable(cls);
-            if (classIsKindOf(cls, *servedKind) && !lacksElements && findsPrimitive(cls, selector, primitive))
+            if (hasLayoutOf(cls, *servedKind) && findsPrimitive(cls, selector, primitive))
                 cls->spare |= 1 << static_cast<int>(shortcut);
         }
     }

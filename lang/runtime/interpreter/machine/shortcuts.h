@@ -3,12 +3,13 @@
 // primitive. A shortcut does only that primitive's common case; when it answers false, the send is made.
 #pragma once
 
+#include "lang/runtime/core_primitives/identity_dictionary.h"
 #include "lang/runtime/interpreter/machine/dispatch.h"
 #include "lang/runtime/objects/class.h"
 #include "lang/runtime/objects/elements.h"
 #include "lang/runtime/objects/special_selectors.h"
 
-enum class Shortcut { Value, At, Put, Size, Identical, Equal };
+enum class Shortcut { Value, ArrayAt, ArrayPut, ArraySize, DictionaryAt, DictionaryPut, Identical, Equal };
 
 // Marks the classes, after a compilation.
 void findShortcuts();
@@ -43,7 +44,7 @@ QZ_INLINE bool tryArrayAt(Registers& r)
 {
     const KroObject* array = r.sp[-1].asObject();
     const kroslot index = r.sp[0];
-    if (!isObjectWithShortcut(r.sp[-1], Shortcut::At) || !isIndexOf(array, index))
+    if (!isObjectWithShortcut(r.sp[-1], Shortcut::ArrayAt) || !isIndexOf(array, index))
         return false;
     --r.sp;
     if (array->obj_format == obj_slot) [[likely]]
@@ -57,7 +58,8 @@ QZ_INLINE bool tryArrayPut(Registers& r)
 {
     KroObject* array = r.sp[-2].asObject();
     const kroslot index = r.sp[-1];
-    if (!isObjectWithShortcut(r.sp[-2], Shortcut::Put) || !isIndexOf(array, index) || array->isImmutable())
+    if (!isObjectWithShortcut(r.sp[-2], Shortcut::ArrayPut) || !isIndexOf(array, index)
+        || array->isImmutable())
         return false;
     if (array->obj_format == obj_slot) [[likely]]
         r.g->gc->Store(array, array->slots()[index.asInt()], *r.sp);
@@ -69,9 +71,27 @@ QZ_INLINE bool tryArrayPut(Registers& r)
 
 QZ_INLINE bool tryArraySize(Registers& r)
 {
-    if (!isObjectWithShortcut(*r.sp, Shortcut::Size))
+    if (!isObjectWithShortcut(*r.sp, Shortcut::ArraySize))
         return false;
     *r.sp = kroslot::integer(r.sp->asObject()->size);
+    return true;
+}
+
+QZ_INLINE bool tryDictionaryAt(Registers& r)
+{
+    if (!isObjectWithShortcut(r.sp[-1], Shortcut::DictionaryAt))
+        return false;
+    const kroslot key = r.pop();
+    *r.sp = identDictAt(r.sp->asObject(), key);
+    return true;
+}
+
+QZ_INLINE bool tryDictionaryPut(Registers& r)
+{
+    if (!isObjectWithShortcut(r.sp[-2], Shortcut::DictionaryPut)
+        || !identDictTryPut(r.g, r.sp[-2].asObject(), r.sp[-1], r.sp[0]))
+        return false;
+    r.sp -= 2;
     return true;
 }
 
@@ -89,9 +109,9 @@ QZ_INLINE bool tryIdentity(Registers& r, Shortcut shortcut)
 QZ_INLINE bool tryShortcut(Registers& r, SpecialSelector selector, int count)
 {
     if (count == 2 && selector == SpecialSelector::At)
-        return tryArrayAt(r);
+        return tryArrayAt(r) || tryDictionaryAt(r);
     if (count == 3 && selector == SpecialSelector::Put)
-        return tryArrayPut(r);
+        return tryArrayPut(r) || tryDictionaryPut(r);
     if (selector == SpecialSelector::Value)
         return tryFunctionValue(r, count);
     if (count == 1 && selector == SpecialSelector::Size)

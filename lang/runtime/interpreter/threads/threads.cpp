@@ -121,7 +121,8 @@ void initKroThread(VMGlobals* g, KroThread* thread, kroslot func, int stackSize,
     g->gc->GCWriteAll(thread);
 }
 
-[[gnu::flatten]] void switchToThread(VMGlobals* g, KroThread* newThread, ThreadState oldState, int* numArgsPushed)
+[[gnu::flatten]] void switchToThread(VMGlobals* g, KroThread* newThread, ThreadState oldState,
+                                     int* numArgsPushed)
 {
     g->tailCall = noTailCall;
     KroThread* oldThread = g->thread;
