@@ -44,25 +44,24 @@ constexpr int specialValueOffset = opPushMinusOne - 3;
 
 } // namespace
 
+// clang-format off
 #define NEXT goto* handlers[r.fetch()]
 
-#define NUMBER_OPERATOR(op)                                                                                  \
-    binary_##op : if (tryNumberOperator<BinaryOp::op>(r)) [[likely]] NEXT;                                   \
+#define OPERATOR_HANDLER(op) {opcodeOf(BinaryOp::op), &&binary_##op}
+
+#define NUMBER_OPERATOR(op)                               \
+    binary_##op:                                          \
+    if (tryNumberOperator<BinaryOp::op>(r)) [[likely]]    \
+        NEXT;                                             \
     goto binaryOperator
 
-#define SEND_SPECIAL(numSlots)                                                                               \
-    if (tryShortcut(r, static_cast<SpecialSelector>(r.fetch()), numSlots))                                   \
-        NEXT;                                                                                                \
-    count = numSlots;                                                                                        \
-    selector = gSpecialSelectors[*r.ip];                                                                     \
+#define SEND_SPECIAL(numSlots)                                             \
+    if (tryShortcut(r, static_cast<SpecialSelector>(r.fetch()), numSlots)) \
+        NEXT;                                                              \
+    count = numSlots;                                                      \
+    selector = gSpecialSelectors[*r.ip];                                   \
     goto send
 
-#define OPERATOR_HANDLER(op)                                                                                 \
-    {                                                                                                        \
-        opcodeOf(BinaryOp::op), &&binary_##op                                                                \
-    }
-
-// clang-format off
 [[gnu::hot, gnu::flatten]] void Interpret(VMGlobals* g)
 {
     using namespace instructions;
@@ -84,8 +83,8 @@ constexpr int specialValueOffset = opPushMinusOne - 3;
         {opPushPseudoVar, &&pushPseudoVar},
         {opPushInstVar, &&pushInstVar},
         {opJumpIfTrue, &&jumpIfTrue},
-        {opPushTempVar + 1, &&pushEnclosingVar},
-        {opPushTempVar + 2, &&pushSecondEnclosingVar},
+        {opPushTempVar + 1, &&pushLevelOneVar},
+        {opPushTempVar + 2, &&pushLevelTwoVar},
         {opPushTempVar + 3, &&pushOuterVar},
         {opPushConstant8, &&pushConstant8},
         {opPushConstant16, &&pushConstant16},
@@ -204,8 +203,8 @@ pushSpecialClass:   r.push(kroslot::objectOrNil(gSpecialClasses[r.fetch()]->clas
 pushPseudoVar:      pushPseudoVariable(r); NEXT;
 pushLocalVar:       r.push(r.frame->vars()[packedOperand(r)]); NEXT;
 pushTempZeroVarX:   pushTempVar(r, 0); NEXT;
-pushEnclosingVar:   pushTempVar(r, 1); NEXT;
-pushSecondEnclosingVar: pushTempVar(r, 2); NEXT;
+pushLevelOneVar:    pushTempVar(r, 1); NEXT;
+pushLevelTwoVar:    pushTempVar(r, 2); NEXT;
 pushOuterVar:       pushTempVar(r, packedOperand(r)); NEXT;
 pushTempVarX:       pushTempVar(r, r.fetch()); NEXT;
 pushInstVar:        r.push(instVarAt(r, packedOperand(r))); NEXT;
