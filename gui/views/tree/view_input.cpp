@@ -1,0 +1,111 @@
+// What a view does with the mouse, the keyboard and the focus, and how it calls the language.
+#include "foundation/numeric.h"
+#include "gui/views/host/dragged_object.h"
+#include "gui/views/host/graph_view.h"
+#include "gui/views/tree/top_view.h"
+
+void QZView::withObject(ObjectTask task)
+{
+    if (mIsDestroyed)
+        return;
+    enterLanguage(OSAccess::Allowed, [handle = slot(), task = std::move(task)](LanguageEntry& entry) {
+        if (const auto* view = findNative<QZView>(handle); view && view->object())
+            task(entry, view->object());
+    });
+}
+
+bool QZView::askObject(const char* selector)
+{
+    bool answer = false;
+    enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry& entry) {
+        answer = object() && entry.send(object(), selector).isTrue();
+    });
+    return answer;
+}
+
+void QZView::mouseDownAction(const MouseEvent& event)
+{
+    const QZPoint local = toLocal(event.where);
+    sendMessage("mouseDown", local.x, local.y, event.modifiers, event.buttonNumber, event.clickCount);
+}
+
+void QZView::mouseMoveAction(const MouseEvent& event)
+{
+    const QZPoint local = toLocal(event.where);
+    sendMessage("mouseMove", local.x, local.y, event.modifiers);
+}
+
+void QZView::mouseUpAction(const MouseEvent& event)
+{
+    const QZPoint local = toLocal(event.where);
+    sendMessage("mouseUp", local.x, local.y, event.modifiers);
+}
+
+void QZView::mouseOver(const MouseEvent& event)
+{
+    const QZPoint local = toLocal(event.where);
+    sendMessage("mouseOver", toInt32(local.x), toInt32(local.y), event.modifiers);
+}
+
+void QZView::keyDown(KeyStroke key)
+{
+    sendMessage("keyDown", key.lowByte(), key.modifiers, key.unicode, key.keyCode);
+}
+
+void QZView::keyUp(KeyStroke key)
+{
+    sendMessage("keyUp", key.lowByte(), key.modifiers, key.unicode, key.keyCode);
+}
+
+void QZView::keyModifiersChanged(int modifiers)
+{
+    sendMessage("keyModifiersChanged", modifiers);
+}
+
+void QZView::beginDrag(QZPoint where)
+{
+    sendMessage("beginDrag");
+    const std::optional<DragDescription> drag = describeDraggedObject();
+    if (drag && host())
+        host()->beginDrag(where, {drag->text, mDragLabel.value_or(drag->label)});
+}
+
+bool QZView::isFocus() const
+{
+    return mTop->focusView() == this;
+}
+
+bool QZView::canFocus() const
+{
+    return !mIsDestroyed && isTabStop() && (!mParent || mParent->canFocus());
+}
+
+void QZView::makeFocus(bool focus)
+{
+    if (focus == isFocus() || (focus && !canFocus()))
+        return;
+    if (QZView* previous = mTop->focusView(); previous && focus)
+        previous->makeFocus(false);
+    mTop->focusIs(focus ? this : nullptr);
+    refreshFocus();
+    if (focus && host())
+        host()->makeFirstResponder(focusResponder());
+}
+
+QZView* QZView::nextFocus(bool* passedFocus, bool allowed)
+{
+    if (isFocus()) {
+        *passedFocus = true;
+        return nullptr;
+    }
+    return *passedFocus && allowed && isTabStop() ? this : nullptr;
+}
+
+QZView* QZView::prevFocus(QZView** previous, bool allowed)
+{
+    if (isFocus() && *previous)
+        return *previous;
+    if (allowed && isTabStop())
+        *previous = this;
+    return nullptr;
+}
