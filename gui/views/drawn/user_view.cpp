@@ -24,7 +24,7 @@ void QZUserView::countFrame()
 {
     mFrameRate = float(mFrameTimes.size() - 1) / float(mFrameTimes.back() - mFrameTimes.front());
     std::shift_left(mFrameTimes.begin(), mFrameTimes.end(), 1);
-    mFrameTimes.back() = timeOfDay();
+    mFrameTimes.back() = elapsedTime();
     ++mFrameCount;
 }
 
