@@ -2,6 +2,9 @@
 
 #include "app/primitives/groups.h"
 #include "foundation/paths.h"
+#include "gui/views/host/disposal.h"
+#include "gui/views/tree/view.h"
+#include "gui/views/view_primitives.h"
 #include "lang/compiler/library_driver.h"
 #include "lang/io/language_host.h"
 #include "lang/runtime/interpreter/entry.h"
@@ -25,6 +28,8 @@ void doPeriodicTask()
     // A primitive may have run the event loop. Deferred work must wait until it has returned.
     if (!gLangMutex.heldByThisThread()) {
         runDeferredOperations();
+        doAnimatedViews();
+        freeDisposedObjects();
     }
     flushPostBuf();
 }
@@ -128,6 +133,7 @@ void QZVirtualMachine::compileLibrary()
 
 void QZVirtualMachine::closeAllGUIWindows()
 {
+    destroyAllViews();
     clearDeferredOperations();
 }
 

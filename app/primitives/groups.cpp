@@ -1,6 +1,7 @@
 #include "app/primitives/groups.h"
 
 #include "gui/views/gui_symbols.h"
+#include "gui/views/view_primitives.h"
 #include "lang/runtime/interpreter/hooks.h"
 
 namespace {
@@ -17,4 +18,5 @@ void initGUIPrimitives()
 void installApplicationPrimitiveHooks()
 {
     gRuntimeHooks.initGUIPrimitives = initGUIPrimitives;
+    gRuntimeHooks.initQZViewPrimitives = initQZViewPrimitives;
 }

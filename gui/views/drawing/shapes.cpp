@@ -28,9 +28,11 @@ void QDDrawBevelRect(GraphicsContext& context, QZRect rect, float width, bool pr
     const QZPoint bottomLeft{rect.x, rect.bottom()}, innerBottomLeft{inner.x, inner.bottom()};
     const QZPoint bottomRight{rect.right(), rect.bottom()}, innerBottomRight{inner.right(), inner.bottom()};
 
-    fillPolygon(context, {rect.origin(), topRight, innerTopRight, inner.origin(), innerBottomLeft, bottomLeft},
+    fillPolygon(context,
+                {rect.origin(), topRight, innerTopRight, inner.origin(), innerBottomLeft, bottomLeft},
                 pressed ? bevelShade : bevelLight);
-    fillPolygon(context, {bottomRight, bottomLeft, innerBottomLeft, innerBottomRight, innerTopRight, topRight},
+    fillPolygon(context,
+                {bottomRight, bottomLeft, innerBottomLeft, innerBottomRight, innerTopRight, topRight},
                 pressed ? bevelLight : bevelShade);
 }
 

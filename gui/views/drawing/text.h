@@ -14,8 +14,8 @@ struct Alignment {
 QZSize stringSize(std::string_view text, const FontDescription& font);
 
 // From the top left corner, wrapped.
-int stringDrawInRect(GraphicsContext& context, std::string_view text, QZRect rect, const FontDescription& font,
-                     QZColor color);
+int stringDrawInRect(GraphicsContext& context, std::string_view text, QZRect rect,
+                     const FontDescription& font, QZColor color);
 
 // Clipped to the rectangle. `size` receives the room that the text takes.
 int stringDrawInRectAlign(GraphicsContext& context, std::string_view text, QZRect rect,

@@ -39,7 +39,8 @@ void QZUserView::drawDirectly(GraphicsContext& context, QZRect bounds)
 
 bool QZUserView::prepareCache(QZSize size, double scale)
 {
-    const int width = toInt32(std::ceil(size.width * scale)), height = toInt32(std::ceil(size.height * scale));
+    const int width = toInt32(std::ceil(size.width * scale)),
+              height = toInt32(std::ceil(size.height * scale));
     if (!mCache || mCacheSize != size || mCache->width() != width)
         mCache.emplace(width, height);
     mCacheSize = size;

@@ -2,6 +2,7 @@
 
 #include "lang/runtime/interpreter/argument.h"
 #include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/objects/elements.h"
 
 namespace {
 

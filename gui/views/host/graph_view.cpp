@@ -80,7 +80,8 @@ QZView& QZGraphView::keyTarget() const
 void QZGraphView::keyDown(KeyStroke key)
 {
     if (key.keyCode == escapeKeyCode)
-        enterLanguage(OSAccess::Allowed, [](LanguageEntry& entry) { entry.send(entry.process(), "escapeWindow"); });
+        enterLanguage(OSAccess::Allowed,
+                      [](LanguageEntry& entry) { entry.send(entry.process(), "escapeWindow"); });
     if (!mTopView)
         return;
     if (isTab(key))

@@ -92,7 +92,8 @@ QZView* QZContainerView::findView(QZPoint where)
     if (!mEnabled || !mVisible)
         return nullptr;
     // A scroll view has a host of its own, which gets its events.
-    return askChildren([where](QZView& child) { return child.isScroller() ? nullptr : child.findView(where); });
+    return askChildren(
+        [where](QZView& child) { return child.isScroller() ? nullptr : child.findView(where); });
 }
 
 QZView* QZContainerView::findViewByID(int32_t id)

@@ -41,7 +41,8 @@ void QZLayoutView::setBounds(QZRect bounds)
     for (const QZView* child : mChildren)
         weight += child->getLayout().mWeight;
     float freeLength = mLayout.bounds.*axis.length - (float(mChildren.size()) - 1) * mSpacing;
-    const auto firstScale = float(std::max(freeLength, 0.0f) * (1 / std::max(double(weight), minTotalWeight)));
+    const auto firstScale =
+        float(std::max(freeLength, 0.0f) * (1 / std::max(double(weight), minTotalWeight)));
 
     // The children that reach a limit drop out, and the others share what is left.
     for (const QZView* child : mChildren) {
@@ -54,9 +55,10 @@ void QZLayoutView::setBounds(QZRect bounds)
 
     QZRect place = mLayout.bounds;
     for (QZView* child : mChildren) {
-        place.*axis.length = isSizedByWeight(*child)
-                                 ? limitReached(*child, firstScale).value_or(scale * child->getLayout().mWeight)
-                                 : child->getBounds().*axis.length;
+        place.*axis.length =
+            isSizedByWeight(*child)
+                ? limitReached(*child, firstScale).value_or(scale * child->getLayout().mWeight)
+                : child->getBounds().*axis.length;
         child->setBounds(place);
         place.*axis.start += place.*axis.length + mSpacing;
     }

@@ -106,9 +106,11 @@ int QZScrollTopView::setProperty(std::string_view name, PropertyValue value)
 int QZScrollTopView::getProperty(std::string_view name, PropertyValue target)
 {
     static constexpr Property<ScrollArea> getters[] = {
-        {"clipViewOrigin", [](ScrollArea& area, PropertyValue to) { return to.answer(area.scrollPosition()); }},
+        {"clipViewOrigin",
+         [](ScrollArea& area, PropertyValue to) { return to.answer(area.scrollPosition()); }},
         {"absoluteBounds", [](ScrollArea& area, PropertyValue to) { return to.answer(area.areaFrame()); }},
-        {"innerBounds", [](ScrollArea& area, PropertyValue to) { return to.answer(area.content().hostBounds()); }},
+        {"innerBounds",
+         [](ScrollArea& area, PropertyValue to) { return to.answer(area.content().hostBounds()); }},
     };
     const auto get = findProperty(getters, name);
     return get && mScrollView ? get(*mScrollView, target) : QZTopView::getProperty(name, target);

@@ -113,7 +113,8 @@ void QZView::drawDisabled(GraphicsContext& context)
 void QZView::drawDragHilite(GraphicsContext& context)
 {
     if (mDragHilite)
-        strokeRect(context, insetRect(getDrawBounds(), dragHiliteWidth / 2), dragHiliteWidth, dragHiliteColor);
+        strokeRect(context, insetRect(getDrawBounds(), dragHiliteWidth / 2), dragHiliteWidth,
+                   dragHiliteColor);
 }
 
 void QZView::drawFocus(GraphicsContext& context)

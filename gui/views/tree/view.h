@@ -135,7 +135,8 @@ public:
     template <class... Arguments>
     void sendMessage(const char* selector, Arguments... arguments)
     {
-        withObject([=](LanguageEntry& entry, KroObject* object) { entry.send(object, selector, arguments...); });
+        withObject(
+            [=](LanguageEntry& entry, KroObject* object) { entry.send(object, selector, arguments...); });
     }
 
     // Whether the language answers true. Never deferred: inside a primitive it is false.

@@ -20,7 +20,8 @@ void HostedViews::run(std::string_view code)
 void HostedViews::drag(std::initializer_list<QZPoint> points, int modifiers)
 {
     const auto eventAt = [modifiers](QZPoint where, float pressure) {
-        return MouseEvent{.where = where, .modifiers = modifiers, .clickCount = 1, .tablet{.pressure = pressure}};
+        return MouseEvent{
+            .where = where, .modifiers = modifiers, .clickCount = 1, .tablet{.pressure = pressure}};
     };
     const std::span<const QZPoint> path = points;
     host.mouseDown(eventAt(path.front(), 1));

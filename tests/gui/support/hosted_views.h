@@ -2,7 +2,7 @@
 //
 //     run("v = QZUserView(t, Rect(10, 10, 50, 50)).mouseDownAction_ { |view, x| x.postln }");
 //     click({15, 20});
-//     EXPECT_EQ(posted(), "5.0\n");
+//     EXPECT_EQ(posted(), "5\n");
 #pragma once
 
 #include "tests/app/support/running_application.h"

@@ -16,7 +16,7 @@ TEST_F(ViewInput, TheViewThatIsPressedGetsTheMovesAndTheRelease)
            v.mouseMoveAction = { |view, x, y| [\move, x, y].postln };
            v.mouseUpAction = { |view, x, y| [\up, x, y].postln })");
     drag({{110, 60}, {300, 20}}, shiftModifier);
-    EXPECT_EQ(posted(), "[down, 10.0, 10.0, 131072, 0, 1]\n[move, 200.0, -30.0]\n[up, 200.0, -30.0]\n");
+    EXPECT_EQ(posted(), "[down, 10, 10, 131072, 0, 1]\n[move, 200, -30]\n[up, 200, -30]\n");
     EXPECT_EQ(evaluate("v.hasFocus"), "true");
 
     drag({{10, 10}, {110, 60}});
