@@ -1,0 +1,156 @@
+#include "app/formats/document_file.h"
+
+#include "app/formats/file_bytes.h"
+#include "app/formats/html/html_renderer.h"
+#include "app/formats/html/html_writer.h"
+#include "app/formats/links.h"
+#include "app/formats/plain_text.h"
+#include "app/formats/rtf/rtf_reader.h"
+#include "app/formats/rtf/rtf_writer.h"
+#include "app/formats/rtf/rtfd_package.h"
+#include "app/formats/text_runs.h"
+
+#include <QDir>
+#include <QMimeData>
+#include <QTextDocument>
+
+namespace {
+
+constexpr const char* rtfMimeType = "text/rtf";
+
+bool hasExtension(const QString& path, const QStringList& extensions)
+{
+    return extensions.contains(QFileInfo(path).suffix(), Qt::CaseInsensitive);
+}
+
+bool hasPlainExtension(const QString& path)
+{
+    return hasCodeExtension(path) || hasExtension(path, {"txt", "zindle"});
+}
+
+bool isPackage(const QString& path)
+{
+    return hasExtension(path, {"rtfd"}) && QFileInfo(path).isDir();
+}
+
+bool looksLikeHtml(const QByteArray& bytes)
+{
+    constexpr qsizetype longestLeadIn = 1024;
+    const QString start = decodeText(bytes.left(longestLeadIn)).trimmed().toLower();
+    return start.startsWith("<!doctype html") || start.startsWith("<html");
+}
+
+FileResult readTextBytes(const QString& path, QByteArray& bytes)
+{
+    return readBytes(isPackage(path) ? QDir(path).filePath(packageTextName) : path, bytes);
+}
+
+// What is read is no edit: it cannot be undone, and does not count as a change.
+template <typename Fill> void refill(QTextDocument& text, Fill fill)
+{
+    const bool keepsUndo = text.isUndoRedoEnabled();
+    text.setUndoRedoEnabled(false);
+    text.clear();
+    QTextCursor cursor(&text);
+    cursor.beginEditBlock();
+    fill(cursor);
+    cursor.endEditBlock();
+    text.setUndoRedoEnabled(keepsUndo);
+    text.setModified(false);
+}
+
+void refillWithRichText(QTextDocument& text, const QTextDocumentFragment& content)
+{
+    refill(text, [&](QTextCursor& cursor) { cursor.insertFragment(content); });
+}
+
+FileResult readRichText(QTextDocument& text, const QByteArray& rtf, const QString& path)
+{
+    AttachmentLoader load;
+    if (isPackage(path))
+        load = [&](const QString& name) { return readPackageAttachment(path, name); };
+    const auto content = readRtf(rtf, load);
+    if (!content)
+        return {"The rich text is damaged"};
+    refillWithRichText(text, *content);
+    return {};
+}
+
+QString withoutExtension(const QString& path)
+{
+    const QString extension = QFileInfo(path).suffix();
+    return extension.isEmpty() ? path : path.chopped(extension.size() + 1);
+}
+
+} // namespace
+
+QString documentPathOf(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.fileName().isEmpty() || file.fileName() == packageTextName)
+        return isPackage(file.path()) ? file.path() : path;
+    return path;
+}
+
+bool hasHtmlExtension(const QString& path)
+{
+    return hasExtension(path, {"html", "htm"});
+}
+
+bool hasCodeExtension(const QString& path)
+{
+    return hasExtension(path, {"qz", "qzd"});
+}
+
+FileResult checkReadable(const QString& path)
+{
+    QByteArray bytes;
+    return readTextBytes(documentPathOf(path), bytes);
+}
+
+ReadResult readDocument(QTextDocument& text, const QString& anyPath)
+{
+    const QString path = documentPathOf(anyPath);
+    QByteArray bytes;
+    if (const FileResult read = readTextBytes(path, bytes); !read)
+        return {read};
+
+    if (hasHtmlExtension(path) || (!hasPlainExtension(path) && looksLikeHtml(bytes))) {
+        refillWithRichText(text, HTMLRenderer::renderHTMLFragment(bytes, QFileInfo(path).absolutePath()));
+        setDefaultTabsTo(text, htmlTabInterval);
+        return {};
+    }
+    if (isRtf(bytes) || isPackage(path))
+        return {readRichText(text, bytes, path)};
+    refill(text, [&](QTextCursor&) { readPlainText(text, bytes); });
+    return {{}, true};
+}
+
+FileResult writeDocument(QTextDocument& text, const QString& path, const QString& type)
+{
+    if (hasPlainExtension(path) || type == plainTextType)
+        return writeBytes(path, plainTextBytes(text));
+    if (hasHtmlExtension(path))
+        return writeHtml(text, path);
+    if (isPackage(path))
+        return writePackage(text, path);
+    if (containsAttachments(text))
+        return writePackage(text, withoutExtension(path) + ".rtfd");
+    return writeBytes(QFileInfo(path).suffix().isEmpty() ? path + ".rtf" : path, writeRtf(text));
+}
+
+void addRichText(QMimeData& data, const QTextCursor& selection, const QString& documentPath)
+{
+    QTextDocument copy;
+    copy.setDefaultFont(selection.document()->defaultFont());
+    QTextCursor(&copy).insertFragment(selection.selection());
+    if (!documentPath.isEmpty())
+        convertRelativeLinksToAbsolute(copy, documentPath);
+    data.setData(rtfMimeType, writeRtf(copy));
+    data.setHtml(copy.toHtml());
+}
+
+QTextDocumentFragment richTextOf(const QMimeData& data)
+{
+    return readRtf(data.data(rtfMimeType)).value_or(QTextDocumentFragment());
+}
