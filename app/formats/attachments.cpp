@@ -68,8 +68,8 @@ std::optional<Attachment> attachmentOf(const QTextDocument& text, const QTextCha
 
 bool containsAttachments(const QTextDocument& text)
 {
-    return std::ranges::any_of(runsOf(text),
-                               [&](const TextRun& run) { return attachmentOf(text, run.format).has_value(); });
+    return std::ranges::any_of(
+        runsOf(text), [&](const TextRun& run) { return attachmentOf(text, run.format).has_value(); });
 }
 
 QString AttachmentNames::claim(const QString& wanted)

@@ -46,7 +46,8 @@ FileResult readTextBytes(const QString& path, QByteArray& bytes)
 }
 
 // What is read is no edit: it cannot be undone, and does not count as a change.
-template <typename Fill> void refill(QTextDocument& text, Fill fill)
+template <typename Fill>
+void refill(QTextDocument& text, Fill fill)
 {
     const bool keepsUndo = text.isUndoRedoEnabled();
     text.setUndoRedoEnabled(false);

@@ -8,7 +8,8 @@
 
 namespace {
 
-template <typename Convert> void convertLinks(QTextDocument& text, Convert convert)
+template <typename Convert>
+void convertLinks(QTextDocument& text, Convert convert)
 {
     QTextCursor step(&text);
     step.beginEditBlock();

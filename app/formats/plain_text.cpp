@@ -58,7 +58,8 @@ void readPlainText(QTextDocument& text, const QByteArray& bytes)
 {
     const bool isLatin1 = !bytes.isValidUtf8();
     const bool hasMark = !isLatin1 && bytes.startsWith(byteOrderMark);
-    const QString characters = isLatin1 ? QString::fromLatin1(bytes) : fromUtf8KeepingMark(bytes).mid(hasMark);
+    const QString characters =
+        isLatin1 ? QString::fromLatin1(bytes) : fromUtf8KeepingMark(bytes).mid(hasMark);
     const QStringView first = firstEnding(characters);
     const QString usualEnding = first.startsWith('\r') ? first.toString() : "\n";
 
@@ -84,5 +85,6 @@ QByteArray plainTextBytes(const QTextDocument& text)
     }
 
     const bool fitsLatin1 = std::ranges::all_of(characters, [](QChar c) { return c.row() == 0; });
-    return text.property(isLatin1Property).toBool() && fitsLatin1 ? characters.toLatin1() : characters.toUtf8();
+    return text.property(isLatin1Property).toBool() && fitsLatin1 ? characters.toLatin1()
+                                                                  : characters.toUtf8();
 }

@@ -8,9 +8,9 @@
 namespace {
 
 constexpr QStringView keywords[] = {
-    u"var",        u"arg",        u"classvar",        u"const",        u"this", u"super", u"thisProcess",
-    u"thisThread", u"thisMethod", u"thisFunctionDef", u"thisFunction", u"nil",  u"false", u"true",
-    u"inf"};
+    u"var",          u"arg",         u"classvar",   u"const",      u"this",
+    u"super",        u"thisProcess", u"thisThread", u"thisMethod", u"thisFunctionDef",
+    u"thisFunction", u"nil",         u"false",      u"true",       u"inf"};
 
 bool isDigit(char16_t c)
 {

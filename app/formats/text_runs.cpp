@@ -9,7 +9,8 @@ std::vector<TextRun> runsOf(const QTextDocument& text)
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         for (auto each = block.begin(); !each.atEnd(); ++each) {
             const QTextFragment fragment = each.fragment();
-            runs.push_back({fragment.position(), fragment.position() + fragment.length(), fragment.charFormat()});
+            runs.push_back(
+                {fragment.position(), fragment.position() + fragment.length(), fragment.charFormat()});
         }
     }
     return runs;

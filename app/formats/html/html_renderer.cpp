@@ -55,6 +55,13 @@ QString withObjectsAsPictures(QString html)
     return html.replace(object, R"(<img src=\1>)");
 }
 
+// Qt hides everything behind a <link> that is not closed.
+QString withLinksClosed(QString html)
+{
+    static const QRegularExpression link(R"((?i)(<link\b[^>]*[^/>])>)");
+    return html.replace(link, R"(\1 />)");
+}
+
 QTextCharFormat embeddedPicture(const LocalPage& page, const QString& address)
 {
     if (address.startsWith("data:"))
@@ -92,7 +99,7 @@ std::optional<QTextDocumentFragment> HTMLRenderer::attributedStringWithURL(const
 QTextDocumentFragment HTMLRenderer::renderHTMLFragment(const QByteArray& html, const QString& folder)
 {
     LocalPage page(folder);
-    page.setHtml(withObjectsAsPictures(decodeHtml(html)));
+    page.setHtml(withLinksClosed(withObjectsAsPictures(decodeHtml(html))));
     makeSelfContained(page);
     return QTextDocumentFragment(&page);
 }

@@ -21,7 +21,8 @@ constexpr std::pair<const char*, const char*> shiftedColors[] = {
 };
 
 // Replaces only inside what `places` matches.
-QString replacedWithin(const QString& html, const QRegularExpression& places, const QString& from, const QString& to)
+QString replacedWithin(const QString& html, const QRegularExpression& places, const QString& from,
+                       const QString& to)
 {
     QString result;
     qsizetype copied = 0;

@@ -36,9 +36,10 @@ const std::map<std::string_view, Destination> destinations = {
 };
 
 const std::map<std::string_view, char16_t> namedCharacters = {
-    {"tab", '\t'},     {"cell", '\t'},    {"line", 0x2028},      {"~", 0x00A0},         {"_", 0x2011},
-    {"endash", 0x2013}, {"emdash", 0x2014}, {"lquote", 0x2018},    {"rquote", 0x2019},    {"bullet", 0x2022},
-    {"enspace", 0x2002}, {"emspace", 0x2003}, {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
+    {"tab", '\t'},         {"cell", '\t'},        {"line", 0x2028},    {"~", 0x00A0},
+    {"_", 0x2011},         {"endash", 0x2013},    {"emdash", 0x2014},  {"lquote", 0x2018},
+    {"rquote", 0x2019},    {"bullet", 0x2022},    {"enspace", 0x2002}, {"emspace", 0x2003},
+    {"ldblquote", 0x201C}, {"rdblquote", 0x201D},
 };
 
 constexpr std::string_view paragraphEnds[] = {"par", "row", "sect", "page", "\n", "\r"};

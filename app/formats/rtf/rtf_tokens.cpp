@@ -66,7 +66,8 @@ RtfToken RtfTokens::readHexByte()
     constexpr int hexadecimal = 16;
     const std::string_view digits = mRest.substr(0, 2);
     unsigned value = '?';
-    take(std::from_chars(digits.data(), digits.data() + digits.size(), value, hexadecimal).ptr - digits.data());
+    take(std::from_chars(digits.data(), digits.data() + digits.size(), value, hexadecimal).ptr
+         - digits.data());
     return byteToken(char(value));
 }
 

@@ -36,7 +36,8 @@ QByteArray escaped(QStringView characters)
     return rtf;
 }
 
-template <typename Entry> qsizetype indexInTable(QList<Entry>& table, const Entry& entry)
+template <typename Entry>
+qsizetype indexInTable(QList<Entry>& table, const Entry& entry)
 {
     if (!table.contains(entry))
         table.append(entry);
@@ -52,8 +53,8 @@ public:
         QByteArray body;
         for (QTextBlock block = mText.begin(); block.isValid(); block = block.next())
             body += paragraph(block);
-        return '{' + word("rtf", 1) + word("ansi") + word("ansicpg", 1252) + word("uc", 0) + '\n' + fontTable()
-               + colorTable() + body + "}\n";
+        return '{' + word("rtf", 1) + word("ansi") + word("ansicpg", 1252) + word("uc", 0) + '\n'
+               + fontTable() + colorTable() + body + "}\n";
     }
 
 private:
@@ -74,7 +75,8 @@ private:
     QByteArray alignmentChange(Qt::Alignment alignment)
     {
         for (const RtfAlignment& each : rtfAlignments) {
-            if (alignment.testFlag(each.alignment) && std::exchange(mAlignment, each.alignment) != each.alignment)
+            if (alignment.testFlag(each.alignment)
+                && std::exchange(mAlignment, each.alignment) != each.alignment)
                 return word(each.word);
         }
         return {};
@@ -125,7 +127,8 @@ private:
     {
         QByteArray rtf = "{\\fonttbl ";
         for (qsizetype i = 0; i < mFonts.size(); ++i)
-            rtf += '{' + word("f", i) + word("fnil") + escaped(QString(mFonts[i]).remove('{').remove('}')) + ";}";
+            rtf += '{' + word("f", i) + word("fnil") + escaped(QString(mFonts[i]).remove('{').remove('}'))
+                   + ";}";
         return rtf + "}\n";
     }
 

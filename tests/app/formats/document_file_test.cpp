@@ -53,9 +53,9 @@ protected:
 TEST_F(DocumentFile, PlainTextComesBackByteForByte)
 {
     for (const std::string& bytes :
-         {""s, "a"s, "a\r\nb\r\n"s, "a\rb\nc\r\n\n\r"s, "no\u00A0break\t\uFFFC"s, "caf\xE9\n"s, "cut \xE2\x82"s,
-          "\uFEFF\uFEFFmarked"s, "\uFEFF\xFF"s, "a\0b"s, "a\u2028b\u2029c\uFDD0d\uFDD1\uFFFF"s, "\xED\xA0\x80"s,
-          "<html><b>code</b>"s, "\U0001F3B5"s}) {
+         {""s, "a"s, "a\r\nb\r\n"s, "a\rb\nc\r\n\n\r"s, "no\u00A0break\t\uFFFC"s, "caf\xE9\n"s,
+          "cut \xE2\x82"s, "\uFEFF\uFEFFmarked"s, "\uFEFF\xFF"s, "a\0b"s,
+          "a\u2028b\u2029c\uFDD0d\uFDD1\uFFFF"s, "\xED\xA0\x80"s, "<html><b>code</b>"s, "\U0001F3B5"s}) {
         put("in.qz", bytes);
         EXPECT_TRUE(open("in.qz").isPlainText);
         EXPECT_FALSE(text.isModified() || text.isUndoAvailable());
@@ -197,8 +197,9 @@ TEST(HtmlFixes, TouchOnlyMarkup)
     EXPECT_EQ(fixHTMLColors("<style>p {COLOR: #0016BD}</style><p style='color: #ae1a19'>color: #2b7000"),
               "<style>p {color: #0000bf}</style><p style='color: #bf0000'>color: #2b7000");
     const QString rule = "span.s1 {text-decoration: underline}\n";
-    EXPECT_EQ(fixHTMLBoldUnderline(rule + "<span class=\"s1\"><b>a</b></span><span class=\"s2\"><b>b</b></span>"),
-              rule + "<b><span class=\"s1\">a</span></b><span class=\"s2\"><b>b</b></span>");
+    EXPECT_EQ(
+        fixHTMLBoldUnderline(rule + "<span class=\"s1\"><b>a</b></span><span class=\"s2\"><b>b</b></span>"),
+        rule + "<b><span class=\"s1\">a</span></b><span class=\"s2\"><b>b</b></span>");
 }
 
 } // namespace

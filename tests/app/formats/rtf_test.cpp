@@ -66,7 +66,9 @@ TEST_F(Rtf, TheCompilerAndASecondReaderGetTheCodeBack)
     QProcess unrtf;
     unrtf.start("unrtf", {"--text", path("Song.qz.rtf")});
     ASSERT_TRUE(unrtf.waitForFinished(-1));
-    EXPECT_THAT(unrtf.readAllStandardOutput().toStdString(), testing::HasSubstr(code));
+    // It lays white space out in its own way.
+    EXPECT_THAT(unrtf.readAllStandardOutput().simplified().toStdString(),
+                testing::HasSubstr(QByteArray::fromStdString(code).simplified().toStdString()));
 }
 
 } // namespace

@@ -17,8 +17,9 @@ protected:
     // A letter for each character: Class, string, symbol (y), comment (/), number, a dot for other text.
     std::string shownColors() const
     {
-        const std::pair<QZColor, char> letters[] = {{synColClass, 'C'},   {synColString, 's'}, {synColSymbol, 'y'},
-                                                    {synColComment, '/'}, {synColNumber, 'n'}, {synColText, '.'}};
+        const std::pair<QZColor, char> letters[] = {{synColClass, 'C'},  {synColString, 's'},
+                                                    {synColSymbol, 'y'}, {synColComment, '/'},
+                                                    {synColNumber, 'n'}, {synColText, '.'}};
         std::string shown(text.characterCount() - 1, ' ');
         for (const TextRun& run : runsOf(text)) {
             for (const auto& [color, letter] : letters) {
