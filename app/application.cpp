@@ -1,8 +1,40 @@
 #include "app/application.h"
 
-#include "app/controller.h"
+#include "app/documents/document_controller.h"
+#include "app/icon.h"
+#include "app/menus.h"
+#include "foundation/paths.h"
+
+#include <QApplication>
+#include <QDir>
+#include <clocale>
 
 void launchApplication(const QStringList& files)
 {
-    QZVirtualMachine::sharedInstance().start();
+    // Qt has taken the user's locale. It keeps file names in UTF-8 without it.
+    std::setlocale(LC_ALL, "C");
+    QApplication::setApplicationDisplayName("Quzari");
+    QApplication::setWindowIcon(applicationIcon());
+    buildMainMenu();
+
+    // Starting the language changes the working directory.
+    const QDir startFolder = QDir::current();
+    openUntitledDocument();
+    for (const QString& file : files)
+        openDocument(startFolder.absoluteFilePath(file));
+}
+
+void showWelcomeOnFirstStart()
+{
+    const QDir folder(QString::fromStdString(qz_GetUserAppSupportDirectory()));
+    const QString source = QString::fromStdString(qz_GetResourceDirectory()) + "/Help/Welcome.qz";
+    const QString copy = folder.filePath("Welcome.qz");
+    if (!QFile::exists(copy))
+        openDocument(folder.mkpath(".") && QFile::copy(source, copy) ? copy : source);
+}
+
+// Qt's own way to quit gives up when a window refuses to close, as the post window does.
+void quitApplication()
+{
+    reviewEditedDocuments([] { QApplication::exit(); });
 }

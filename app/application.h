@@ -5,3 +5,9 @@
 
 // Builds the menus, opens the post window, starts the language and opens the files.
 void launchApplication(const QStringList& files);
+
+// Opens the user's own copy of a short introduction, unless an earlier start has made that.
+void showWelcomeOnFirstStart();
+
+// Asks about the edited documents, and leaves the event loop unless the user cancels.
+void quitApplication();

@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include "app/documents/post_window.h"
 #include "app/primitives/groups.h"
 #include "foundation/paths.h"
 #include "gui/views/host/disposal.h"
@@ -13,6 +14,7 @@
 #include "lang/runtime/interpreter/main_thread_queue.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/settings.h"
+#include "platform/desktop/system_events.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -94,6 +96,7 @@ void QZVirtualMachine::start()
     gRuntimeHooks.closeAllGUIScreens = closeAllGUIScreens;
     ::compileLibrary();
     sendMain("applicationStart");
+    watchSystemSleep([this](bool sleeps) { sendMain(sleeps ? "sleep" : "wake"); });
 }
 
 void QZVirtualMachine::applicationWillTerminate()
@@ -128,7 +131,8 @@ bool QZVirtualMachine::isLibraryCompiled() const
 
 void QZVirtualMachine::compileLibrary()
 {
-    ::compileLibrary();
+    if (!::compileLibrary())
+        postWindowToFront();
 }
 
 void QZVirtualMachine::closeAllGUIWindows()

@@ -2,6 +2,7 @@
 
 #include "gui/views/gui_symbols.h"
 #include "gui/views/view_primitives.h"
+#include "gui/windows/menus/menu_item_primitives.h"
 #include "lang/runtime/interpreter/hooks.h"
 
 namespace {
@@ -10,7 +11,10 @@ void initGUIPrimitives()
 {
     initGUISymbols();
 
+    initTextWindowPrimitives();
+    initTextContentPrimitives();
     initDeferredTaskPrimitives();
+    initMenuItemPrimitives();
 }
 
 } // namespace

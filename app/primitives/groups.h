@@ -4,4 +4,6 @@
 // Names them to the runtime, which registers them at every compilation.
 void installApplicationPrimitiveHooks();
 
+void initTextWindowPrimitives();
+void initTextContentPrimitives();
 void initDeferredTaskPrimitives();

@@ -1,0 +1,212 @@
+#include "app/documents/document.h"
+
+#include "app/documents/document_controller.h"
+#include "app/documents/post_window.h"
+#include "app/editor/commands.h"
+#include "gui/windows/menus/main_menu.h"
+#include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/interpreter/main_thread_queue.h"
+#include "platform/desktop/graphics/font.h"
+#include "platform/desktop/graphics/qt_conversions.h"
+
+#include <QCloseEvent>
+#include <QMenuBar>
+#include <QSplitter>
+
+QFont& defaultFont()
+{
+    constexpr float size = 9;
+    static auto* font = new QFont(Font::find("Monaco", size)->native());
+    return *font;
+}
+
+MyDocument::MyDocument()
+    : mSplitView(new QSplitter(Qt::Vertical, this)), mTextView(makeTextView()), mActiveTextView(mTextView),
+      mBackgroundColor(fromQt(mTextView->palette().color(QPalette::Base))),
+      mSelectedBackgroundColor(fromQt(mTextView->palette().color(QPalette::Highlight)))
+{
+    setMenuBar(newMenuBar(this));
+    mSplitView->setChildrenCollapsible(false);
+    setCentralWidget(mSplitView);
+    mTextView->setFocus();
+    connect(mTextView->document(), &QTextDocument::modificationChanged, this, &MyDocument::updateEditedMark);
+}
+
+// The views must go while their delegate is whole, and the second before the one whose text it shows.
+MyDocument::~MyDocument()
+{
+    delete mTextView2;
+    delete mTextView;
+}
+
+QZTextView* MyDocument::makeTextView()
+{
+    auto* view = new QZTextView(*this);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setDefaultFont(defaultFont());
+    view->setUsesAutoInOutdent(defaultDocumentUseAutoInOutDent);
+    mSplitView->addWidget(view);
+    return view;
+}
+
+QList<QZTextView*> MyDocument::textViews() const
+{
+    return isSplit() ? QList{mTextView, mTextView2} : QList{mTextView};
+}
+
+void MyDocument::setTitle(const QString& title)
+{
+    // Where Qt shows that the text is edited. Written twice, it stands for itself.
+    const QString mark = "[*]";
+    mTitle = title;
+    setWindowTitle(QString(title).replace(mark, mark + mark) + mark);
+}
+
+void MyDocument::bringToFront()
+{
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+    noteFrontDocument(*this);
+}
+
+void MyDocument::closeWindow()
+{
+    if (std::exchange(mIsClosed, true))
+        return;
+    if (isPostWindow(*this))
+        setPostWindow(nullptr);
+    callQZLangWithMethod("closed");
+    enterLanguageNow(OSAccess::Denied, [this](LanguageEntry&) { setQZObject(nullptr); });
+
+    retire();
+    removeDeferredOperationsFor(this);
+    removeDocument(*this);
+    close();
+    deleteLater();
+}
+
+void MyDocument::closeEvent(QCloseEvent* event)
+{
+    event->setAccepted(mIsClosed);
+    // Qt ignores a request to close that comes from inside this event.
+    if (!mIsClosed && !isPostWindow(*this))
+        askToSave([this] { QMetaObject::invokeMethod(this, &MyDocument::closeWindow, Qt::QueuedConnection); });
+}
+
+void MyDocument::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange || mIsClosed)
+        return;
+    if (isActiveWindow())
+        noteFrontDocument(*this);
+    if (!docCreatedFromLang)
+        callQZLangWithMethod(isActiveWindow() ? "didBecomeKey" : "didResignKey");
+}
+
+void MyDocument::callQZLangWithMethod(const char* selector)
+{
+    // The call waits when it arises inside a primitive, and the document may close meanwhile.
+    enterLanguage(OSAccess::Allowed, [self = slot(), selector](LanguageEntry& entry) {
+        const auto* document = findNative<MyDocument>(self);
+        KroObject* object = document ? document->getQZObject() : nullptr;
+        if (!object)
+            return;
+        if (!object->isImmutable())
+            object->slots()[0] = self;
+        entry.send(object, selector);
+    });
+}
+
+void MyDocument::sendSelection(const char* selector)
+{
+    ::sendSelection(activeTextView(), selector);
+}
+
+void MyDocument::willReplaceText(TextRange range, const QString& replacement)
+{
+    flashMatchingBracket(activeTextView(), range, replacement);
+}
+
+bool MyDocument::isDocumentEdited() const
+{
+    return mPromptToSave && !isPostWindow(*this) && mTextView->document()->isModified();
+}
+
+void MyDocument::setPromptToSave(bool prompts)
+{
+    mPromptToSave = prompts;
+    updateEditedMark();
+}
+
+void MyDocument::updateEditedMark()
+{
+    setWindowModified(isDocumentEdited());
+}
+
+void MyDocument::setRichText(bool rich)
+{
+    for (QZTextView* view : textViews())
+        view->setAcceptRichText(rich);
+    if (rich)
+        return;
+    if (mTextView->length() > 0)
+        cursorFor(*mTextView->document(), {0, mTextView->length()}).setCharFormat({});
+    for (QZTextView* view : textViews()) {
+        view->setDefaultFont(defaultFont());
+        if (view->selectedRange().isEmpty())
+            view->setCurrentCharFormat({});
+    }
+}
+
+void MyDocument::toggleRich()
+{
+    setRichText(!isRichText());
+    if (mTextView->length() > 0)
+        mTextView->document()->setModified(true);
+}
+
+// One text has one width of line, so the views lie above each other.
+void MyDocument::toggleSplitWindow()
+{
+    if (isSplit()) {
+        mActiveTextView = mTextView;
+        mTextView->setFocus();
+        delete std::exchange(mTextView2, nullptr);
+    } else {
+        mTextView2 = makeTextView();
+        mTextView2->setFont(mTextView->font());
+        mTextView2->setPalette(mTextView->palette());
+        mTextView2->setUsesAutoInOutdent(mTextView->usesAutoInOutdent());
+        mTextView2->setAcceptRichText(isRichText());
+        mTextView2->setReadOnly(mTextView->isReadOnly());
+        mTextView2->setDocument(mTextView->document());
+        mSplitView->setSizes({height(), height()});
+    }
+    for (QZTextView* view : textViews())
+        view->setFrameShape(isSplit() ? QFrame::StyledPanel : QFrame::NoFrame);
+}
+
+// The insertion point needs no colour of its own: Qt draws it by inverting the background.
+void MyDocument::setBackgroundColor(QZColor color)
+{
+    mBackgroundColor = color;
+    setWindowOpacity(clipToUnit(color.alpha));
+    setViewColor(QPalette::Base, {color.red, color.green, color.blue});
+}
+
+void MyDocument::setSelectedBackgroundColor(QZColor color)
+{
+    mSelectedBackgroundColor = color;
+    setViewColor(QPalette::Highlight, color);
+}
+
+void MyDocument::setViewColor(QPalette::ColorRole role, QZColor color)
+{
+    QPalette colors = mTextView->palette();
+    colors.setColor(role, toQt(color));
+    for (QZTextView* view : textViews())
+        view->setPalette(colors);
+}

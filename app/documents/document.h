@@ -1,0 +1,116 @@
+// A document and its window: one text view, or two on the same text while the window is split. Code,
+// plain text, rich text and help pages are all of this kind. A language object may be bound to it, which
+// then hears of its focus, keys, clicks and closing. Main thread only.
+//
+// Questions to the user are sheets that run no loop of their own, so the document may close under them.
+#pragma once
+
+#include "app/editor/text_view.h"
+#include "app/formats/document_file.h"
+#include "lang/runtime/memory/native_object.h"
+#include "lang/runtime/memory/rooted.h"
+#include "platform/desktop/graphics/geometry.h"
+
+#include <QMainWindow>
+#include <functional>
+
+class QSplitter;
+struct KroSymbol;
+
+// Set while the language itself makes, opens or raises a document, which then does not call back.
+inline bool docCreatedFromLang = false;
+
+// What new documents begin with.
+inline bool defaultDocumentUseAutoInOutDent = false;
+QFont& defaultFont();
+
+class MyDocument : public QMainWindow, public NativeObject, public TextViewDelegate {
+public:
+    using Continuation = std::function<void()>;
+
+    // Only the document controller makes documents.
+    MyDocument();
+    ~MyDocument() override;
+
+    QZTextView& textView() const { return *mTextView; }
+    // The view that last had the focus. Commands act on it.
+    QZTextView& activeTextView() const { return *mActiveTextView; }
+    QList<QZTextView*> textViews() const;
+
+    QString title() const { return mTitle; }
+    void setTitle(const QString& title);
+
+    // Makes its window the key window, in front of the others.
+    void bringToFront();
+    // Without asking. The document is deleted later.
+    void closeWindow();
+
+    // The language object. Under the language lock.
+
+    KroObject* getQZObject() const override { return mWindowObj.object(); }
+    void setQZObject(KroObject* object) { mWindowObj.set(object); }
+
+    // Files
+
+    QString fileName() const override { return mFileName; }
+    void setFileName(const QString& path);
+
+    FileResult readFromFile(const QString& path);
+    FileResult writeToFile(const QString& path, const QString& type);
+
+    // These go on with `then` unless the user cancels or the file cannot be written.
+    void save(const Continuation& then = {});
+    void saveAs(const Continuation& then = {});
+    void askToSave(const Continuation& then);
+
+    // Never true for the post window, nor while prompting is off.
+    bool isDocumentEdited() const;
+    bool promptToSave() const { return mPromptToSave; }
+    void setPromptToSave(bool prompts);
+    void updateEditedMark();
+
+    // Appearance
+
+    bool isRichText() const { return mTextView->acceptRichText(); }
+    void setRichText(bool rich);
+    void toggleRich();
+
+    bool isSplit() const { return mTextView2; }
+    void toggleSplitWindow();
+
+    QZColor backgroundColor() const { return mBackgroundColor; }
+    void setBackgroundColor(QZColor color);
+    QZColor selectedBackgroundColor() const { return mSelectedBackgroundColor; }
+    void setSelectedBackgroundColor(QZColor color);
+
+    // As the text views' delegate
+
+    void sendSelection(const char* selector) override;
+    void setActiveTextView(QZTextView& view) override { mActiveTextView = &view; }
+    void willReplaceText(TextRange range, const QString& replacement) override;
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QZTextView* makeTextView();
+    void setViewColor(QPalette::ColorRole role, QZColor color);
+    void callQZLangWithMethod(const char* selector);
+
+    FileResult loadText();
+    void finishDeferredLoad();
+    void saveTo(const QString& path, const QString& type, const Continuation& then);
+
+    QSplitter* mSplitView;
+    QZTextView* mTextView;
+    QZTextView* mTextView2 = nullptr;
+    QZTextView* mActiveTextView;
+    Rooted mWindowObj;
+
+    QString mTitle, mFileName, mFileType;
+    bool mPromptToSave = true;
+    bool mLoadIsDeferred = false;
+    bool mIsClosed = false;
+    QZColor mBackgroundColor, mSelectedBackgroundColor;
+};

@@ -1,0 +1,122 @@
+// A document and its file: reading, saving, and the questions that keep work from being lost.
+#include "app/documents/document.h"
+#include "app/documents/file_dialogs.h"
+#include "app/editor/commands.h"
+#include "lang/runtime/interpreter/main_thread_queue.h"
+
+#include <QFileInfo>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+FileResult logged(const FileResult& reading)
+{
+    if (!reading)
+        std::fprintf(stderr, "Error opening file: %s\n", qUtf8Printable(reading.error));
+    return reading;
+}
+
+} // namespace
+
+void MyDocument::setFileName(const QString& path)
+{
+    mFileName = path;
+    if (!path.isEmpty())
+        setTitle(QFileInfo(path).fileName());
+}
+
+FileResult MyDocument::readFromFile(const QString& path)
+{
+    setFileName(path);
+    if (!docCreatedFromLang || !hasHtmlExtension(path))
+        return loadText();
+
+    const FileResult result = logged(checkReadable(path));
+    mLoadIsDeferred = bool(result);
+    if (mLoadIsDeferred)
+        deferToMainThread([this] { finishDeferredLoad(); }, this);
+    return result;
+}
+
+FileResult MyDocument::loadText()
+{
+    QTextDocument& text = *mTextView->document();
+    text.setUndoRedoEnabled(false);
+    const ReadResult result = readDocument(text, mFileName);
+    mFileType = result.isPlainText ? plainTextType : "";
+    mTextView->setSelectedRange({0, 0});
+    if (hasCodeExtension(mFileName)) {
+        if (!result.isPlainText)
+            setTextFont(*mTextView, {0, mTextView->length()}, defaultFont());
+        syntaxColorize(*mTextView);
+    }
+    text.setUndoRedoEnabled(true);
+    text.setModified(false);
+    return logged(result);
+}
+
+// A document that is empty for want of its text must not be saved over the file.
+void MyDocument::finishDeferredLoad()
+{
+    if (!std::exchange(mLoadIsDeferred, false))
+        return;
+    if (const FileResult result = loadText(); !result)
+        showFileError(this, FileAction::open, std::exchange(mFileName, {}), result);
+}
+
+FileResult MyDocument::writeToFile(const QString& path, const QString& type)
+{
+    const FileResult result = writeDocument(*mTextView->document(), path, type);
+    if (result) {
+        if (path != mFileName)
+            setFileName(path);
+        mFileType = type;
+        // This also makes the next typing a new undo step.
+        mTextView->document()->setModified(false);
+    }
+    return result;
+}
+
+void MyDocument::saveTo(const QString& path, const QString& type, const Continuation& then)
+{
+    if (const FileResult result = writeToFile(path, type); !result)
+        showFileError(this, FileAction::save, path, result);
+    else if (then)
+        then();
+}
+
+void MyDocument::save(const Continuation& then)
+{
+    finishDeferredLoad();
+    if (mFileName.isEmpty())
+        saveAs(then);
+    else
+        saveTo(mFileName, mFileType, then);
+}
+
+void MyDocument::saveAs(const Continuation& then)
+{
+    finishDeferredLoad();
+    askWhereToSave(*this, mFileName.isEmpty() ? mTitle : mFileName, mFileType,
+                   [this, then](const QString& path, const QString& type) { saveTo(path, type, then); });
+}
+
+void MyDocument::askToSave(const Continuation& then)
+{
+    if (!isDocumentEdited())
+        return then();
+    bringToFront();
+    auto* question = new QMessageBox(QMessageBox::Warning, "Unsaved Changes",
+                                     QString("Save the changes to \"%1\"?").arg(mTitle),
+                                     QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, this);
+    question->setTextFormat(Qt::PlainText);
+    question->setDefaultButton(QMessageBox::Save);
+    connect(question, &QDialog::finished, this, [this, then](int answer) {
+        if (answer == QMessageBox::Save)
+            save(then);
+        else if (answer == QMessageBox::Discard)
+            then();
+    });
+    openSheet(question);
+}

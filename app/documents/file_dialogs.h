@@ -1,0 +1,21 @@
+// The dialogs about a document's file. They answer later, and go with their parent.
+#pragma once
+
+#include "app/formats/document_file.h"
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Shows the dialog over its parent, which it blocks, and deletes it when it closes.
+void openSheet(QDialog* dialog);
+
+void askWhatToOpen(QWidget* parent, const std::function<void(const QString& path)>& open);
+
+// `name` is the document's path, or its title when it has none.
+void askWhereToSave(QWidget& parent, const QString& name, const QString& type,
+                    const std::function<void(const QString& path, const QString& type)>& save);
+
+enum class FileAction { open, save };
+void showFileError(QWidget* parent, FileAction action, const QString& path, const FileResult& result);

@@ -1,0 +1,69 @@
+#include "app/documents/post_window.h"
+
+#include "app/documents/document.h"
+#include "lang/runtime/post/post_sink.h"
+#include "platform/desktop/graphics/qt_conversions.h"
+
+#include <QScrollBar>
+
+namespace {
+
+MyDocument* gPostWindow = nullptr;
+
+class PostWindowSink final : public PostSink {
+public:
+    void show(std::string_view text) override
+    {
+        const auto [red, green, blue, alpha] = postTextColor;
+        QTextCharFormat format;
+        format.setForeground(toQt(QZColor{red, green, blue, alpha}));
+
+        QZTextView& view = gPostWindow->textView();
+        cursorFor(*view.document(), {view.length(), 0}).insertText(toQt(text), format);
+        scrollToEnd(view);
+    }
+
+private:
+    static void scrollToEnd(QZTextView& view)
+    {
+        // Asking where the end lies has the text laid out, which gives the bar its full range.
+        view.cursorRect(cursorFor(*view.document(), {view.length(), 0}));
+        view.verticalScrollBar()->triggerAction(QScrollBar::SliderToMaximum);
+    }
+};
+
+// Posted text cannot be undone, or it would all be kept twice.
+void updateRole(MyDocument* document)
+{
+    if (!document)
+        return;
+    document->textView().setUndoRedoEnabled(!isPostWindow(*document));
+    document->updateEditedMark();
+}
+
+} // namespace
+
+MyDocument* postWindow()
+{
+    return gPostWindow;
+}
+
+void setPostWindow(MyDocument* document)
+{
+    static auto* sink = new PostWindowSink;
+    updateRole(std::exchange(gPostWindow, document));
+    updateRole(document);
+    setPostSink(document ? sink : nullptr);
+}
+
+void postWindowToFront()
+{
+    if (gPostWindow)
+        gPostWindow->bringToFront();
+}
+
+void clearPostWindow()
+{
+    if (gPostWindow)
+        gPostWindow->textView().replace({0, gPostWindow->textView().length()}, "");
+}

@@ -1,0 +1,111 @@
+#include "app/editor/brackets.h"
+
+namespace {
+
+constexpr QStringView openers = u"([{", closers = u")]}";
+constexpr int maxDepth = 255;
+
+enum Direction { backwards = -1, forwards = 1 };
+
+bool arePair(QChar opener, QChar closer)
+{
+    return isOpeningBracket(opener) && openers.indexOf(opener) == closers.indexOf(closer);
+}
+
+// The brackets that a scan has entered and not yet left.
+class Nesting {
+public:
+    enum class Step { goOn, unmatched, broken };
+
+    explicit Nesting(Direction direction)
+        : mEntering(direction == forwards ? openers : closers), mLeaving(direction == forwards ? closers : openers)
+    {
+    }
+
+    bool isEmpty() const { return mExpected.isEmpty(); }
+
+    Step take(QChar unit)
+    {
+        if (const qsizetype kind = mEntering.indexOf(unit); kind >= 0) {
+            mExpected += mLeaving[kind];
+            return mExpected.size() > maxDepth ? Step::broken : Step::goOn;
+        }
+        if (!mLeaving.contains(unit))
+            return unit.isNull() ? Step::broken : Step::goOn;
+        if (isEmpty())
+            return Step::unmatched;
+        const bool matches = mExpected.back() == unit;
+        mExpected.chop(1);
+        return matches ? Step::goOn : Step::broken;
+    }
+
+private:
+    QStringView mEntering, mLeaving;
+    QString mExpected;
+};
+
+// The first bracket from `start` on that leaves a pair which the scan did not enter.
+std::optional<int> findUnmatched(QStringView text, int start, Direction direction)
+{
+    Nesting nesting(direction);
+    for (int index = start; index >= 0 && index < text.size(); index += direction) {
+        const Nesting::Step step = nesting.take(text[index]);
+        if (step == Nesting::Step::unmatched)
+            return index;
+        if (step == Nesting::Step::broken)
+            break;
+    }
+    return std::nullopt;
+}
+
+bool liesBetweenBrackets(QStringView text, TextRange range)
+{
+    return range.location > 0 && range.end() < text.size() && isOpeningBracket(text[range.location - 1])
+           && isClosingBracket(text[range.end()]);
+}
+
+} // namespace
+
+bool isOpeningBracket(QChar unit)
+{
+    return openers.contains(unit);
+}
+
+bool isClosingBracket(QChar unit)
+{
+    return closers.contains(unit);
+}
+
+bool checkBraks(QStringView text, TextRange range)
+{
+    if (range.location < 0 || range.end() > text.size())
+        return false;
+    Nesting nesting(forwards);
+    for (QChar unit : text.sliced(range.location, range.length)) {
+        if (nesting.take(unit) == Nesting::Step::broken)
+            return false;
+    }
+    return nesting.isEmpty();
+}
+
+std::optional<TextRange> matchBraks(QStringView text, TextRange range, bool widen)
+{
+    if (!checkBraks(text, range))
+        return std::nullopt;
+    if (widen && liesBetweenBrackets(text, range)) {
+        if (!arePair(text[range.location - 1], text[range.end()]))
+            return std::nullopt;
+        range = {range.location - 1, range.length + 2};
+    }
+    const auto opener = findUnmatched(text, range.location - 1, backwards);
+    const auto closer = findUnmatched(text, range.end(), forwards);
+    if (!opener || !closer || !arePair(text[*opener], text[*closer]))
+        return std::nullopt;
+    return TextRange{*opener + 1, *closer - *opener - 1};
+}
+
+std::optional<int> findOpeningBracket(QStringView text, int position, QChar closer)
+{
+    const auto opener = findUnmatched(text, position - 1, backwards);
+    return opener && arePair(text[*opener], closer) ? opener : std::nullopt;
+}

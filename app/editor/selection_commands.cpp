@@ -1,0 +1,89 @@
+#include "app/editor/commands.h"
+#include "app/editor/text_view.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+
+namespace {
+
+// The last line of a paragraph takes the line break.
+TextRange rangeOfLine(const QTextBlock& paragraph, int index)
+{
+    const QTextLine line = paragraph.layout()->lineAt(index);
+    const bool isLast = index == paragraph.layout()->lineCount() - 1;
+    return {paragraph.position() + line.textStart(), line.textLength() + (isLast ? 1 : 0)};
+}
+
+bool isAsciiSpace(QChar unit)
+{
+    return QStringView(u" \t\n\v\f\r").contains(unit);
+}
+
+bool areLinkBrackets(QChar before, QChar after)
+{
+    return (before == '[' && after == ']') || (before == '(' && after == ')');
+}
+
+} // namespace
+
+void selectLine(QZTextView& view, int number)
+{
+    const QTextDocument& text = *view.document();
+    int linesLeft = std::max(number, 1);
+    TextRange reached;
+    for (QTextBlock paragraph = text.begin(); paragraph.isValid() && paragraph.position() < view.length();
+         paragraph = paragraph.next()) {
+        // Asking for its place has it laid out.
+        text.documentLayout()->blockBoundingRect(paragraph);
+        const int numLines = std::min(paragraph.layout()->lineCount(), linesLeft);
+        if (numLines > 0)
+            reached = rangeOfLine(paragraph, numLines - 1);
+        linesLeft -= numLines;
+        if (linesLeft == 0)
+            break;
+    }
+    view.setSelectedRange(reached);
+}
+
+void selectRangeStart(QZTextView& view, int start, int size)
+{
+    start = std::clamp(start, 0, view.length());
+    if (size < 0)
+        view.setSelectedRange(lineAround(view.text(), start));
+    else
+        view.setSelectedRange({start, std::min(size, view.length() - start)});
+}
+
+bool selectUnderlinedText(QZTextView& view, int position)
+{
+    const QString text = view.text();
+    const auto continuesRun = [&](int index) {
+        return index >= 0 && index < text.size() && text[index] != '\n' && formatAt(view, index).fontUnderline();
+    };
+    if (!continuesRun(position))
+        return false;
+
+    int start = position, end = position + 1;
+    while (continuesRun(start - 1))
+        --start;
+    while (continuesRun(end))
+        ++end;
+    while (start < end && isAsciiSpace(text[start]))
+        ++start;
+    while (start < end && isAsciiSpace(text[end - 1]))
+        --end;
+    if (start > 0 && end < text.size() && areLinkBrackets(text[start - 1], text[end])) {
+        --start;
+        ++end;
+    }
+
+    if (position < start || position >= end)
+        return false;
+    view.setSelectedRange({start, end - start});
+    return true;
+}
+
+QTextCharFormat formatAt(const QZTextView& view, int index)
+{
+    return cursorFor(*view.document(), {index, 1}).charFormat();
+}

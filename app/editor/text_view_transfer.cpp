@@ -1,0 +1,112 @@
+// What enters and leaves the text view by the clipboard and by dragging.
+#include "app/editor/text_view.h"
+#include "app/formats/document_file.h"
+#include "app/formats/links.h"
+
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QTextDocumentFragment>
+#include <QUuid>
+
+namespace {
+
+bool asksForRelativePaths(const QDropEvent& event)
+{
+    return event.modifiers() & Qt::ControlModifier;
+}
+
+QString stringLiteral(QString text)
+{
+    return '"' + text.replace('\\', "\\\\").replace('"', "\\\"") + '"';
+}
+
+// Code that names the files: relative to `folder`, unless that is empty. Empty when there are none.
+QString codeForFiles(const QMimeData& data, const QString& folder)
+{
+    QStringList names;
+    for (const QUrl& url : data.urls()) {
+        if (!url.isLocalFile())
+            continue;
+        const auto relative = pathOfFileRelativeToBaseDir(url.toLocalFile(), folder);
+        names += relative ? stringLiteral(*relative) + ".resolveRelative" : stringLiteral(url.toLocalFile());
+    }
+    return names.size() > 1 ? '[' + names.join(", ") + ']' : names.value(0);
+}
+
+void insertPicture(QTextCursor cursor, const QImage& picture)
+{
+    const QString name = "picture-" + QUuid::createUuid().toString(QUuid::Id128).first(8) + ".png";
+    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
+    cursor.insertImage(name);
+}
+
+} // namespace
+
+// Paths cannot be relative to a document that was never saved.
+bool QZTextView::refusesDrag(const QDropEvent& event) const
+{
+    return asksForRelativePaths(event) && mDelegate.fileName().isEmpty();
+}
+
+void QZTextView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this || event->source() == viewport())
+        mDelegate.mouseDown();
+    QTextEdit::dragEnterEvent(event);
+}
+
+void QZTextView::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (refusesDrag(*event))
+        event->ignore();
+    else
+        QTextEdit::dragMoveEvent(event);
+}
+
+void QZTextView::dropEvent(QDropEvent* event)
+{
+    if (refusesDrag(*event))
+        return event->ignore();
+    const QString folder = asksForRelativePaths(*event) ? QFileInfo(mDelegate.fileName()).path() : QString();
+    const QString code = codeForFiles(*event->mimeData(), folder);
+    if (code.isEmpty())
+        return QTextEdit::dropEvent(event);
+
+    QMimeData data;
+    data.setText(code);
+    QDropEvent textDrop(event->position(), Qt::CopyAction, &data, event->buttons(), Qt::NoModifier);
+    QTextEdit::dropEvent(&textDrop);
+    // Told of a move, a file manager would delete the files.
+    event->setDropAction(Qt::CopyAction);
+    event->setAccepted(textDrop.isAccepted());
+}
+
+QMimeData* QZTextView::createMimeDataFromSelection() const
+{
+    auto* data = new QMimeData;
+    data->setText(currentlySelectedText());
+    if (acceptRichText())
+        addRichText(*data, textCursor(), mDelegate.fileName());
+    return data;
+}
+
+bool QZTextView::canInsertFromMimeData(const QMimeData* data) const
+{
+    return QTextEdit::canInsertFromMimeData(data)
+           || (acceptRichText() && (data->hasImage() || data->hasFormat("text/rtf")));
+}
+
+void QZTextView::insertFromMimeData(const QMimeData* data)
+{
+    if (isReadOnly() || !acceptRichText())
+        return QTextEdit::insertFromMimeData(data);
+
+    if (data->hasImage())
+        insertPicture(textCursor(), qvariant_cast<QImage>(data->imageData()));
+    else if (const auto rich = data->hasHtml() ? QTextDocumentFragment() : richTextOf(*data); !rich.isEmpty())
+        textCursor().insertFragment(rich);
+    else
+        QTextEdit::insertFromMimeData(data);
+    ensureCursorVisible();
+}
