@@ -7,6 +7,7 @@
 #include "app/documents/post_window.h"
 #include "app/editor/commands.h"
 #include "app/editor/text_dialogs.h"
+#include "app/formats/syntax_colors.h"
 #include "gui/windows/menus/main_menu.h"
 
 #include <QApplication>
@@ -136,7 +137,7 @@ void addEditMenu()
 void addFormatMenu()
 {
     addMenu("F&ormat", {
-        {"Colour &Syntax", {"F9"}, toView(syntaxColorize)},
+        {"Colour &Syntax", {"F9"}, toView(SyntaxColorize)},
         {"&Comment", {"Ctrl+/"}, toView(commentCode)},
         {"U&ncomment", {"Ctrl+Shift+/"}, toView(uncommentCode)},
         {"Shift &Right", {"Ctrl+]"}, toView(shiftRight)},

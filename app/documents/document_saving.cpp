@@ -2,6 +2,7 @@
 #include "app/documents/document.h"
 #include "app/documents/file_dialogs.h"
 #include "app/editor/commands.h"
+#include "app/formats/syntax_colors.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
 
 #include <QFileInfo>
@@ -49,7 +50,7 @@ FileResult MyDocument::loadText()
     if (hasCodeExtension(mFileName)) {
         if (!result.isPlainText)
             setTextFont(*mTextView, {0, mTextView->length()}, defaultFont());
-        syntaxColorize(*mTextView);
+        SyntaxColorize(*mTextView);
     }
     text.setUndoRedoEnabled(true);
     text.setModified(false);

@@ -4,12 +4,11 @@
 #include "lang/runtime/post/post_sink.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 
-#include <QScrollBar>
-
 namespace {
 
 MyDocument* gPostWindow = nullptr;
 
+// The text takes the place of the selection, and the view scrolls to its end.
 class PostWindowSink final : public PostSink {
 public:
     void show(std::string_view text) override
@@ -19,16 +18,9 @@ public:
         format.setForeground(toQt(QZColor{red, green, blue, alpha}));
 
         QZTextView& view = gPostWindow->textView();
-        cursorFor(*view.document(), {view.length(), 0}).insertText(toQt(text), format);
-        scrollToEnd(view);
-    }
-
-private:
-    static void scrollToEnd(QZTextView& view)
-    {
-        // Asking where the end lies has the text laid out, which gives the bar its full range.
-        view.cursorRect(cursorFor(*view.document(), {view.length(), 0}));
-        view.verticalScrollBar()->triggerAction(QScrollBar::SliderToMaximum);
+        QTextCursor cursor = view.textCursor();
+        cursor.insertText(toQt(text), format);
+        view.setTextCursor(cursor);
     }
 };
 

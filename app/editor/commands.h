@@ -24,9 +24,6 @@ void wrapParensBegin(QZTextView& view, const QString& opening, const QString& cl
 // Selects the inside of the brackets around the selection, and steps out when used again.
 void balanceParens(QZTextView& view);
 
-// The selection, or else the whole text.
-void syntaxColorize(QZTextView& view);
-
 // These change the selection, and what is typed next.
 void toggleBold(QZTextView& view);
 void toggleItalic(QZTextView& view);

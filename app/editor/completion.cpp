@@ -41,7 +41,7 @@ WordCompleter::WordCompleter(QZTextView& view) : QCompleter(&view), mView(view)
 
 void WordCompleter::offerCompletions()
 {
-    mOffered.setStringList(completionsFor(textOf(cursorFor(*mView.document(), partialWordRange()))));
+    mOffered.setStringList(completionsFor(mView.textIn(partialWordRange())));
     if (mOffered.rowCount() == 0)
         return;
     popup()->setFont(mView.font());

@@ -1,7 +1,7 @@
 #include "app/controller.h"
 #include "app/editor/brackets.h"
 #include "app/editor/commands.h"
-#include "app/editor/syntax_colors.h"
+#include "app/formats/syntax_colors.h"
 #include "app/editor/text_view.h"
 
 #include <QTimer>
@@ -41,7 +41,7 @@ void replaceLinePrefixes(QZTextView& view, const QString& removed, const QString
     }
     view.setSelectedRange(selection);
     if (recolor == Recolor::yes)
-        syntaxColorize(view);
+        SyntaxColorize(view);
 }
 
 void changeFormat(QZTextView& view, const QTextCharFormat& change)
@@ -120,20 +120,13 @@ void wrapParensBegin(QZTextView& view, const QString& opening, const QString& cl
         view.setSelectedRange({selection.location + int(opening.size()), 0});
     else
         view.setSelectedRange({selection.location, selection.length + int(opening.size() + closing.size())});
-    syntaxColorize(view);
+    SyntaxColorize(view);
 }
 
 void balanceParens(QZTextView& view)
 {
     if (const auto inside = matchBraks(view.text(), view.selectedRange(), true))
         view.setSelectedRange(*inside);
-}
-
-void syntaxColorize(QZTextView& view)
-{
-    const TextRange range = view.selectedRangeOrAll();
-    if (!view.isReadOnly())
-        SyntaxColorize(*view.document(), range.location, range.length);
 }
 
 void toggleBold(QZTextView& view)

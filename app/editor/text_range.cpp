@@ -1,46 +1,18 @@
 #include "app/editor/text_range.h"
 
-#include <QTextCursor>
+#include "app/formats/text_runs.h"
+
 #include <QTextDocument>
-
-namespace {
-
-// Qt marks the cells of a table with these.
-constexpr char16_t frameStart = 0xFDD0, frameEnd = 0xFDD1;
-
-QString withLineFeeds(QString text)
-{
-    for (QChar& unit : text) {
-        if (unit == QChar::ParagraphSeparator || unit == QChar::LineSeparator || unit == frameStart
-            || unit == frameEnd)
-            unit = '\n';
-    }
-    return text;
-}
-
-} // namespace
 
 int lengthOf(const QTextDocument& text)
 {
     return text.characterCount() - 1;
 }
 
-QString textOf(const QTextDocument& text)
-{
-    return withLineFeeds(text.toRawText());
-}
-
-QString textOf(const QTextCursor& selection)
-{
-    return withLineFeeds(selection.selectedText());
-}
-
 QTextCursor cursorFor(QTextDocument& text, TextRange range)
 {
-    QTextCursor cursor(&text);
-    cursor.setPosition(std::clamp(range.location, 0, lengthOf(text)));
-    cursor.setPosition(std::clamp(range.end(), 0, lengthOf(text)), QTextCursor::KeepAnchor);
-    return cursor;
+    const int length = lengthOf(text);
+    return cursorOver(text, std::clamp(range.location, 0, length), std::clamp(range.end(), 0, length));
 }
 
 TextRange rangeOf(const QTextCursor& selection)

@@ -16,10 +16,6 @@ struct TextRange {
 
 int lengthOf(const QTextDocument& text);
 
-// Unlike Qt's plain text, this keeps no-break spaces.
-QString textOf(const QTextDocument& text);
-QString textOf(const QTextCursor& selection);
-
 // A cursor that selects what lies inside the text of the range.
 QTextCursor cursorFor(QTextDocument& text, TextRange range);
 TextRange rangeOf(const QTextCursor& selection);

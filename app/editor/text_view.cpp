@@ -2,6 +2,7 @@
 
 #include "app/editor/completion.h"
 #include "app/editor/indenting.h"
+#include "app/formats/text_runs.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "platform/desktop/input/key_translation.h"
 
@@ -42,7 +43,12 @@ QZTextView::QZTextView(TextViewDelegate& delegate, QWidget* parent) : QTextEdit(
 
 QString QZTextView::text() const
 {
-    return textOf(*document());
+    return charactersOf(*document());
+}
+
+QString QZTextView::textIn(TextRange range) const
+{
+    return text().mid(range.location, range.length);
 }
 
 int QZTextView::length() const
@@ -62,7 +68,7 @@ void QZTextView::setSelectedRange(TextRange range)
 
 QString QZTextView::currentlySelectedText() const
 {
-    return textOf(textCursor());
+    return textIn(selectedRange());
 }
 
 TextRange QZTextView::selectedRangeOrAll() const
@@ -79,7 +85,7 @@ TextRange QZTextView::selectedRangeOrLine() const
 
 QString QZTextView::currentlySelectedTextOrLine() const
 {
-    return textOf(cursorFor(*document(), selectedRangeOrLine()));
+    return textIn(selectedRangeOrLine());
 }
 
 bool QZTextView::replace(TextRange range, const QString& replacement)

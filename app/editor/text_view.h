@@ -42,6 +42,7 @@ public:
     TextViewDelegate& delegate() const { return mDelegate; }
 
     QString text() const;
+    QString textIn(TextRange range) const;
     int length() const;
 
     TextRange selectedRange() const;

@@ -1,5 +1,6 @@
 // What enters and leaves the text view by the clipboard and by dragging.
 #include "app/editor/text_view.h"
+#include "app/formats/attachments.h"
 #include "app/formats/document_file.h"
 #include "app/formats/links.h"
 
@@ -7,7 +8,6 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTextDocumentFragment>
-#include <QUuid>
 
 namespace {
 
@@ -32,13 +32,6 @@ QString codeForFiles(const QMimeData& data, const QString& folder)
         names += relative ? stringLiteral(*relative) + ".resolveRelative" : stringLiteral(url.toLocalFile());
     }
     return names.size() > 1 ? '[' + names.join(", ") + ']' : names.value(0);
-}
-
-void insertPicture(QTextCursor cursor, const QImage& picture)
-{
-    const QString name = "picture-" + QUuid::createUuid().toString(QUuid::Id128).first(8) + ".png";
-    cursor.document()->addResource(QTextDocument::ImageResource, QUrl(name), picture);
-    cursor.insertImage(name);
 }
 
 } // namespace
@@ -103,7 +96,7 @@ void QZTextView::insertFromMimeData(const QMimeData* data)
         return QTextEdit::insertFromMimeData(data);
 
     if (data->hasImage())
-        insertPicture(textCursor(), qvariant_cast<QImage>(data->imageData()));
+        textCursor().insertImage(formatOfAttachment(attachmentOfImage(data->imageData().value<QImage>())));
     else if (const auto rich = data->hasHtml() ? QTextDocumentFragment() : richTextOf(*data); !rich.isEmpty())
         textCursor().insertFragment(rich);
     else

@@ -1,6 +1,6 @@
 // A document's text as the language reads, selects, changes and styles it.
 #include "app/editor/commands.h"
-#include "app/editor/syntax_colors.h"
+#include "app/formats/syntax_colors.h"
 #include "app/primitives/document_access.h"
 #include "app/primitives/groups.h"
 #include "gui/views/slot_conversions.h"
@@ -35,7 +35,7 @@ int prGetSelectedRange(PrimitiveCall& call)
     return withTextView(call, [&](QZTextView& view) { return call.answer(view.selectedRange().*part); });
 }
 
-template <void (*command)(QZTextView&)>
+template <auto command>
 int prCommand(PrimitiveCall& call)
 {
     return withTextView(call, command);
@@ -49,7 +49,7 @@ int prTextWithRange(PrimitiveCall& call)
     return withTextView(call, [&](QZTextView& view) {
         if (view.length() == 0)
             return call.answerNil();
-        return call.answer(textOf(cursorFor(*view.document(), clampedRange(view, start, length))).toStdString());
+        return call.answer(view.textIn(clampedRange(view, start, length)).toStdString());
     });
 }
 
@@ -204,7 +204,7 @@ void initTextContentPrimitives()
         {"_TextWindow_InsertTextInRange", onMainThread<prInsertTextInRange>, 4},
         {"_TextWindow_UnderlineSelection", onMainThread<prCommand<toggleUnderline>>, 1},
         {"_TextWindow_BalanceParens", onMainThread<prCommand<balanceParens>>, 1},
-        {"_TextWindow_SyntaxColorize", onMainThread<prCommand<syntaxColorize>>, 1},
+        {"_TextWindow_SyntaxColorize", onMainThread<prCommand<SyntaxColorize>>, 1},
         {"_TextWindow_SetTextColor", onMainThread<prSetTextColor>, 4},
         {"_TextWindow_SetFont", onMainThread<prSetFont>, 4},
         {"_TextWindow_SetDefaultFont", onMainThread<prSetDefaultFont>, 2},

@@ -1,0 +1,210 @@
+#include "app/controller.h"
+#include "app/documents/post_window.h"
+#include "app/editor/commands.h"
+#include "lang/compiler/library_driver.h"
+#include "tests/app/support/editor_fixture.h"
+#include "tests/support/files.h"
+
+#include <QAbstractButton>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <gmock/gmock.h>
+
+using testing::HasSubstr;
+
+namespace {
+
+class Document : public EditorFixture {
+protected:
+    static MyDocument* openFile(const std::string& name, std::string_view bytes)
+    {
+        test::writeFile(test::scratchPath(name), bytes);
+        return openDocument(QString::fromStdString(test::scratchPath(name)));
+    }
+
+    static void answer(QMessageBox::StandardButton button)
+    {
+        auto* question = openDialog<QMessageBox>();
+        ASSERT_TRUE(question);
+        question->button(button)->click();
+        settle();
+    }
+
+    static void answerWithPath(const std::string& path)
+    {
+        auto* dialog = openDialog<QFileDialog>();
+        ASSERT_TRUE(dialog);
+        dialog->findChild<QLineEdit*>("fileNameEdit")->setText(QString::fromStdString(path));
+        static_cast<QDialog*>(dialog)->accept();
+        settle();
+    }
+};
+
+} // namespace
+
+TEST_F(Document, OpeningAndSavingAPlainFileChangesNoByte)
+{
+    for (const auto& [name, bytes] : {std::pair{"a.qz", "Sine // é\u00A0\r\n\t1;\n2\r"},
+                                      std::pair{"notes.md", "caf\xE9\n"}, std::pair{"README", ""}}) {
+        MyDocument* opened = openFile(name, bytes);
+        ASSERT_TRUE(opened);
+        EXPECT_FALSE(opened->isDocumentEdited());
+        EXPECT_FALSE(opened->textView().document()->isUndoAvailable());
+        test::writeFile(test::scratchPath(name), "stale");
+        opened->save();
+        EXPECT_EQ(test::readFile(test::scratchPath(name)), bytes);
+        EXPECT_EQ(openFile(name, bytes), opened);
+    }
+    EXPECT_EQ(formatAt(documents()[2]->textView(), 0).foreground().color().name(), "#0000bf");
+}
+
+TEST_F(Document, ClosingAnEditedDocumentAsksAndMaySaveIt)
+{
+    evaluate("d.closeAction = { 'closed'.postln }");
+    typeText(view(), "1 + 1");
+    choose("Close");
+    answer(QMessageBox::Cancel);
+    EXPECT_EQ(documents().size(), 2);
+
+    document().close();
+    answer(QMessageBox::Save);
+    answerWithPath(test::scratchPath("song"));
+    EXPECT_EQ(test::readFile(test::scratchPath("song.qz")), "1 + 1");
+    ASSERT_TRUE(runUntil([] { return documents().size() == 1; }));
+    EXPECT_EQ(posted(), "closed\n");
+    EXPECT_EQ(evaluate("[d.isOpen, CocoaDocument.all.size]"), "[false, 1]");
+}
+
+TEST_F(Document, AFileThatCannotBeReadOrWrittenGivesAMessageAndLosesNothing)
+{
+    EXPECT_FALSE(openDocument("/no/such/page.html"));
+    answer(QMessageBox::Ok);
+
+    typeText(view(), "work");
+    document().setFileName("/no/such/folder/a.qz");
+    document().close();
+    answer(QMessageBox::Save);
+    answer(QMessageBox::Ok);
+    EXPECT_EQ(documents().size(), 2);
+    EXPECT_TRUE(document().isDocumentEdited());
+}
+
+TEST_F(Document, QuittingAsksAboutEachEditedDocument)
+{
+    typeText(view(), "a");
+    evaluate("CocoaDocument(nil, \"b\").asksToSave = false; CocoaDocument(nil, \"c\")");
+    bool quit = false;
+    reviewEditedDocuments([&] { quit = true; });
+    answer(QMessageBox::Discard);
+    answer(QMessageBox::Cancel);
+    EXPECT_FALSE(quit);
+
+    reviewEditedDocuments([&] { quit = true; });
+    answer(QMessageBox::Discard);
+    answer(QMessageBox::Discard);
+    EXPECT_TRUE(quit);
+}
+
+TEST_F(Document, TheLanguageMayCloseADocumentUnderItsSheet)
+{
+    choose("Save As...");
+    evaluate("d.close; d.selectLine(1); d.close");
+    settle();
+    EXPECT_EQ(documents().size(), 1);
+    EXPECT_FALSE(openDialog<QDialog>());
+}
+
+TEST_F(Document, ThePostWindowShowsPostsAndRefusesToClose)
+{
+    MyDocument& first = *postWindow();
+    choose("Become Post Window");
+    evaluate("CocoaDocument.postColor = Color.red; \"a\\nb\"");
+    EXPECT_EQ(markedText(), "a\nb\n|");
+    EXPECT_EQ(formatAt(view(), 0).foreground().color(), Qt::red);
+    EXPECT_FALSE(document().isDocumentEdited());
+    choose("Close");
+    choose("Clear Post Window");
+    settle();
+    EXPECT_EQ(markedText(), "|");
+    EXPECT_EQ(documents().size(), 2);
+
+    evaluate("d.close");
+    settle();
+    EXPECT_FALSE(postWindow());
+    evaluate("\"dropped\"");
+    setPostWindow(&first);
+}
+
+TEST_F(Document, BothViewsOfASplitEditOneText)
+{
+    typeText(view(), "a");
+    choose("Split");
+    document().textViews()[1]->setFocus();
+    ASSERT_NE(&view(), &document().textView());
+    typeText(view(), ")");
+    choose("Split");
+    EXPECT_EQ(&view(), &document().textView());
+    EXPECT_EQ(view().text(), ")a");
+    choose("Undo");
+    EXPECT_EQ(view().text(), "a");
+}
+
+TEST_F(Document, MakingItPlainDropsEveryFormat)
+{
+    evaluate("d.text_(\"Sine\").colorSyntax.markUnedited");
+    choose("Make Plain Text");
+    EXPECT_FALSE(formatAt(view(), 0).hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_TRUE(document().isDocumentEdited());
+}
+
+TEST_F(Document, Prints)
+{
+    typeText(view(), "1 + 1");
+    choose("Print...");
+    auto* dialog = openDialog<QPrintDialog>();
+    ASSERT_TRUE(dialog);
+    dialog->printer()->setOutputFileName(QString::fromStdString(test::scratchPath("a.pdf")));
+    dialog->done(QDialog::Accepted);
+    EXPECT_THAT(test::readFile(test::scratchPath("a.pdf")), testing::StartsWith("%PDF"));
+}
+
+TEST_F(Document, TheEditorWorksOnWhenTheLibraryDoesNotCompile)
+{
+    test::writeFile(test::scratchPath("library/broken.qz"), "Broken { oops ");
+    const std::string folders[] = {test::scratchPath("library")};
+    ASSERT_FALSE(compileLibraryFrom(folders));
+    posted();
+    typeText(view(), "1 + 1");
+    choose("Evaluate");
+    choose("Stop");
+    EXPECT_EQ(posted(), "Library has not been compiled successfully.\n");
+
+    choose("Recompile Library");
+    posted();
+    EXPECT_EQ(evaluate("CocoaDocument.all.last.text"), "1 + 1");
+}
+
+TEST_F(Document, TheLookUpCommandsAnswer)
+{
+    setMarkedText("<movedBy>");
+    choose("Implementations");
+    EXPECT_THAT(posted(), HasSubstr("Rect:movedBy(dx, dy)"));
+    setMarkedText("<movedBy>");
+    choose("References");
+    EXPECT_THAT(posted(), HasSubstr("Rect.qz:"));
+
+    for (const auto& [item, selected, shown] : {std::tuple{"Class Browser", "Rect", "Rect:movedBy(dx, dy)"},
+                                                std::tuple{"Class Browser", "", "\t\tSequenceableCollection"}}) {
+        document().bringToFront();
+        ASSERT_TRUE(runUntil([&] { return document().isActiveWindow(); }));
+        setMarkedText(QString("<%1>").arg(selected));
+        choose(item);
+        EXPECT_THAT(documents().back()->textView().text().toStdString(), HasSubstr(shown)) << posted();
+    }
+    setMarkedText("<Rect:inset>");
+    document().sendSelection("openCodeFile");
+    EXPECT_THAT(evaluate("CocoaDocument.current.selectedText"), testing::StartsWith("    inset {"));
+}
