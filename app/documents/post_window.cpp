@@ -13,11 +13,13 @@ class PostWindowSink final : public PostSink {
 public:
     void show(std::string_view text) override
     {
+        QZTextView& view = gPostWindow->textView();
+        if (view.isReadOnly())
+            return;
         const auto [red, green, blue, alpha] = postTextColor;
         QTextCharFormat format;
         format.setForeground(toQt(QZColor{red, green, blue, alpha}));
 
-        QZTextView& view = gPostWindow->textView();
         QTextCursor cursor = view.textCursor();
         cursor.insertText(toQt(text), format);
         view.setTextCursor(cursor);

@@ -1,0 +1,83 @@
+#include "tests/app/support/real_program.h"
+#include "tests/support/sound.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <gtest/gtest.h>
+
+using namespace test;
+
+namespace {
+
+class Quzari : public testing::Test {
+protected:
+    // The file is named from its own folder, which the program leaves as it starts.
+    void startWithFile(std::string_view text)
+    {
+        writeFile(scratchPath("song.qz"), text);
+        mProgram.emplace(std::vector<std::string>{"env", "-C", scratchPath(), binPath("quzari"), "song.qz"});
+        ASSERT_TRUE(activateWindow("^song.qz")) << mProgram->output();
+    }
+
+    static Sound record() { return recordJack({"Quzari:out_1"}, 1); }
+
+    std::optional<Process> mProgram;
+};
+
+} // namespace
+
+TEST_F(Quzari, TypeCodePressAKeyHearIt)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile(""));
+    evaluateByKey("{ Sine.ar(440) * 0.1 }.play");
+    Sound sound;
+    ASSERT_TRUE(waitUntil([&] { return rms((sound = record()).channels[0]) > 0.06; }));
+    EXPECT_NEAR(pitch(sound.channels[0], sound.sampleRate), 440, 1);
+    EXPECT_NEAR(peak(sound.channels[0]), 0.1, 0.005);
+
+    pressKeys("F6");
+    EXPECT_TRUE(waitUntil([] { return peak(record().channels[0]) == 0; }));
+    EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
+}
+
+TEST_F(Quzari, TheKeysOfTheMenusEditAndQuittingAsksToSave)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile("a\n//b\n"));
+    for (const char* keys : {"ctrl+a", "ctrl+shift+slash", "ctrl+bracketright", "ctrl+slash", "ctrl+c", "ctrl+End",
+                             "ctrl+v", "ctrl+q"})
+        pressKeys(keys);
+    ASSERT_TRUE(activateWindow("^Unsaved Changes"));
+    pressKeys("Return");
+    EXPECT_EQ(mProgram->finish().status, 0) << mProgram->output();
+    EXPECT_EQ(readFile(scratchPath("song.qz")), "//\ta\n//\tb\n//\ta\n//\tb\n");
+}
+
+TEST_F(Quzari, OnlyTheFirstStartWelcomes)
+{
+    mProgram.emplace(std::vector{binPath("quzari")});
+    ASSERT_TRUE(activateWindow("^Welcome.qz"));
+    pressKeys("ctrl+q");
+    EXPECT_EQ(mProgram->finish().status, 0) << mProgram->output();
+
+    mProgram.emplace(std::vector{binPath("quzari")});
+    ASSERT_TRUE(activateWindow("^Post Window"));
+    evaluateByKey("CocoaDocument.all.size.exit");
+    EXPECT_EQ(mProgram->finish().status, 1) << mProgram->output();
+}
+
+TEST_F(Quzari, TheLanguageHearsOfSleepAndWaking)
+{
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", getenv("DBUS_SESSION_BUS_ADDRESS"), true);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    ASSERT_TRUE(bus.registerService("org.freedesktop.login1"));
+    ASSERT_NO_FATAL_FAILURE(startWithFile("thisProcess.sleepAction = { " + signCode("asleep") + " };"
+                                          + "thisProcess.wakeAction = { " + signCode("awake") + " };"
+                                          + signCode("ready")));
+    pressKeys("KP_Enter");
+    ASSERT_TRUE(waitForSign("ready"));
+    for (bool sleeps : {true, false}) {
+        const char* manager = "org.freedesktop.login1.Manager";
+        bus.send(QDBusMessage::createSignal("/org/freedesktop/login1", manager, "PrepareForSleep") << sleeps);
+        EXPECT_TRUE(waitForSign(sleeps ? "asleep" : "awake"));
+    }
+}

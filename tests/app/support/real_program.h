@@ -1,0 +1,52 @@
+// Drives the real `quzari` on a test's display, with real keys.
+#pragma once
+
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+#include <filesystem>
+
+namespace test {
+
+inline Outcome xdotool(std::vector<std::string> words)
+{
+    words.insert(words.begin(), "xdotool");
+    return run(words);
+}
+
+// Waits for the window whose title matches, and gives it the keys.
+[[nodiscard]] inline bool activateWindow(const std::string& titlePattern)
+{
+    return xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern, "windowactivate", "--sync"}).status
+           == 0;
+}
+
+inline void pressKeys(const std::string& keys)
+{
+    xdotool({"key", keys});
+}
+
+inline void typeKeys(const std::string& text)
+{
+    xdotool({"type", "--", text});
+}
+
+inline void evaluateByKey(const std::string& code)
+{
+    typeKeys(code);
+    pressKeys("shift+Return");
+    pressKeys("Return");
+}
+
+// Language code that leaves a sign, and the wait for that sign.
+inline std::string signCode(const std::string& name)
+{
+    return "File(\"" + scratchPath(name) + "\", \"w\").close";
+}
+
+[[nodiscard]] inline bool waitForSign(const std::string& name)
+{
+    return waitUntil([&] { return std::filesystem::exists(scratchPath(name)); });
+}
+
+} // namespace test
