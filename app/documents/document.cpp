@@ -21,7 +21,9 @@ QFont& defaultFont()
 }
 
 MyDocument::MyDocument()
-    : mSplitView(new QSplitter(Qt::Vertical, this)), mTextView(makeTextView()), mActiveTextView(mTextView),
+    : mSplitView(new QSplitter(Qt::Vertical, this)),
+      mTextView(makeTextView()),
+      mActiveTextView(mTextView),
       mBackgroundColor(fromQt(mTextView->palette().color(QPalette::Base))),
       mSelectedBackgroundColor(fromQt(mTextView->palette().color(QPalette::Highlight)))
 {
@@ -92,7 +94,8 @@ void MyDocument::closeEvent(QCloseEvent* event)
     event->setAccepted(mIsClosed);
     // Qt ignores a request to close that comes from inside this event.
     if (!mIsClosed && !isPostWindow(*this))
-        askToSave([this] { QMetaObject::invokeMethod(this, &MyDocument::closeWindow, Qt::QueuedConnection); });
+        askToSave(
+            [this] { QMetaObject::invokeMethod(this, &MyDocument::closeWindow, Qt::QueuedConnection); });
 }
 
 void MyDocument::changeEvent(QEvent* event)

@@ -12,8 +12,10 @@ struct SaveFormat {
 };
 
 constexpr SaveFormat saveFormats[] = {
-    {"Code (*.qz *.qzd)", "qz", plainTextType},  {"Plain text (*)", "", plainTextType},
-    {"Rich text (*.rtf)", "rtf", ""},            {"Rich text with pictures (*.rtfd)", "rtfd", ""},
+    {"Code (*.qz *.qzd)", "qz", plainTextType},
+    {"Plain text (*)", "", plainTextType},
+    {"Rich text (*.rtf)", "rtf", ""},
+    {"Rich text with pictures (*.rtfd)", "rtfd", ""},
     {"QZ Help (HTML) (*.html *.htm)", "html", htmlType},
 };
 constexpr const SaveFormat &codeFormat = saveFormats[0], &plainFormat = saveFormats[1],
@@ -46,7 +48,8 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& title)
     static QString lastFolder = QDir::homePath();
     auto* dialog = new QFileDialog(parent, title, lastFolder);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    QObject::connect(dialog, &QDialog::accepted, dialog, [dialog] { lastFolder = dialog->directory().path(); });
+    QObject::connect(dialog, &QDialog::accepted, dialog,
+                     [dialog] { lastFolder = dialog->directory().path(); });
     return dialog;
 }
 
@@ -98,9 +101,9 @@ void askWhereToSave(QWidget& parent, const QString& name, const QString& type,
 
 void showFileError(QWidget* parent, FileAction action, const QString& path, const FileResult& result)
 {
-    const QString text = QString("\"%1\" could not be %2.\n\n%3")
-                             .arg(QFileInfo(path).fileName(), action == FileAction::open ? "opened" : "saved",
-                                  result.error);
+    const QString text =
+        QString("\"%1\" could not be %2.\n\n%3")
+            .arg(QFileInfo(path).fileName(), action == FileAction::open ? "opened" : "saved", result.error);
     auto* message = new QMessageBox(QMessageBox::Critical, "File Error", text, QMessageBox::Ok, parent);
     message->setTextFormat(Qt::PlainText);
     openSheet(message);

@@ -18,7 +18,8 @@ public:
     enum class Step { goOn, unmatched, broken };
 
     explicit Nesting(Direction direction)
-        : mEntering(direction == forwards ? openers : closers), mLeaving(direction == forwards ? closers : openers)
+        : mEntering(direction == forwards ? openers : closers),
+          mLeaving(direction == forwards ? closers : openers)
     {
     }
 

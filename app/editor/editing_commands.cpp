@@ -1,8 +1,8 @@
 #include "app/controller.h"
 #include "app/editor/brackets.h"
 #include "app/editor/commands.h"
-#include "app/formats/syntax_colors.h"
 #include "app/editor/text_view.h"
+#include "app/formats/syntax_colors.h"
 
 #include <QTimer>
 

@@ -58,7 +58,8 @@ bool selectUnderlinedText(QZTextView& view, int position)
 {
     const QString text = view.text();
     const auto continuesRun = [&](int index) {
-        return index >= 0 && index < text.size() && text[index] != '\n' && formatAt(view, index).fontUnderline();
+        return index >= 0 && index < text.size() && text[index] != '\n'
+               && formatAt(view, index).fontUnderline();
     };
     if (!continuesRun(position))
         return false;

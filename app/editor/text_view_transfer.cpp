@@ -66,13 +66,16 @@ void QZTextView::dropEvent(QDropEvent* event)
     if (code.isEmpty())
         return QTextEdit::dropEvent(event);
 
-    QMimeData data;
-    data.setText(code);
-    QDropEvent textDrop(event->position(), Qt::CopyAction, &data, event->buttons(), Qt::NoModifier);
-    QTextEdit::dropEvent(&textDrop);
+    // This takes away the mark that followed the drag.
+    QDragLeaveEvent leave;
+    QTextEdit::dragLeaveEvent(&leave);
+    const int position = cursorForPosition(event->position().toPoint()).position();
+    if (!replace({position, 0}, code))
+        return event->ignore();
+    setSelectedRange({position, int(code.size())});
     // Told of a move, a file manager would delete the files.
     event->setDropAction(Qt::CopyAction);
-    event->setAccepted(textDrop.isAccepted());
+    event->accept();
 }
 
 QMimeData* QZTextView::createMimeDataFromSelection() const

@@ -66,7 +66,8 @@ int prSelectLine(PrimitiveCall& call)
     const auto line = call.arg(1).asInteger();
     if (!line)
         return primWrongType;
-    return deferToDocument(call, [line](MyDocument& document) { selectLine(document.activeTextView(), *line); });
+    return deferToDocument(call,
+                           [line](MyDocument& document) { selectLine(document.activeTextView(), *line); });
 }
 
 int prSelectUnderlinedText(PrimitiveCall& call)
@@ -80,7 +81,8 @@ int prLinkAtClickPos(PrimitiveCall& call)
 {
     return withTextView(call, [&](QZTextView& view) {
         const int index = positionIn(view, call.arg(1));
-        return call.answer(index >= 0 && index < view.length() && !formatAt(view, index).anchorHref().isEmpty());
+        return call.answer(index >= 0 && index < view.length()
+                           && !formatAt(view, index).anchorHref().isEmpty());
     });
 }
 
@@ -126,7 +128,8 @@ int prSetTextColor(PrimitiveCall& call)
         return primOk;
     if (int failure = slotColorVal(call.arg(1), &color))
         return failure;
-    return restyleRange(call, [&](QZTextView& view, TextRange range) { setTextColor(view, range, toQt(color)); });
+    return restyleRange(call,
+                        [&](QZTextView& view, TextRange range) { setTextColor(view, range, toQt(color)); });
 }
 
 // Here a Symbol will not do for the name.

@@ -121,13 +121,15 @@ int prClose(PrimitiveCall& call)
 
 int prGetName(PrimitiveCall& call)
 {
-    return withDocument(call, [&](MyDocument& document) { return call.answer(document.title().toStdString()); });
+    return withDocument(call,
+                        [&](MyDocument& document) { return call.answer(document.title().toStdString()); });
 }
 
 int prGetFileName(PrimitiveCall& call)
 {
     return withDocument(call, [&](MyDocument& document) {
-        return document.fileName().isEmpty() ? call.answerNil() : call.answer(document.fileName().toStdString());
+        return document.fileName().isEmpty() ? call.answerNil()
+                                             : call.answer(document.fileName().toStdString());
     });
 }
 
@@ -224,7 +226,8 @@ int prGetColor(PrimitiveCall& call)
 {
     if (call.arg(1).isNil())
         return primOk;
-    return withDocument(call, [&](MyDocument& document) { return setSlotColor(call.arg(1), (document.*get)()); });
+    return withDocument(call,
+                        [&](MyDocument& document) { return setSlotColor(call.arg(1), (document.*get)()); });
 }
 
 } // namespace
@@ -259,7 +262,9 @@ void initTextWindowPrimitives()
         {"_TextWindow_SetBounds", onMainThread<prSetBounds>, 2},
         {"_TextWindow_SetBackgroundColor", onMainThread<prSetColor<&Doc::setBackgroundColor>>, 2},
         {"_TextWindow_GetBackgroundColor", onMainThread<prGetColor<&Doc::backgroundColor>>, 2},
-        {"_TextWindow_SetSelectedBackgroundColor", onMainThread<prSetColor<&Doc::setSelectedBackgroundColor>>, 2},
-        {"_TextWindow_GetSelectedBackgroundColor", onMainThread<prGetColor<&Doc::selectedBackgroundColor>>, 2},
+        {"_TextWindow_SetSelectedBackgroundColor", onMainThread<prSetColor<&Doc::setSelectedBackgroundColor>>,
+         2},
+        {"_TextWindow_GetSelectedBackgroundColor", onMainThread<prGetColor<&Doc::selectedBackgroundColor>>,
+         2},
     });
 }

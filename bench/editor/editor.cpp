@@ -69,6 +69,7 @@ int main()
     launchApplication({});
     std::printf("idle                           %6.2f %%   goal 2 %% of a core\n", 100 * idleShareOfACore());
     std::printf("open and colour %6d lines   %6.2f s   goal 1 s\n", numFileLines, secondsToOpen());
-    std::printf("post %6d lines              %6.2f s   goal 1 s\n", numPostedLines, secondsFor(postInBatches));
+    std::printf("post %6d lines              %6.2f s   goal 1 s\n", numPostedLines,
+                secondsFor(postInBatches));
     QZVirtualMachine::sharedInstance().applicationWillTerminate();
 }

@@ -196,8 +196,9 @@ TEST_F(Document, TheLookUpCommandsAnswer)
     choose("References");
     EXPECT_THAT(posted(), HasSubstr("Rect.qz:"));
 
-    for (const auto& [item, selected, shown] : {std::tuple{"Class Browser", "Rect", "Rect:movedBy(dx, dy)"},
-                                                std::tuple{"Class Browser", "", "\t\tSequenceableCollection"}}) {
+    for (const auto& [item, selected, shown] :
+         {std::tuple{"Class Browser", "Rect", "Rect:movedBy(dx, dy)"},
+          std::tuple{"Class Browser", "", "\t\tSequenceableCollection"}}) {
         document().bringToFront();
         ASSERT_TRUE(runUntil([&] { return document().isActiveWindow(); }));
         setMarkedText(QString("<%1>").arg(selected));

@@ -207,8 +207,9 @@ TEST_F(TextView, LinesAreCountedAsTheyAreWrapped)
     view().setLineWrapMode(QTextEdit::FixedColumnWidth);
     view().setLineWrapColumnOrWidth(4);
     setMarkedText("|a\nbbb ccc\nd\n");
-    for (const auto& [number, marked] : {std::pair{0, "<a\n>bbb ccc\nd\n"}, std::pair{2, "a\n<bbb >ccc\nd\n"},
-                                         std::pair{3, "a\nbbb <ccc\n>d\n"}, std::pair{9, "a\nbbb ccc\n<d\n>"}}) {
+    for (const auto& [number, marked] :
+         {std::pair{0, "<a\n>bbb ccc\nd\n"}, std::pair{2, "a\n<bbb >ccc\nd\n"},
+          std::pair{3, "a\nbbb <ccc\n>d\n"}, std::pair{9, "a\nbbb ccc\n<d\n>"}}) {
         selectLine(view(), number);
         EXPECT_EQ(markedText(), marked);
     }

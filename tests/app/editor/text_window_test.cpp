@@ -52,7 +52,8 @@ TEST_F(TextWindow, WrongCallsFailWithTheirCodes)
     for (const auto& [code, failure] : cases)
         EXPECT_EQ(failureOf(code), failure) << code;
     EXPECT_EQ(evaluate("[d.textInRange(0, 1), d.copy.prBindAt(1)]"), "[nil, nil]");
-    EXPECT_EQ(evaluateWithoutOS("try { CocoaDocument.postColor = Color.black; d.text } { |e| e.code }"), "5009");
+    EXPECT_EQ(evaluateWithoutOS("try { CocoaDocument.postColor = Color.black; d.text } { |e| e.code }"),
+              "5009");
 
     evaluate("e = d.copy; d.close");
     settle();
@@ -74,7 +75,8 @@ TEST_F(TextWindow, KeepsWhatIsSet)
 
 TEST_F(TextWindow, OpensFilesAndRendersPagesAtTheNextTick)
 {
-    test::writeFile(test::scratchPath("page.html"), "<p>(<u>one </u>) [<u>two</u>] <a href='x'>three</a></p>");
+    test::writeFile(test::scratchPath("page.html"),
+                    "<p>(<u>one </u>) [<u>two</u>] <a href='x'>three</a></p>");
     const std::string open = "CocoaDocument.open(\"" + test::scratchPath("page.html") + "\")";
     EXPECT_EQ(evaluate("p = " + open + "; p.text"), "");
     settle();

@@ -43,8 +43,8 @@ TEST_F(Quzari, TypeCodePressAKeyHearIt)
 TEST_F(Quzari, TheKeysOfTheMenusEditAndQuittingAsksToSave)
 {
     ASSERT_NO_FATAL_FAILURE(startWithFile("a\n//b\n"));
-    for (const char* keys : {"ctrl+a", "ctrl+shift+slash", "ctrl+bracketright", "ctrl+slash", "ctrl+c", "ctrl+End",
-                             "ctrl+v", "ctrl+q"})
+    for (const char* keys : {"ctrl+a", "ctrl+shift+slash", "ctrl+bracketright", "ctrl+slash", "ctrl+c",
+                             "ctrl+End", "ctrl+v", "ctrl+q"})
         pressKeys(keys);
     ASSERT_TRUE(activateWindow("^Unsaved Changes"));
     pressKeys("Return");

@@ -17,7 +17,8 @@ inline Outcome xdotool(std::vector<std::string> words)
 // Waits for the window whose title matches, and gives it the keys.
 [[nodiscard]] inline bool activateWindow(const std::string& titlePattern)
 {
-    return xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern, "windowactivate", "--sync"}).status
+    return xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern, "windowactivate", "--sync"})
+               .status
            == 0;
 }
 
