@@ -1,29 +1,15 @@
 // No bytes may crash the archive reader, or leave objects that the collector or the writer trips over.
 // What the writer then makes of them must survive a further round unchanged. Nothing is run.
-#include "lang/compiler/library_driver.h"
-#include "lang/io/language_host.h"
 #include "lang/primitives/archive/archiver.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/memory/gc.h"
-#include "lang/runtime/memory/pools.h"
 #include "lang/runtime/memory/rooted.h"
+#include "tests/lang/runtime/fuzzed_library.h"
 
 #include <cstdlib>
 #include <vector>
 
 namespace {
-
-// Symbols are never collected, so they go with the library from time to time.
-void ensureLibrary()
-{
-    constexpr size_t garbageLimit = 64 << 20;
-    if (compiledOK && runtimePoolBytes() < garbageLimit)
-        return;
-    initLanguage();
-    if (!compileLibrary())
-        std::abort();
-    finiLanguage();
-}
 
 // Empty when the bytes, or the value that they hold, are refused.
 std::string rewritten(std::span<char> bytes)

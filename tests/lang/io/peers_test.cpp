@@ -1,0 +1,122 @@
+// The real `qzlang` among other programs and sockets.
+
+#include "platform/socket.h"
+#include "tests/server/support/osc.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+#include <gmock/gmock.h>
+
+#include <poll.h>
+
+using namespace std::string_literals;
+
+namespace {
+
+constexpr int languagePort = 57120, peerPort = 9000;
+
+std::vector<std::string> waitingLanguage(const std::string& code)
+{
+    return {test::binPath("qzlang"), "--wait", "-e", code};
+}
+
+class TcpPeer {
+public:
+    TcpPeer()
+    {
+        EXPECT_TRUE(bindToPort(mListener.get(), peerPort));
+        listen(mListener.get(), 1);
+    }
+
+    void accept()
+    {
+        pollfd caller{mListener.get(), POLLIN};
+        ASSERT_EQ(poll(&caller, 1, int(test::patienceSeconds) * 1000), 1);
+        mConnection.reset(accept4(mListener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    }
+
+    // Fewer bytes when the language closes the connection.
+    std::string read(size_t size)
+    {
+        std::string bytes(size, 0);
+        return bytes.substr(0, recvall(mConnection.get(), bytes, StopSignal()));
+    }
+
+    void write(const std::string& bytes) { sendall(mConnection.get(), bytes); }
+    void close() { mConnection.reset(); }
+
+private:
+    FileDescriptor mListener = makeTcpSocket(), mConnection;
+};
+
+std::string framed(const std::string& packet)
+{
+    return test::int32Bytes(int32_t(packet.size())) + packet;
+}
+
+} // namespace
+
+TEST(Peers, OscsendIsHeardAndOscdumpIsAnswered)
+{
+    test::Process dump({"oscdump", "-L", std::to_string(peerPort)});
+    test::Process language(waitingLanguage(R"(
+        OSCListener(\ping, { |message| NetAddr("localhost", 9000).sendMsg(\pong, *message.copyToEnd(1)) });
+        "listening")"));
+    ASSERT_TRUE(language.waitForOutput("listening"));
+    // Nothing says when oscdump has bound its port.
+    EXPECT_TRUE(test::waitUntil([&] {
+        test::run({"oscsend", "127.0.0.1", std::to_string(languagePort), "/ping", "ifs", "3", "0.5", "1.exit"});
+        return dump.output().find("/pong ifs 3 0.500000 \"1.exit\"") != std::string::npos;
+    }));
+    EXPECT_EQ(language.stop().status, 0);
+}
+
+TEST(Peers, TheLanguageTakesTheFirstFreeOfTenPortsOrDoesWithout)
+{
+    const std::vector<std::string> command{test::binPath("qzlang"), "-e", R"(
+        [{ NetAddr.langPort }, { NetAddr(0, 0).sendMsg(\x); \sent }].collect(_.try(_.code)))"};
+    std::vector<FileDescriptor> taken;
+    const auto take = [&](int port) { return bindToPort(taken.emplace_back(makeUdpSocket()).get(), port); };
+    for (int port = languagePort; port < languagePort + 9; ++port)
+        ASSERT_TRUE(take(port));
+    EXPECT_EQ(test::run(command).output, "[57129, sent]\n");
+    ASSERT_TRUE(take(languagePort + 9));
+    EXPECT_EQ(test::run(command).output, "No networking.\n[5000, 5000]\n");
+}
+
+TEST(Peers, AConnectionFramesPacketsAndEndsWhenThePeerMisbehaves)
+{
+    const std::string hello = test::parseMessage("/hello 1");
+    for (const std::string& lastWords : {""s, framed(hello).substr(0, 10), test::int32Bytes(-1),
+                                         test::int32Bytes((64 << 20) + 1)}) {
+        TcpPeer peer;
+        // Nothing but the connection holds the NetAddr.
+        test::Process language(waitingLanguage(R"(
+            OSCListener(\hello, _.postln);
+            NetAddr("127.0.0.1", 9000).connect { |address| address.isConnected.postln; 7.exit }
+                .sendMsg(\hello, 1).sendRaw(Int16Array[1, 2]);
+            100000.do { Array.new(100) })"));
+        peer.accept();
+        EXPECT_EQ(peer.read(framed(hello).size() + 4), framed(hello) + "\1\0\2\0"s);
+        peer.write(framed(hello) + lastWords);
+        if (lastWords.size() != 4)
+            peer.close();
+        const test::Outcome outcome = language.finish();
+        EXPECT_EQ(outcome.output, "100000\n[/hello, 1]\nfalse\n");
+        EXPECT_EQ(outcome.status, 7);
+    }
+}
+
+TEST(Peers, ADisconnectFromAHandlerIsSilentAndLeavesCopiesHarmless)
+{
+    TcpPeer peer;
+    test::Process language(waitingLanguage(R"(
+        a = NetAddr("127.0.0.1", 9000).connect { "closed".postln };
+        b = a.copy;
+        OSCListener(\bye, { a.disconnect; try { b.sendMsg(\x) } { |error| error.code.postln }; b.disconnect }))"));
+    peer.accept();
+    peer.write(framed(test::parseMessage("/bye")) + framed(test::parseMessage("/bye")));
+    EXPECT_EQ(peer.read(1), "");
+    ASSERT_TRUE(language.waitForOutput("5000"));
+    EXPECT_EQ(language.stop().output, "an OSCListener\n5000\n");
+}

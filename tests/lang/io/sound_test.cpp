@@ -1,0 +1,160 @@
+// From code to sound: the real `qzlang`, recorded from JACK or rendered.
+
+#include "foundation/folders.h"
+#include "lang/io/synthesis/internal_server.h"
+#include "server/server.h"
+#include "tests/lang/runtime/running_library.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/sound.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+constexpr double sampleRate = 48000;
+
+const std::string pingDef = R"(
+    SynthDef(\ping, { |freq = 440|
+        var level = Envelope.kr(Env([0, 0.2, 0], [0.01, 0.4]), doneAction: 2);
+        BusOutTimed.ar(0, Pan.ar(Sine.ar(freq) * level, 0))
+    }).send;)";
+const std::string pingNotes = R"([60, 64, 67].do { |note| Synth(\ping, [\freq, note.midicps]); 0.25.wait })";
+constexpr double pingPitches[] = {261.626, 329.628, 391.995};
+
+std::vector<std::string> playing(const std::string& code)
+{
+    const std::string path = test::scratchPath("piece.qz");
+    test::writeFile(path, code);
+    return {test::binPath("qzlang"), "--wait", path};
+}
+
+std::vector<float> record(int seconds)
+{
+    return test::recordJack({"Quzari:out_1"}, seconds).channels[0];
+}
+
+test::Sound render(const std::string& code, double seconds)
+{
+    // The name would be a command if it were not quoted.
+    const std::string path = test::scratchPath("it's $(exit).wav");
+    const test::Outcome outcome =
+        test::run({test::binPath("qzlang"), "-e",
+                   "CommandFile.capture(" + std::to_string(seconds) + ") {\n" + code + "\n}.render(\"" + path
+                       + "\", sampleFormat: \"float\")"});
+    EXPECT_EQ(outcome.output, "a CommandFile\n");
+    return test::readSound(path);
+}
+
+// Whether some fifth of a second has that pitch.
+bool holdsPitch(std::span<const float> samples, double frequency)
+{
+    constexpr size_t window = 9600;
+    for (size_t start = 0; start + window <= samples.size(); start += window / 4) {
+        if (test::amplitudeAt(samples.subspan(start, window), sampleRate, frequency) > 0.07)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+TEST(Sound, AFunctionPlaysUntilTheProcessIsStopped)
+{
+    test::Process language(playing(R"(
+        { Sine.ar(440) * 0.1 }.play;
+        Routine { loop { Server.default.sync; "playing".postln; 0.1.wait } }.play;
+        OSCListener(\stop, { thisProcess.stop; Server.default.sync { "stopped".postln } });)"));
+    ASSERT_TRUE(language.waitForOutput("playing"));
+    const std::vector<float> tone = record(1);
+    EXPECT_NEAR(test::pitch(tone, sampleRate), 440, 0.5);
+    EXPECT_NEAR(test::peak(tone), 0.1, 0.001);
+
+    test::run({"oscsend", "127.0.0.1", "57120", "/stop"});
+    ASSERT_TRUE(language.waitForOutput("stopped"));
+    EXPECT_EQ(test::peak(record(1)), 0);
+    EXPECT_EQ(language.stop().status, 0);
+}
+
+TEST(Sound, ARoutinePlaysItsPitches)
+{
+    test::Process language(playing(pingDef + "Routine { loop { " + pingNotes + " } }.play"));
+    // A dropout on a busy machine may spoil one recording.
+    EXPECT_TRUE(test::waitUntil([] {
+        const std::vector<float> notes = record(2);
+        return std::ranges::all_of(pingPitches, [&](double pitch) { return holdsPitch(notes, pitch); })
+               && !holdsPitch(notes, 440);
+    }));
+    const test::Outcome outcome = language.stop();
+    EXPECT_THAT(outcome.output, Not(HasSubstr("FAILURE")));
+    EXPECT_EQ(outcome.status, 0);
+}
+
+// Each note must be the same samples as that note played alone at time 0. The second falls in the middle of
+// a block and the third on a block's edge.
+TEST(Sound, RenderedNotesStartOnTheirExactSamples)
+{
+    constexpr size_t samplesPerNote = 12000;
+    std::vector<float> rest = render(pingDef + "Routine { " + pingNotes + " }.play", 1).channels[0];
+    size_t onset = 0;
+    for (const std::string note : {"60", "64", "67"}) {
+        const auto alone = render(pingDef + "Synth(\\ping, [\\freq, " + note + ".midicps])", 0.45).channels[0];
+        EXPECT_NEAR(test::pitch(alone, sampleRate), pingPitches[onset / samplesPerNote], 0.5);
+        for (size_t i = 0; i < alone.size(); ++i)
+            rest.at(onset + i) -= alone[i];
+        onset += samplesPerNote;
+    }
+    EXPECT_LT(test::peak(rest), 1e-6);
+}
+
+TEST(Sound, AWideMixFitsTheWireBuffers)
+{
+    const test::Sound sound = render("{ [(Sine.ar((1..100) * 100) * 0.005).sum, 0] }.play", 0.5);
+    EXPECT_NEAR(test::amplitudeAt(sound.channels[0], sampleRate, 10000), 0.005, 0.0002);
+    EXPECT_EQ(test::peak(sound.channels[1]), 0);
+}
+
+TEST(Sound, EveryExampleRendersUnclippedAndPlays)
+{
+    const std::vector<std::string> examples = qz_Glob(test::sourcePath("examples/*.qz").c_str());
+    ASSERT_FALSE(examples.empty());
+    for (const std::string& path : examples) {
+        SCOPED_TRACE(path);
+        const test::Sound sound = render(test::readFile(path), 28);
+        for (const std::span<const float> channel : sound.channels) {
+            EXPECT_GT(test::rms(channel), 0.02);
+            EXPECT_LT(test::peak(channel), 1);
+            EXPECT_EQ(test::peak(channel.last(size_t(sampleRate / 2))), 0);
+        }
+
+        test::Process language({test::binPath("qzlang"), "--wait", path});
+        EXPECT_TRUE(test::waitUntil([] { return test::peak(record(1)) > 0.02; }));
+        const test::Outcome outcome = language.stop();
+        EXPECT_THAT(outcome.output, Not(HasSubstr("FAILURE")));
+        EXPECT_EQ(outcome.status, 0);
+    }
+}
+
+using ScopeBuffer = RunningLibrary;
+
+TEST_F(ScopeBuffer, IsCopiedWhileServersComeAndGo)
+{
+    ASSERT_TRUE(openLanguagePort());
+    server::SndBuf copy{};
+    bool changed = true;
+    EXPECT_EQ(getScopeBuf(0, &copy, changed), primOk);
+    EXPECT_FALSE(changed);
+
+    for (int frames = 100; frames < 105; ++frames) {
+        const std::string code = "Server.default.quit; Buffer(" + std::to_string(frames) + ")";
+        enterLanguageNow(OSAccess::Denied, [&](LanguageEntry&) { evaluate(code); });
+        EXPECT_TRUE(test::waitUntil([&] { return !getScopeBuf(0, &copy, changed) && copy.frames == frames; }));
+    }
+    EXPECT_EQ(getScopeBuf(1 << 20, &copy, changed), primFailed);
+    std::free(copy.data);
+}
