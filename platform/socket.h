@@ -30,6 +30,19 @@ private:
 // Address and port in host byte order.
 sockaddr_in makeSockAddr(uint32_t address, int port);
 
+// Prints a sender's record, the language's or the server's, through a function like `printf`.
+template <class Record>
+void DumpReplyAddress(const Record& sender, int (*print)(const char*, ...))
+{
+    print("mSockAddrLen %d\n", sender.mSockAddrLen);
+    print("mSocket %d\n", sender.mSocket);
+    print("mSockAddr.sin_len %d\n", static_cast<int>(sizeof sender.mSockAddr));
+    print("mSockAddr.sin_family %d\n", sender.mSockAddr.sin_family);
+    print("mSockAddr.sin_port %d\n", sender.mSockAddr.sin_port);
+    print("mSockAddr.sin_addr.s_addr %d\n", static_cast<int>(sender.mSockAddr.sin_addr.s_addr));
+    print("mReplyFunc %08lX\n", reinterpret_cast<uintptr_t>(sender.mReplyFunc));
+}
+
 // Empty on failure.
 FileDescriptor makeUdpSocket();
 FileDescriptor makeTcpSocket();

@@ -16,17 +16,6 @@ FileDescriptor BindUdpSocket(int port)
     return socket;
 }
 
-void DumpReplyAddress(const ReplyAddress* address)
-{
-    qzprintf("mSockAddrLen %d\n", address->mSockAddrLen);
-    qzprintf("mSocket %d\n", address->mSocket);
-    qzprintf("mSockAddr.sin_len %d\n", static_cast<int>(sizeof address->mSockAddr));
-    qzprintf("mSockAddr.sin_family %d\n", address->mSockAddr.sin_family);
-    qzprintf("mSockAddr.sin_port %d\n", address->mSockAddr.sin_port);
-    qzprintf("mSockAddr.sin_addr.s_addr %d\n", static_cast<int>(address->mSockAddr.sin_addr.s_addr));
-    qzprintf("mReplyFunc %08lX\n", reinterpret_cast<uintptr_t>(address->mReplyFunc));
-}
-
 void udp_reply_func(ReplyAddress* address, const char* data, int size)
 {
     const std::span packet(data, size);
@@ -34,7 +23,7 @@ void udp_reply_func(ReplyAddress* address, const char* data, int size)
         return;
     const int error = errno;
     qzprintf("sendallto errno %d %s\n", error, std::strerror(error));
-    DumpReplyAddress(address);
+    DumpReplyAddress(*address, qzprintf);
 }
 
 } // namespace

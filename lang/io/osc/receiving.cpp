@@ -123,18 +123,18 @@ KroObject* newByteArray(VMGlobals* g, Bytes bytes)
     return array;
 }
 
-void ProcessOSCPacket(Bytes packet, const sockaddr_in& sender, std::stop_token stop)
+void ProcessOSCPacket(const OSC_Packet& packet, std::stop_token stop)
 {
     const auto perform = [&](LanguageEntry& entry) {
         if (stop.stop_requested())
             return;
         // A flood of packets may allocate nothing but their own Arrays.
         entry.globals()->gc->CollectIfDue();
-        KroObject* netAddr = ConvertReplyAddress(entry.globals(), sender);
-        if (isBundle(packet))
-            PerformOSCBundle(entry, packet, netAddr);
+        KroObject* netAddr = ConvertReplyAddress(entry.globals(), packet.mReplyAddr.mSockAddr);
+        if (isBundle(packet.mData))
+            PerformOSCBundle(entry, packet.mData, netAddr);
         else
-            PerformOSCMessage(entry, packet, netAddr);
+            PerformOSCMessage(entry, packet.mData, netAddr);
     };
     enterLanguageNow(OSAccess::Denied, perform, stop);
 }

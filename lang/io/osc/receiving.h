@@ -19,9 +19,26 @@ struct NetAddrSlot {
     enum { address, port, connection, count };
 };
 
+struct ReplyAddress;
+using ReplyFunc = void (*)(const ReplyAddress&, std::span<const char> reply);
+
+// A packet's sender, all zero for the in-process server. The language learns only its address and port.
+struct ReplyAddress {
+    sockaddr_in mSockAddr{};
+    int mSockAddrLen = 0;
+    int mSocket = 0;
+    ReplyFunc mReplyFunc = nullptr;
+};
+
+// The bytes stay with the thread that read them.
+struct OSC_Packet {
+    std::span<const char> mData;
+    ReplyAddress mReplyAddr;
+};
+
 // From any thread that does not hold the language lock. The packet is dropped when no library is
 // compiled, or when `stop` is requested before its turn comes.
-void ProcessOSCPacket(std::span<const char> packet, const sockaddr_in& sender, std::stop_token stop = {});
+void ProcessOSCPacket(const OSC_Packet& packet, std::stop_token stop = {});
 
 // A new Int8Array, made without collecting.
 KroObject* newByteArray(VMGlobals* g, std::span<const char> bytes);

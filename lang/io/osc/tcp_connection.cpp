@@ -1,6 +1,5 @@
 #include "lang/io/osc/tcp_connection.h"
 
-#include "lang/io/osc/receiving.h"
 #include "lang/runtime/interpreter/entry.h"
 
 #include <netinet/tcp.h>
@@ -21,10 +20,15 @@ FileDescriptor connectedSocket(const sockaddr_in& peer)
     return socket;
 }
 
+void tcp_reply_func(const ReplyAddress& sender, std::span<const char> reply)
+{
+    sendall(sender.mSocket, reply);
+}
+
 } // namespace
 
 QZ_TcpClientPort::QZ_TcpClientPort(FileDescriptor socket, const sockaddr_in& peer, KroObject* netAddr)
-    : mSocket(std::move(socket)), mPeer(peer), mNetAddr(netAddr)
+    : QZ_ComPort(std::move(socket), tcp_reply_func), mPeer(peer), mNetAddr(netAddr)
 {
 }
 
@@ -49,22 +53,21 @@ void QZ_TcpClientPort::closeAll()
 void QZ_TcpClientPort::Close()
 {
     retire();
-    mClosed.request_stop();
-    mClosing.raise();
+    stop();
     std::erase_if(gOpenConnections, [this](const auto& open) { return open.get() == this; });
 }
 
 void QZ_TcpClientPort::Run()
 {
-    while (const auto packet = receiveFramed(socket(), mClosing))
-        ProcessOSCPacket(*packet, mPeer, mClosed.get_token());
-    notifyNetAddr();
+    while (const auto packet = receiveFramed(socket(), mSocketWait))
+        deliver(*packet, mPeer);
+    netAddrTcpClientNotifyFunc();
 }
 
-void QZ_TcpClientPort::notifyNetAddr()
+void QZ_TcpClientPort::netAddrTcpClientNotifyFunc()
 {
     const auto notify = [this](LanguageEntry& entry) {
-        if (mClosed.stop_requested())
+        if (mStopped.stop_requested())
             return;
         Close();
         // A NetAddr that has connected again since must keep its newer connection.
@@ -72,5 +75,5 @@ void QZ_TcpClientPort::notifyNetAddr()
         if (netAddr && netAddr->slots()[NetAddrSlot::connection] == slot())
             entry.send(netAddr, "prConnectionClosed");
     };
-    enterLanguageNow(OSAccess::Denied, notify, mClosed.get_token());
+    enterLanguageNow(OSAccess::Denied, notify, mStopped.get_token());
 }

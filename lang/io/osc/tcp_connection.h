@@ -3,13 +3,11 @@
 // the socket goes with whichever lets go last. Every function here needs the language lock.
 #pragma once
 
+#include "lang/io/osc/com_port.h"
 #include "lang/runtime/memory/native_object.h"
 #include "lang/runtime/memory/rooted.h"
-#include "platform/socket.h"
 
-#include <stop_token>
-
-class QZ_TcpClientPort : public NativeObject {
+class QZ_TcpClientPort : public NativeObject, public QZ_ComPort {
 public:
     // Blocks until the peer answers. Null on failure. `netAddr` is sent "prConnectionClosed" if the peer
     // ends the connection.
@@ -19,17 +17,12 @@ public:
     // No packet is delivered after this, and the NetAddr is not told.
     void Close();
 
-    int socket() const { return mSocket.get(); }
-
 private:
     QZ_TcpClientPort(FileDescriptor socket, const sockaddr_in& peer, KroObject* netAddr);
 
     void Run();
-    void notifyNetAddr();
+    void netAddrTcpClientNotifyFunc();
 
-    const FileDescriptor mSocket;
     const sockaddr_in mPeer;
     Rooted mNetAddr;
-    StopSignal mClosing;      // ends the wait for the socket
-    std::stop_source mClosed; // ends the wait for the language
 };

@@ -1,6 +1,5 @@
 #include "lang/io/osc/udp_port.h"
 
-#include "lang/io/osc/receiving.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/post/post.h"
 
@@ -25,16 +24,25 @@ FileDescriptor bindFirstFreePort(int firstPort)
     throw std::runtime_error("unable to bind udp socket\n");
 }
 
+void udp_reply_func(const ReplyAddress& sender, std::span<const char> reply)
+{
+    std::puts("->udp_reply_func");
+    const size_t sent = sendallto(sender.mSocket, reply, sender.mSockAddr);
+    std::printf("<-udp_reply_func  %d of %d\n", int(sent), int(reply.size()));
+    if (sent < reply.size())
+        DumpReplyAddress(sender, std::printf);
+}
+
 } // namespace
 
 QZ_UdpInPort::QZ_UdpInPort(int firstPort)
-    : mSocket(bindFirstFreePort(firstPort)), mThread([this](std::stop_token stop) { Run(stop); })
+    : QZ_ComPort(bindFirstFreePort(firstPort), udp_reply_func), mThread([this] { Run(); })
 {
 }
 
 QZ_UdpInPort::~QZ_UdpInPort()
 {
-    mClosing.raise();
+    stop();
 }
 
 void QZ_UdpInPort::send(std::span<const char> bytes, const sockaddr_in& target) const
@@ -43,12 +51,12 @@ void QZ_UdpInPort::send(std::span<const char> bytes, const sockaddr_in& target) 
         std::printf("******* errno %d %s\n", errno, std::strerror(errno));
 }
 
-void QZ_UdpInPort::Run(std::stop_token stop)
+void QZ_UdpInPort::Run()
 {
     char buffer[maxDatagramSize];
     sockaddr_in sender{};
-    while (const size_t size = receiveDatagram(socket(), buffer, sender, mClosing))
-        ProcessOSCPacket({buffer, size}, sender, stop);
+    while (const size_t size = receiveDatagram(socket(), buffer, sender, mSocketWait))
+        deliver({buffer, size}, sender);
 }
 
 void init_OSC(int port)

@@ -2,26 +2,22 @@
 // through its socket, so that replies come back to it.
 #pragma once
 
-#include "platform/socket.h"
+#include "lang/io/osc/com_port.h"
 
 #include <thread>
 
-class QZ_UdpInPort {
+class QZ_UdpInPort : public QZ_ComPort {
 public:
     // Binds the first free one of ten ports from `firstPort` on, or throws.
     explicit QZ_UdpInPort(int firstPort);
     ~QZ_UdpInPort();
 
-    int socket() const { return mSocket.get(); }
-
     // A datagram that the system refuses is reported on standard output, and lost.
     void send(std::span<const char> bytes, const sockaddr_in& target) const;
 
 private:
-    void Run(std::stop_token stop);
+    void Run();
 
-    FileDescriptor mSocket;
-    StopSignal mClosing;
     std::jthread mThread;
 };
 

@@ -19,7 +19,7 @@ constexpr std::chrono::seconds longestWaitForQuit(10);
 // "/quit" and then frees the world.
 using WorldHandle = std::shared_ptr<server::World>;
 
-struct Servers {
+struct InternalSynthServer {
     std::mutex mutex;
     std::condition_variable oneEnded;
     WorldHandle running;
@@ -27,18 +27,18 @@ struct Servers {
 };
 
 // Never destroyed, because a quit thread may outlive the program's statics.
-Servers& gServers = *new Servers;
+InternalSynthServer& gInternalSynthServer = *new InternalSynthServer;
 
 WorldHandle runningWorld()
 {
-    const std::lock_guard lock(gServers.mutex);
-    return gServers.running;
+    const std::lock_guard lock(gInternalSynthServer.mutex);
+    return gInternalSynthServer.running;
 }
 
 WorldHandle takeRunningWorld()
 {
-    const std::lock_guard lock(gServers.mutex);
-    return std::exchange(gServers.running, nullptr);
+    const std::lock_guard lock(gInternalSynthServer.mutex);
+    return std::exchange(gInternalSynthServer.running, nullptr);
 }
 
 // `options` owns what the world points into.
@@ -46,9 +46,9 @@ void wait_for_quit(server::World* world, std::shared_ptr<BootOptions> options)
 {
     server::World_WaitForQuit(world);
     options.reset();
-    const std::lock_guard lock(gServers.mutex);
-    --gServers.numAlive;
-    gServers.oneEnded.notify_all();
+    const std::lock_guard lock(gInternalSynthServer.mutex);
+    --gInternalSynthServer.numAlive;
+    gInternalSynthServer.oneEnded.notify_all();
 }
 
 void setRunningWorld(server::World* world, std::shared_ptr<BootOptions> options)
@@ -56,14 +56,14 @@ void setRunningWorld(server::World* world, std::shared_ptr<BootOptions> options)
     const auto release = [options](server::World* released) {
         std::thread(wait_for_quit, released, options).detach();
     };
-    const std::lock_guard lock(gServers.mutex);
-    gServers.running = WorldHandle(world, release);
-    ++gServers.numAlive;
+    const std::lock_guard lock(gInternalSynthServer.mutex);
+    gInternalSynthServer.running = WorldHandle(world, release);
+    ++gInternalSynthServer.numAlive;
 }
 
 void localServerReplyFunc(server::ReplyAddress*, const char* data, int size)
 {
-    ProcessOSCPacket({data, size_t(size)}, sockaddr_in{});
+    ProcessOSCPacket({.mData = {data, size_t(size)}});
 }
 
 } // namespace
@@ -91,8 +91,8 @@ void finishInternalServers()
     constexpr char quitMessage[8] = "/quit";
     sendToInternalServer(quitMessage);
     takeRunningWorld();
-    std::unique_lock lock(gServers.mutex);
-    gServers.oneEnded.wait_for(lock, longestWaitForQuit, [] { return gServers.numAlive == 0; });
+    std::unique_lock lock(gInternalSynthServer.mutex);
+    gInternalSynthServer.oneEnded.wait_for(lock, longestWaitForQuit, [] { return gInternalSynthServer.numAlive == 0; });
 }
 
 int prBootInProcessServer(VMGlobals* g, int numArgsPushed)

@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     ensureLibrary();
-    ProcessOSCPacket({reinterpret_cast<const char*>(data), size}, sockaddr_in{});
+    ProcessOSCPacket({.mData = {reinterpret_cast<const char*>(data), size}});
     const std::lock_guard lock(gLangMutex);
     gMainVMGlobals->gc->FullCollection();
     return 0;

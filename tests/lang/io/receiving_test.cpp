@@ -25,7 +25,7 @@ protected:
     {
         // An exact block, so that the sanitizer sees a read past its end.
         const std::vector<char> bytes(packet.begin(), packet.end());
-        ProcessOSCPacket(bytes, makeSockAddr(0xC0A80001, 9000));
+        ProcessOSCPacket({bytes, {makeSockAddr(0xC0A80001, 9000)}});
         return posted();
     }
 };
@@ -39,13 +39,13 @@ TEST_F(Receiving, ConvertsWhatIsThereAndNeverReadsPastTheEnd)
     const std::string forgedPointer = "\x7F\xFA\0\0\0\0\0\x28"s;
     const std::string untagged = "• ERROR: OSC messages must have type tags.  ";
     const std::pair<std::string, std::string> cases[] = {
-        {parseMessage("/x word -7 0.5 0.25d"), "['/x', 'word', -7, 0.5, 0.25]\n"},
+        {parseMessage("/x word -7 0.5 0.25d"), "['/x', 'word', -7, 0.500000, 0.250000]\n"},
         {test::message("/x", {test::Blob{"abcde"}, test::BareTag{'T'}, 3}),
          "['/x', Int8Array[97, 98, 99, 100, 101], $T, 3]\n"},
         {x + ",c\0\0"s + int32Bytes(0x141), "['/x', $A]\n"},
         {x, "['/x']\n"},
         {x + ",d\0\0"s + forgedPointer, "['/x', (0 / 0)]\n"},
-        {x + ",ifsb\0\0\0"s, "['/x', 0, 0.0, '', Int8Array[]]\n"},
+        {x + ",ifsb\0\0\0"s, "['/x', 0, 0.000000, '', Int8Array[]]\n"},
         {x + ",si\0abcd"s, "['/x', '', 0]\n"},
         {x + ",bi\0"s + int32Bytes(-4) + int32Bytes(5), "['/x', Int8Array[], 0]\n"},
         {x + ",bi\0"s + int32Bytes(8) + int32Bytes(5), "['/x', Int8Array[], 0]\n"},
