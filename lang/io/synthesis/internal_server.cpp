@@ -92,7 +92,8 @@ void finishInternalServers()
     sendToInternalServer(quitMessage);
     takeRunningWorld();
     std::unique_lock lock(gInternalSynthServer.mutex);
-    gInternalSynthServer.oneEnded.wait_for(lock, longestWaitForQuit, [] { return gInternalSynthServer.numAlive == 0; });
+    gInternalSynthServer.oneEnded.wait_for(lock, longestWaitForQuit,
+                                           [] { return gInternalSynthServer.numAlive == 0; });
 }
 
 int prBootInProcessServer(VMGlobals* g, int numArgsPushed)

@@ -24,6 +24,7 @@ class TcpPeer {
 public:
     TcpPeer()
     {
+        setSocketOption(mListener.get(), SOL_SOCKET, SO_REUSEADDR, 1);
         EXPECT_TRUE(bindToPort(mListener.get(), peerPort));
         listen(mListener.get(), 1);
     }
@@ -65,7 +66,8 @@ TEST(Peers, OscsendIsHeardAndOscdumpIsAnswered)
     ASSERT_TRUE(language.waitForOutput("listening"));
     // Nothing says when oscdump has bound its port.
     EXPECT_TRUE(test::waitUntil([&] {
-        test::run({"oscsend", "127.0.0.1", std::to_string(languagePort), "/ping", "ifs", "3", "0.5", "1.exit"});
+        test::run(
+            {"oscsend", "127.0.0.1", std::to_string(languagePort), "/ping", "ifs", "3", "0.5", "1.exit"});
         return dump.output().find("/pong ifs 3 0.500000 \"1.exit\"") != std::string::npos;
     }));
     EXPECT_EQ(language.stop().status, 0);
@@ -87,8 +89,8 @@ TEST(Peers, TheLanguageTakesTheFirstFreeOfTenPortsOrDoesWithout)
 TEST(Peers, AConnectionFramesPacketsAndEndsWhenThePeerMisbehaves)
 {
     const std::string hello = test::parseMessage("/hello 1");
-    for (const std::string& lastWords : {""s, framed(hello).substr(0, 10), test::int32Bytes(-1),
-                                         test::int32Bytes((64 << 20) + 1)}) {
+    for (const std::string& lastWords :
+         {""s, framed(hello).substr(0, 10), test::int32Bytes(-1), test::int32Bytes((64 << 20) + 1)}) {
         TcpPeer peer;
         // Nothing but the connection holds the NetAddr.
         test::Process language(waitingLanguage(R"(

@@ -43,10 +43,9 @@ test::Sound render(const std::string& code, double seconds)
 {
     // The name would be a command if it were not quoted.
     const std::string path = test::scratchPath("it's $(exit).wav");
-    const test::Outcome outcome =
-        test::run({test::binPath("qzlang"), "-e",
-                   "CommandFile.capture(" + std::to_string(seconds) + ") {\n" + code + "\n}.render(\"" + path
-                       + "\", sampleFormat: \"float\")"});
+    const test::Outcome outcome = test::run({test::binPath("qzlang"), "-e",
+                                             "CommandFile.capture(" + std::to_string(seconds) + ") {\n" + code
+                                                 + "\n}.render(\"" + path + "\", sampleFormat: \"float\")"});
     EXPECT_EQ(outcome.output, "a CommandFile\n");
     return test::readSound(path);
 }
@@ -103,7 +102,8 @@ TEST(Sound, RenderedNotesStartOnTheirExactSamples)
     std::vector<float> rest = render(pingDef + "Routine { " + pingNotes + " }.play", 1).channels[0];
     size_t onset = 0;
     for (const std::string note : {"60", "64", "67"}) {
-        const auto alone = render(pingDef + "Synth(\\ping, [\\freq, " + note + ".midicps])", 0.45).channels[0];
+        const auto alone =
+            render(pingDef + "Synth(\\ping, [\\freq, " + note + ".midicps])", 0.45).channels[0];
         EXPECT_NEAR(test::pitch(alone, sampleRate), pingPitches[onset / samplesPerNote], 0.5);
         for (size_t i = 0; i < alone.size(); ++i)
             rest.at(onset + i) -= alone[i];
@@ -153,7 +153,8 @@ TEST_F(ScopeBuffer, IsCopiedWhileServersComeAndGo)
     for (int frames = 100; frames < 105; ++frames) {
         const std::string code = "Server.default.quit; Buffer(" + std::to_string(frames) + ")";
         enterLanguageNow(OSAccess::Denied, [&](LanguageEntry&) { evaluate(code); });
-        EXPECT_TRUE(test::waitUntil([&] { return !getScopeBuf(0, &copy, changed) && copy.frames == frames; }));
+        EXPECT_TRUE(
+            test::waitUntil([&] { return !getScopeBuf(0, &copy, changed) && copy.frames == frames; }));
     }
     EXPECT_EQ(getScopeBuf(1 << 20, &copy, changed), primFailed);
     std::free(copy.data);
