@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* programs[] = {"calls", "sends", "trees", "floats", "dictionaries", "routines"};
-constexpr int numRuns = 5;
+constexpr int numRuns = 7;
 constexpr double goalMean = 1.0;
 constexpr double goalWorst = 1.5;
 
@@ -24,13 +24,20 @@ void installClasses()
                     test::readFile(test::sourcePath("bench/language/classes/classes.qz")));
 }
 
-// Other load on the machine only ever adds time, so the fastest run is the truest.
-test::Outcome fastestRun(const std::vector<std::string>& command)
+struct Comparison {
+    test::Outcome ours, lua;
+};
+
+// The two take turns, so that both meet the same load. That only ever adds time: the fastest run counts.
+Comparison compare(const std::string& path)
 {
-    std::vector<test::Outcome> outcomes;
-    for (int i = 0; i < numRuns; ++i)
-        outcomes.push_back(test::run(command));
-    return *std::ranges::min_element(outcomes, {}, &test::Outcome::cpuSeconds);
+    std::vector<test::Outcome> ours, lua;
+    for (int i = 0; i < numRuns; ++i) {
+        ours.push_back(test::run({test::binPath("qzlang"), path + ".qz"}));
+        lua.push_back(test::run({"lua5.4", path + ".lua"}));
+    }
+    return {std::ranges::min(ours, {}, &test::Outcome::cpuSeconds),
+            std::ranges::min(lua, {}, &test::Outcome::cpuSeconds)};
 }
 
 } // namespace
@@ -42,9 +49,7 @@ int main()
     std::printf("  %-14s %7s %7s %7s\n", "", "qzlang", "lua5.4", "ratio");
     double logSum = 0, worst = 0;
     for (const char* name : programs) {
-        const std::string path = test::sourcePath("bench/language/programs/") + name;
-        const test::Outcome ours = fastestRun({test::binPath("qzlang"), path + ".qz"});
-        const test::Outcome lua = fastestRun({"lua5.4", path + ".lua"});
+        const auto [ours, lua] = compare(test::sourcePath("bench/language/programs/") + name);
         if (ours.status != 0 || ours.output != lua.output) {
             std::printf("%s: the answers differ:\n%s%s", name, ours.output.c_str(), lua.output.c_str());
             return 1;
