@@ -98,7 +98,7 @@ void QZTextView::insertFromMimeData(const QMimeData* data)
     if (isReadOnly() || !acceptRichText())
         return QTextEdit::insertFromMimeData(data);
 
-    if (data->hasImage())
+    if (data->hasImage() && !data->hasText())
         textCursor().insertImage(formatOfAttachment(attachmentOfImage(data->imageData().value<QImage>())));
     else if (const auto rich = data->hasHtml() ? QTextDocumentFragment() : richTextOf(*data); !rich.isEmpty())
         textCursor().insertFragment(rich);

@@ -4,6 +4,7 @@
 #include "tests/support/files.h"
 
 #include <QEventLoop>
+#include <gmock/gmock.h>
 
 using Controller = RunningApplication;
 
@@ -11,6 +12,13 @@ TEST_F(Controller, EveryPrimitiveHasAMethod)
 {
     EXPECT_EQ(evaluate(test::readFile(test::sourcePath("tests/class_library/primitives.qz"))),
               "IdentitySet[none]\nIdentitySet[none]");
+}
+
+TEST_F(Controller, TheLibraryStartsWithoutAComplaint)
+{
+    QZVirtualMachine::sharedInstance().compileLibrary();
+    QZVirtualMachine::sharedInstance().sendMain("applicationStart");
+    EXPECT_THAT(posted(), testing::Not(testing::ContainsRegex("WARNING|ERROR")));
 }
 
 TEST_F(Controller, DeferredWorkRunsInOrderUnlessItsTargetHasGone)
