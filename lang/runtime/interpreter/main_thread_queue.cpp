@@ -15,7 +15,8 @@ struct Invocation {
 };
 
 std::mutex gQueueMutex;
-std::deque<Invocation> gQueue;
+// Never destroyed: a shell command may end while the program does.
+std::deque<Invocation>& gQueue = *new std::deque<Invocation>;
 
 Operation takeNextOperation()
 {

@@ -1,6 +1,7 @@
-// The real `qzlang` among other programs and sockets.
+// The language among other programs and sockets.
 
 #include "platform/socket.h"
+#include "tests/lang/runtime/running_library.h"
 #include "tests/server/support/osc.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -121,4 +122,18 @@ TEST(Peers, ADisconnectFromAHandlerIsSilentAndLeavesCopiesHarmless)
     EXPECT_EQ(peer.read(1), "");
     ASSERT_TRUE(language.waitForOutput("5000"));
     EXPECT_EQ(language.stop().output, "an OSCListener\n5000\n");
+}
+
+using Connections = RunningLibrary;
+
+TEST_F(Connections, EndSilentlyWhenTheLibraryIsCompiledAgain)
+{
+    TcpPeer peer;
+    enterLanguageNow(OSAccess::Denied, [](LanguageEntry&) {
+        evaluate(R"(NetAddr("127.0.0.1", 9000).connect { "told of the end".postln })");
+    });
+    peer.accept();
+    ASSERT_TRUE(compileLibrary());
+    EXPECT_EQ(peer.read(1), "");
+    EXPECT_THAT(posted(), testing::Not(testing::HasSubstr("told of the end")));
 }
