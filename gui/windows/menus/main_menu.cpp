@@ -18,9 +18,9 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (watched != &mainMenu())
+        const auto* change = watched == &mainMenu() ? dynamic_cast<QActionEvent*>(event) : nullptr;
+        if (!change)
             return QMenuBar::eventFilter(watched, event);
-        const auto* change = static_cast<QActionEvent*>(event);
         if (event->type() == QEvent::ActionAdded)
             insertAction(change->before(), change->action());
         else if (event->type() == QEvent::ActionRemoved)
