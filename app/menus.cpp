@@ -9,6 +9,8 @@
 #include "app/editor/text_dialogs.h"
 #include "app/formats/syntax_colors.h"
 #include "gui/windows/menus/main_menu.h"
+#include "gui/windows/window/view_window.h"
+#include "lang/runtime/post/post.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -62,6 +64,14 @@ void closeKeyWindow()
 {
     if (QWidget* window = QApplication::activeWindow())
         window->close();
+}
+
+void toggleEditModeOfKeyWindow()
+{
+    if (auto* window = dynamic_cast<ViewWindow*>(QApplication::activeWindow()))
+        window->toggleUIEditMode();
+    else
+        post("This command is for the view window in front.\n");
 }
 
 void showClassBrowser()
@@ -185,6 +195,7 @@ void addWindowMenu()
         {"&Become Post Window", {}, toDocument([](MyDocument& document) { setPostWindow(&document); })},
         separator,
         {"&New View Window", {}, toProcess("newQZWindow")},
+        {"Switch &Edit Mode", {"Ctrl+Shift+E"}, toggleEditModeOfKeyWindow},
     });
 }
 

@@ -3,6 +3,8 @@
 #include "gui/views/gui_symbols.h"
 #include "gui/views/view_primitives.h"
 #include "gui/windows/menus/menu_item_primitives.h"
+#include "gui/windows/pen/pen_primitives.h"
+#include "gui/windows/window/window_primitives.h"
 #include "lang/runtime/interpreter/hooks.h"
 
 namespace {
@@ -13,6 +15,9 @@ void initGUIPrimitives()
 
     initTextWindowPrimitives();
     initTextContentPrimitives();
+    initWindowPrimitives();
+    initTextDrawingPrimitives();
+    initPenPrimitives();
     initDeferredTaskPrimitives();
     initMenuItemPrimitives();
 }

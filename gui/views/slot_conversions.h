@@ -2,7 +2,7 @@
 // answers a primitive's result code, and tests the kind and the size of the object itself.
 #pragma once
 
-#include "lang/runtime/objects/slot.h"
+#include "lang/runtime/interpreter/argument.h"
 #include "platform/desktop/graphics/font.h"
 
 // These read field by field, and stop at the first slot that is no number.
@@ -24,3 +24,26 @@ int slotGetFontDescription(kroslot slot, FontDescription* description);
 
 // Fails with primFailed when there is no such font.
 int slotGetFont(kroslot slot, std::optional<Font>* font);
+
+// Reads the kind that the variable's type names.
+template <class Variable>
+int readSlot(Argument value, Variable& variable)
+{
+    if constexpr (std::same_as<Variable, QZRect>)
+        return slotGetQZRect(value, &variable);
+    else if constexpr (std::same_as<Variable, QZPoint>)
+        return slotGetPoint(value, &variable);
+    else if constexpr (std::same_as<Variable, QZColor>)
+        return slotColorVal(value, &variable);
+    else if constexpr (std::same_as<Variable, FontDescription>)
+        return slotGetFontDescription(value, &variable);
+    else
+        return value.read(variable) ? primOk : primWrongType;
+}
+
+// Any value is a flag, and only true is true.
+inline int readSlot(Argument value, bool& flag)
+{
+    flag = value.isTrue();
+    return primOk;
+}

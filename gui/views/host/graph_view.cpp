@@ -60,12 +60,17 @@ std::optional<int> QZGraphView::popUpMenu(std::span<const std::string> items, in
     return runMenu(items, current, corner);
 }
 
+void QZGraphView::followBounds()
+{
+    if (const QZRect bounds = hostBounds(); mTopView && std::exchange(mOldBounds, bounds) != bounds)
+        mTopView->setInternalBounds(bounds);
+}
+
 void QZGraphView::drawRect(GraphicsContext& context, QZRect damage)
 {
     if (!mTopView)
         return;
-    if (const QZRect bounds = hostBounds(); std::exchange(mOldBounds, bounds) != bounds)
-        mTopView->setInternalBounds(bounds);
+    followBounds();
     const GraphicsContext::Scope scope(context);
     context.clipToRect(damage);
     mTopView->drawForHost(context, damage);

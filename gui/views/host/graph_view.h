@@ -49,6 +49,8 @@ public:
 
     // Events
 
+    // Tells the top view of a new size. Drawing begins with this.
+    void followBounds();
     void drawRect(GraphicsContext& context, QZRect damage);
 
     void keyDown(KeyStroke key);

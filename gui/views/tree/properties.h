@@ -28,22 +28,12 @@ public:
 
     VMGlobals* globals() const { return mGlobals; }
 
-    // These read the kind that the variable's type names, and answer a result code. Any value is a flag,
-    // and only true is true.
+    // Reads the kind that the variable's type names, and answers a result code.
     template <class Variable>
     int into(Variable& variable) const
     {
-        return read(variable) ? primOk : primWrongType;
+        return readSlot(*this, variable);
     }
-    int into(bool& flag) const
-    {
-        flag = isTrue();
-        return primOk;
-    }
-    int into(QZRect& rect) const { return slotGetQZRect(slot(), &rect); }
-    int into(QZPoint& point) const { return slotGetPoint(slot(), &point); }
-    int into(QZColor& color) const { return slotColorVal(slot(), &color); }
-    int into(FontDescription& font) const { return slotGetFontDescription(slot(), &font); }
 
     // A rectangle, a point or a colour fills the object that was passed. Anything else that `toSlot`
     // takes replaces it.

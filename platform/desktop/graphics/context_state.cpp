@@ -209,6 +209,11 @@ void GraphicsContext::addOval(QZRect rect)
     m->path.addOval(toQt(rect));
 }
 
+void GraphicsContext::endSubpath()
+{
+    m->path.endSubpath();
+}
+
 void GraphicsContext::closePath()
 {
     m->path.close();

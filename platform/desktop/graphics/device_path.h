@@ -32,6 +32,7 @@ public:
     void addRect(const QRectF& rect);
     void addOval(const QRectF& rect);
     void close();
+    void endSubpath() { mHasCurrentPoint = false; }
 
 private:
     QPointF currentPoint() const { return mToDevice.inverted().map(mPath.currentPosition()); }

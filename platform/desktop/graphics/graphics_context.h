@@ -69,6 +69,7 @@ public:
     void addRect(QZRect rect);
     void addOval(QZRect rect);
     void closePath();
+    void endSubpath(); // leaves it open, and without a current point
 
     // These use the path up. An empty path leaves the clip as it is.
     void drawPath(PathMode mode);

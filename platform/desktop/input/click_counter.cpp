@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 
-int ClickCounter::count(const QMouseEvent& press)
+int ClickCounter::count(const QSinglePointEvent& press)
 {
     const QPoint place = press.globalPosition().toPoint();
     const bool followsLast = press.button() == mButton
@@ -12,7 +12,7 @@ int ClickCounter::count(const QMouseEvent& press)
     if (press.type() == QEvent::MouseButtonDblClick)
         mCount = followsLast ? std::max(mCount + 1, 2) : 2;
     else
-        mCount = followsLast && mCount >= 2 ? mCount + 1 : 1;
+        mCount = followsLast && (mCount >= 2 || press.type() == QEvent::TabletPress) ? mCount + 1 : 1;
     mButton = press.button();
     mTime = press.timestamp();
     mPlace = place;

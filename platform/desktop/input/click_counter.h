@@ -1,14 +1,14 @@
-// Counts the presses of a multiple click. Qt reports only the second one as such.
+// Counts the presses of a multiple click. Qt reports only the second one as such, and none of a pen.
 #pragma once
 
 #include <QPoint>
 
-class QMouseEvent;
+class QSinglePointEvent;
 
 class ClickCounter {
 public:
     // Takes every press and double-click event, and answers 1 for a single click.
-    int count(const QMouseEvent& press);
+    int count(const QSinglePointEvent& press);
 
 private:
     int mCount = 0;
