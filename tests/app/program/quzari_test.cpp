@@ -81,3 +81,17 @@ TEST_F(Quzari, TheLanguageHearsOfSleepAndWaking)
         EXPECT_TRUE(waitForSign(sleeps ? "asleep" : "awake"));
     }
 }
+
+TEST_F(Quzari, ADocumentsBoundsAreItsFrameFromTheBottomOfTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile("CocoaDocument.current.bounds = Rect(100, 24, 500, 400)"));
+    pressKeys("KP_Enter");
+    // The test's screen is 1024 high.
+    EXPECT_TRUE(waitUntil([] {
+        const std::string facts = run({"xwininfo", "-name", "song.qz \u2014 Quzari"}).output;
+        return facts.find("+100+600") != facts.npos;
+    }));
+    pressKeys("Return");
+    evaluateByKey("(CocoaDocument.current.bounds == Rect(100, 24, 500, 400)).if(0, 1).exit");
+    EXPECT_EQ(mProgram->finish().status, 0) << mProgram->output();
+}
