@@ -6,6 +6,7 @@
 #include "gui/views/host/disposal.h"
 #include "gui/views/tree/view.h"
 #include "gui/views/view_primitives.h"
+#include "gui/windows/panels/user_panel.h"
 #include "gui/windows/window/view_window.h"
 #include "lang/compiler/library_driver.h"
 #include "lang/io/language_host.h"
@@ -138,6 +139,7 @@ void QZVirtualMachine::compileLibrary()
 
 void QZVirtualMachine::closeAllGUIWindows()
 {
+    closeAllUserPanels();
     closeAllViewWindows();
     destroyAllViews();
     clearDeferredOperations();

@@ -3,6 +3,8 @@
 #include "gui/views/gui_symbols.h"
 #include "gui/views/view_primitives.h"
 #include "gui/windows/menus/menu_item_primitives.h"
+#include "gui/windows/native/native_views.h"
+#include "gui/windows/panels/user_panel.h"
 #include "gui/windows/pen/pen_primitives.h"
 #include "gui/windows/window/window_primitives.h"
 #include "lang/runtime/interpreter/hooks.h"
@@ -20,6 +22,7 @@ void initGUIPrimitives()
     initPenPrimitives();
     initDeferredTaskPrimitives();
     initMenuItemPrimitives();
+    initUserPanelPrimitives();
 }
 
 } // namespace
@@ -28,4 +31,5 @@ void installApplicationPrimitiveHooks()
 {
     gRuntimeHooks.initGUIPrimitives = initGUIPrimitives;
     gRuntimeHooks.initQZViewPrimitives = initQZViewPrimitives;
+    registerNativeViews();
 }
