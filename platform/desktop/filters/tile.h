@@ -1,0 +1,89 @@
+// The pixels that filters compute with: premultiplied floats, in a plane whose y axis grows upwards.
+#pragma once
+
+#include "platform/desktop/graphics/geometry.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+struct Rgba {
+    float r = 0, g = 0, b = 0, a = 0;
+
+    static Rgba premultiplying(QZColor color);
+    QZColor unpremultiplied() const;
+
+    Rgba operator+(Rgba other) const { return {r + other.r, g + other.g, b + other.b, a + other.a}; }
+    Rgba operator*(float factor) const { return {r * factor, g * factor, b * factor, a * factor}; }
+};
+
+// The colour that lies `share` of the way from one to the other.
+inline Rgba mix(Rgba from, Rgba to, float share)
+{
+    return from * (1 - share) + to * share;
+}
+
+// A place in the plane. The centre of pixel (x, y) is (x + 0.5, y + 0.5).
+struct Place {
+    double x = 0, y = 0;
+};
+
+// Whole pixels, without those at `right` and `top`.
+struct PixelArea {
+    // The plane ends here, so that no sum of coordinates overflows. What reaches the edge is unbounded.
+    static constexpr int edge = 1 << 24;
+
+    int left = 0, bottom = 0, right = 0, top = 0;
+
+    static PixelArea everything() { return {-edge, -edge, edge, edge}; }
+    // The least that holds the rectangle, or all of the places that are finite.
+    static PixelArea enclosing(QZRect rect);
+    static PixelArea enclosing(std::span<const Place> places);
+
+    int width() const { return right - left; }
+    int height() const { return top - bottom; }
+    int64_t count() const { return isEmpty() ? 0 : int64_t(width()) * height(); }
+    bool isEmpty() const { return right <= left || top <= bottom; }
+    bool isUnbounded() const { return left <= -edge || bottom <= -edge || right >= edge || top >= edge; }
+    bool contains(int x, int y) const { return x >= left && x < right && y >= bottom && y < top; }
+
+    PixelArea grownBy(int dx, int dy) const { return {left - dx, bottom - dy, right + dx, top + dy}; }
+    PixelArea operator&(PixelArea other) const;
+    PixelArea operator|(PixelArea other) const;
+    bool operator==(const PixelArea&) const = default;
+
+    template <class Visit>
+    void forEach(Visit visit) const
+    {
+        for (int y = bottom; y < top; ++y)
+            for (int x = left; x < right; ++x)
+                visit(x, y);
+    }
+};
+
+// The pixels of an area, row by row from the bottom.
+class Tile {
+public:
+    static constexpr int64_t mostPixels = 1 << 26;
+
+    // Transparent. Throws std::bad_alloc for more than `mostPixels`.
+    explicit Tile(PixelArea area);
+
+    PixelArea area() const { return mArea; }
+    std::span<Rgba> pixels() { return mPixels; }
+    std::span<const Rgba> pixels() const { return mPixels; }
+    Rgba& at(int x, int y) { return mPixels[indexOf(x, y)]; }
+    const Rgba& at(int x, int y) const { return mPixels[indexOf(x, y)]; }
+
+    // Between the four nearest pixels; those outside the tile are transparent.
+    Rgba sample(Place place) const;
+
+    // Takes over the pixels that the two have in common.
+    void paste(const Tile& other);
+
+private:
+    size_t indexOf(int x, int y) const { return size_t(y - mArea.bottom) * mArea.width() + (x - mArea.left); }
+
+    PixelArea mArea;
+    std::vector<Rgba> mPixels;
+};

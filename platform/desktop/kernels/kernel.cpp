@@ -1,0 +1,198 @@
+#include "platform/desktop/kernels/kernel.h"
+
+#include "foundation/numeric.h"
+#include "platform/desktop/kernels/gl_context.h"
+#include "platform/desktop/kernels/kernel_source.h"
+
+namespace {
+
+// One triangle that covers the whole target.
+constexpr std::string_view vertexShader = R"(#version 330 core
+void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0); }
+)";
+
+constexpr const char* noOpenGL = "OpenGL 3.3 is not available";
+constexpr const char* tooLarge = "an image is too large";
+
+using LogGetter = void (*)(GLuint, GLsizei, GLsizei*, GLchar*);
+
+std::string logOf(GLuint object, LogGetter getLog)
+{
+    char text[2048] = "";
+    getLog(object, sizeof text, nullptr, text);
+    return text;
+}
+
+// Answers the compiler's remarks.
+std::string attachShader(GLuint program, GLenum stage, std::string_view text)
+{
+    const GLuint shader = glCreateShader(stage);
+    const GLchar* start = text.data();
+    const GLint length = GLint(text.size());
+    glShaderSource(shader, 1, &start, &length);
+    glCompileShader(shader);
+    glAttachShader(program, shader);
+    const std::string remarks = logOf(shader, glGetShaderInfoLog);
+    glDeleteShader(shader); // it lives as long as the program
+    return remarks;
+}
+
+GLuint linkProgram(std::string_view fragmentShader)
+{
+    const GLuint program = glCreateProgram();
+    attachShader(program, GL_VERTEX_SHADER, vertexShader);
+    std::string remarks = attachShader(program, GL_FRAGMENT_SHADER, fragmentShader);
+    glLinkProgram(program);
+    GLint isLinked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &isLinked);
+    if (isLinked)
+        return program;
+    remarks += logOf(program, glGetProgramInfoLog);
+    glDeleteProgram(program);
+    throw KernelError(remarks);
+}
+
+// One application of a program, with the OpenGL objects that it needs.
+class Pass {
+public:
+    explicit Pass(GLuint program) : mProgram(program)
+    {
+        glUseProgram(program);
+        glGenFramebuffers(1, &mFramebuffer);
+        glGenVertexArrays(1, &mVertices);
+    }
+    Pass(const Pass&) = delete;
+    Pass& operator=(const Pass&) = delete;
+
+    ~Pass()
+    {
+        glDeleteTextures(GLsizei(mTextures.size()), mTextures.data());
+        glDeleteVertexArrays(1, &mVertices);
+        glDeleteFramebuffers(1, &mFramebuffer);
+        glUseProgram(0);
+    }
+
+    // False if the value does not suit the type.
+    bool setUniform(const std::string& name, std::string_view type, const FilterValue& value)
+    {
+        if (const auto* image = std::get_if<CIImage>(&value))
+            return type == "sampler" && setSampler(name, *image);
+        if (const auto* number = std::get_if<float>(&value))
+            return setNumber(locationOf(name), type, *number);
+        if (const auto* vector = std::get_if<Vector4>(&value))
+            return setVector(locationOf(name), type, *vector);
+        const auto* color = std::get_if<QZColor>(&value);
+        if (!color || (type != "__color" && type != "vec4"))
+            return false;
+        const auto [r, g, b, a] = Rgba::premultiplying(*color);
+        return setVector(locationOf(name), "vec4", {r, g, b, a});
+    }
+
+    Tile draw(PixelArea domain)
+    {
+        Tile result(domain);
+        glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, addTexture(result), 0);
+        glViewport(0, 0, domain.width(), domain.height());
+        glUniform2f(locationOf("qzOrigin"), float(domain.left), float(domain.bottom));
+        glBindVertexArray(mVertices);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glReadPixels(0, 0, domain.width(), domain.height(), GL_RGBA, GL_FLOAT, result.pixels().data());
+        if (glGetError() != GL_NO_ERROR)
+            throw KernelError("OpenGL could not run the kernel");
+        return result;
+    }
+
+private:
+    GLint locationOf(const std::string& name) const { return glGetUniformLocation(mProgram, name.c_str()); }
+
+    static bool setNumber(GLint location, std::string_view type, float number)
+    {
+        if (type == "float" || type == "bool")
+            glUniform1f(location, number);
+        else if (type == "int")
+            glUniform1i(location, toInt32(number));
+        else
+            return false;
+        return true;
+    }
+
+    static bool setVector(GLint location, std::string_view type, const Vector4& vector)
+    {
+        const auto set = type == "vec2" ? glUniform2fv : type == "vec3" ? glUniform3fv : glUniform4fv;
+        if (type != "vec2" && type != "vec3" && type != "vec4")
+            return false;
+        set(location, 1, vector.data());
+        return true;
+    }
+
+    bool setSampler(const std::string& name, const CIImage& image)
+    {
+        const QZRect extent = image.extent();
+        glUniform1i(locationOf(name + ".pixels"), GLint(mTextures.size()));
+        glUniform4f(locationOf(name + ".extent"), extent.x, extent.y, extent.width, extent.height);
+        addTexture(image.render(image.area()));
+        return true;
+    }
+
+    // Each texture has a unit of its own, and is transparent beyond its edges.
+    GLuint addTexture(const Tile& tile)
+    {
+        glActiveTexture(GLenum(GL_TEXTURE0 + mTextures.size()));
+        glGenTextures(1, &mTextures.emplace_back());
+        glBindTexture(GL_TEXTURE_2D, mTextures.back());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, tile.area().width(), tile.area().height(), 0, GL_RGBA, GL_FLOAT,
+                     tile.pixels().data());
+        if (glGetError() != GL_NO_ERROR)
+            throw KernelError(tooLarge);
+        return mTextures.back();
+    }
+
+    GLuint mProgram, mFramebuffer = 0, mVertices = 0;
+    std::vector<GLuint> mTextures;
+};
+
+} // namespace
+
+std::unique_ptr<Kernel> Kernel::compile(std::string_view text)
+{
+    KernelSource source(text);
+    const GLContextScope context;
+    if (!context)
+        throw KernelError(noOpenGL);
+    const GLuint program = linkProgram(source.fragmentShader);
+    if (source.hasKernel)
+        return std::unique_ptr<Kernel>(new Kernel(program, std::move(source.parameterTypes)));
+    glDeleteProgram(program);
+    return nullptr;
+}
+
+Kernel::~Kernel()
+{
+    if (const GLContextScope context; context)
+        glDeleteProgram(mProgram);
+}
+
+CIImage Kernel::apply(std::span<const FilterValue> arguments, PixelArea domain) const
+{
+    if (arguments.size() != mParameterTypes.size()) {
+        throw KernelError("expects " + std::to_string(mParameterTypes.size()) + " arguments, not "
+                          + std::to_string(arguments.size()));
+    }
+    const GLContextScope context;
+    if (!context)
+        throw KernelError(noOpenGL);
+    try {
+        Pass pass(mProgram);
+        for (size_t i = 0; i < arguments.size(); ++i) {
+            if (!pass.setUniform(KernelSource::uniformName(i), mParameterTypes[i], arguments[i]))
+                throw KernelError("argument " + std::to_string(i) + " is no " + mParameterTypes[i]);
+        }
+        return CIImage(pass.draw(domain));
+    } catch (const std::bad_alloc&) {
+        throw KernelError(tooLarge);
+    }
+}
