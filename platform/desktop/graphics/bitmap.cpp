@@ -14,7 +14,7 @@ constexpr int64_t mostPixels = 1 << 28;
 
 Bitmap::Bitmap(int width, int height) : mImage(std::make_unique<QImage>())
 {
-    if (width > longestSide || height > longestSide || int64_t(width) * height > mostPixels)
+    if (!isPossibleSize(width, height))
         return;
     *mImage = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     clear();
@@ -23,6 +23,12 @@ Bitmap::Bitmap(int width, int height) : mImage(std::make_unique<QImage>())
 Bitmap::Bitmap(Bitmap&&) noexcept = default;
 Bitmap& Bitmap::operator=(Bitmap&&) noexcept = default;
 Bitmap::~Bitmap() = default;
+
+bool Bitmap::isPossibleSize(int width, int height)
+{
+    return std::min(width, height) >= 1 && std::max(width, height) <= longestSide
+           && int64_t(width) * height <= mostPixels;
+}
 
 bool Bitmap::isValid() const
 {

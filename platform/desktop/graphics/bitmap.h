@@ -15,6 +15,8 @@ public:
     Bitmap& operator=(Bitmap&&) noexcept;
     ~Bitmap();
 
+    static bool isPossibleSize(int width, int height);
+
     bool isValid() const;
     int width() const;
     int height() const;

@@ -164,6 +164,17 @@ void GraphicsContext::drawImage(const QImage& image, QZRect destination, QZRect 
     }
 }
 
+void GraphicsContext::tileImage(const QImage& image, QZRect destination, QZSize tileSize)
+{
+    if (image.isNull() || !isDrawable(toQt(destination.origin())) || !m->state.transform.isInvertible())
+        return;
+    const QTransform placement(double(tileSize.width) / image.width(), 0, 0,
+                               double(tileSize.height) / image.height(), destination.x, destination.y);
+    QBrush brush(image);
+    brush.setTransform(placement * m->state.transform);
+    m->fill(m->outline(destination), brush);
+}
+
 void GraphicsContext::Private::drawText(std::string_view text, QZRect rect, int flags, const Font& font,
                                         QZColor color)
 {

@@ -84,6 +84,7 @@ public:
     void fillRect(QZRect rect, QZColor color);
     void clearRect(QZRect rect);
     void drawImage(const QImage& image, QZRect destination, QZRect source);
+    void tileImage(const QImage& image, QZRect destination, QZSize tileSize); // from the top left corner
 
     // UTF-8 text, by its top left corner, or wrapped to a rectangle and clipped to it.
     void drawText(std::string_view text, QZPoint corner, const Font& font, QZColor color);

@@ -1,0 +1,24 @@
+#include "platform/desktop/file_url.h"
+
+#include "platform/desktop/graphics/qt_conversions.h"
+
+#include <QUrl>
+#include <sys/stat.h>
+
+std::optional<std::string> pathOfFileURL(std::string_view url)
+{
+    if (url.starts_with('/'))
+        return std::string(url);
+    QUrl parsed(toQt(url));
+    if (parsed.host() == "localhost")
+        parsed.setHost({});
+    if (!parsed.isLocalFile() || !parsed.host().isEmpty())
+        return std::nullopt;
+    return parsed.toLocalFile().toStdString();
+}
+
+bool isRegularFile(const std::string& path)
+{
+    struct stat status;
+    return path.find('\0') == path.npos && stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+}

@@ -1,0 +1,50 @@
+// Plays a movie's sound on the default audio output. The main thread decodes a little ahead into a ring, and
+// the audio thread only copies from it.
+#pragma once
+
+#include "foundation/fifo.h"
+#include "platform/audio/audio_device.h"
+#include "platform/desktop/movies/movie.h"
+#include "platform/desktop/movies/playhead.h"
+
+class MovieSound final : private AudioClient {
+public:
+    // Null when there is no output.
+    static std::unique_ptr<MovieSound> open();
+
+    void setGain(float gain) { mGain = gain; }
+
+    // Both discard what is waiting in the ring.
+    void playFrom(const Playhead& playhead);
+    void stop();
+
+    // Fills the ring. Unless it is called again within `secondsAhead`, the sound falls behind.
+    void feed(const Movie& movie);
+    double secondsAhead() const;
+
+private:
+    static constexpr int blockFrames = 256, ringBlocks = 64;
+
+    struct Block {
+        unsigned run = 0; // which call of `playFrom` it belongs to
+        std::array<std::array<float, 2>, blockFrames> frames{};
+    };
+
+    MovieSound() = default;
+    Block nextBlock(const Movie& movie);
+    std::array<float, 2> nextFrame(unsigned run);
+    void process(const AudioCycle& cycle) override;
+    void deviceLost() override {}
+
+    std::optional<Playhead> mPlayhead;
+    std::optional<Block> mWaiting; // for room in the ring
+
+    QZ_FIFO<Block, ringBlocks> mRing;
+    std::atomic<unsigned> mRun = 0;
+    std::atomic<float> mGain = 1;
+
+    Block mPlaying; // the audio thread's
+    int mFramesPlayed = blockFrames;
+
+    std::unique_ptr<AudioDevice> mDevice; // last, so that it stops first
+};
