@@ -7,6 +7,8 @@
 #include "gui/windows/panels/user_panel.h"
 #include "gui/windows/pen/pen_primitives.h"
 #include "gui/windows/window/window_primitives.h"
+#include "gui/windows/images/image_primitives.h"
+#include "gui/windows/media/media_views.h"
 #include "lang/runtime/interpreter/hooks.h"
 
 namespace {
@@ -23,6 +25,8 @@ void initGUIPrimitives()
     initDeferredTaskPrimitives();
     initMenuItemPrimitives();
     initUserPanelPrimitives();
+    initQZImagePrimitives();
+    registerMediaViews();
 }
 
 } // namespace

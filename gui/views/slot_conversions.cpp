@@ -2,7 +2,9 @@
 
 #include "gui/views/gui_symbols.h"
 #include "lang/runtime/interpreter/argument.h"
+#include "lang/runtime/objects/creation.h"
 #include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/vm_globals.h"
 
 namespace {
 
@@ -67,6 +69,12 @@ int setSlotPoint(kroslot slot, QZPoint point)
 int setSlotColor(kroslot slot, QZColor color)
 {
     return writeNumbers(slot, s_color, {color.red, color.green, color.blue, color.alpha});
+}
+
+KroObject* newKroColor(VMGlobals* g, QZColor color)
+{
+    KroObject* object = s_color->classobj ? instantiateObject(g->gc, s_color->classobj, 0, false, false) : nullptr;
+    return setSlotColor(kroslot::objectOrNil(object), color) == primOk ? object : nullptr;
 }
 
 int slotGetFontDescription(kroslot slot, FontDescription* description)

@@ -5,6 +5,8 @@
 #include "lang/runtime/interpreter/argument.h"
 #include "platform/desktop/graphics/font.h"
 
+struct VMGlobals;
+
 // These read field by field, and stop at the first slot that is no number.
 int slotGetQZRect(kroslot slot, QZRect* rect);
 int slotGetPoint(kroslot slot, QZPoint* point);
@@ -14,6 +16,9 @@ int slotColorVal(kroslot slot, QZColor* color);
 int setSlotRect(kroslot slot, QZRect rect);
 int setSlotPoint(kroslot slot, QZPoint point);
 int setSlotColor(kroslot slot, QZColor color);
+
+// Made without collecting. Null when the class library has no usable Color.
+KroObject* newKroColor(VMGlobals* g, QZColor color);
 
 // What a QZFont holds. The name may be a String or a Symbol.
 struct FontDescription {

@@ -184,6 +184,7 @@ private:
     int setResize(PropertyValue value);
     int getResize(PropertyValue target);
     int setBackground(PropertyValue value);
+    int setBackgroundImage(PropertyValue value);
     int setDragLabel(PropertyValue value);
 
     Rooted mObj;

@@ -1,4 +1,5 @@
 // The properties that every view has.
+#include "gui/views/images/image_background.h"
 #include "gui/views/tree/top_view.h"
 
 #include <utility>
@@ -73,6 +74,14 @@ int QZView::setBackground(PropertyValue value)
     return primOk;
 }
 
+int QZView::setBackgroundImage(PropertyValue value)
+{
+    if (int failure = slotBackgroundImageVal(value, &mBackgroundImage))
+        return failure;
+    refresh();
+    return primOk;
+}
+
 int QZView::setDragLabel(PropertyValue value)
 {
     if (!value.isNil() && !value.asString())
@@ -95,6 +104,7 @@ int QZView::setProperty(std::string_view name, PropertyValue value)
         {"minHeight", callMember<&QZView::setLayoutLimit<&Layout::mMinHeight>>},
         {"maxHeight", callMember<&QZView::setLayoutLimit<&Layout::mMaxHeight>>},
         {"background", callMember<&QZView::setBackground>},
+        {"backgroundImage", callMember<&QZView::setBackgroundImage>},
         {"focusColor", storeAndRefresh<&QZView::mFocusColor>},
         {"dragLabel", callMember<&QZView::setDragLabel>},
     };

@@ -67,10 +67,9 @@ public:
     void unlockFocus();
     bool isFocused() const;
 
-    // Into the current graphics context, from a rectangle of the picture's pixels. Tiles are always laid over
-    // what is there.
-    void drawInQZRect(QZRect destination, QZRect source, CompositingOperation operation, float fraction);
-    void tileInQZRect(QZRect destination, QZRect source, float fraction);
+    // `source` is a rectangle of the picture's pixels. Tiles are always laid over what is there.
+    void drawInQZRect(GraphicsContext& context, QZRect destination, QZRect source, CompositingOperation operation, float fraction);
+    void tileInQZRect(GraphicsContext& context, QZRect destination, QZRect source, float fraction);
 
 private:
     QZImage();

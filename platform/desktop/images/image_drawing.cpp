@@ -5,7 +5,6 @@
 #include "platform/desktop/graphics/qt_conversions.h"
 #include "platform/desktop/images/image.h"
 #include "platform/desktop/images/raster.h"
-#include "platform/desktop/system_log.h"
 
 #include <QPainter>
 
@@ -39,16 +38,12 @@ void QZImage::applyInterpolation(GraphicsContext& context) const
         context.style().smoothImages = mInterpolation != Interpolation::nearest;
 }
 
-void QZImage::drawInQZRect(QZRect destination, QZRect source, CompositingOperation operation, float fraction)
+void QZImage::drawInQZRect(GraphicsContext& context, QZRect destination, QZRect source, CompositingOperation operation, float fraction)
 {
-    GraphicsContext* context = GraphicsContext::current();
-    if (!context)
-        return systemLog("QZImage DrawAtPoint Failed retrieving valid GraphicsContext");
-
-    const GraphicsContext::Scope scope(*context);
+    const GraphicsContext::Scope scope(context);
     if (!isAccelerated())
-        applyInterpolation(*context);
-    PaintStyle& style = context->style();
+        applyInterpolation(context);
+    PaintStyle& style = context.style();
     style.blendMode = blendModeOf(operation);
 
     // The context's alpha weakens the whole operation, which is the same as a fainter source only for this one.
@@ -57,17 +52,16 @@ void QZImage::drawInQZRect(QZRect destination, QZRect source, CompositingOperati
         style.alpha *= clipToUnit(fraction);
     else if (!(fraction >= 1))
         picture = cutOut(picture, fromQt(QRectF(picture.rect())), fraction);
-    context->drawImage(picture, destination, source);
+    context.drawImage(picture, destination, source);
 }
 
-void QZImage::tileInQZRect(QZRect destination, QZRect source, float fraction)
+void QZImage::tileInQZRect(GraphicsContext& context, QZRect destination, QZRect source, float fraction)
 {
-    GraphicsContext* context = GraphicsContext::current();
-    if (!context || !(source.width >= 1 && source.height >= 1 && destination.width > 0 && destination.height > 0))
+    if (!(source.width >= 1 && source.height >= 1 && destination.width > 0 && destination.height > 0))
         return;
 
     // No more of a tile can show than the destination holds.
     source.width = std::min(source.width, std::ceil(destination.width));
     source.height = std::min(source.height, std::ceil(destination.height));
-    context->tileImage(cutOut(nsimage(), source, fraction), destination, source.size());
+    context.tileImage(cutOut(nsimage(), source, fraction), destination, source.size());
 }

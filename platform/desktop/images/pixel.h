@@ -29,22 +29,25 @@ struct Pixel {
         };
         return int32_t(plain(red) << 24 | plain(green) << 16 | plain(blue) << 8 | alpha);
     }
-
-    // What lies outside 0..1 is clipped, and a NaN is 0.
-    static uint8_t sampleOf(float component) { return component > 0 ? uint8_t(std::min(component, 1.0f) * 255 + 0.5f) : 0; }
-
-    static Pixel fromColor(QZColor color)
-    {
-        return fromPacked(int32_t(uint32_t(sampleOf(color.red)) << 24 | sampleOf(color.green) << 16
-                                  | sampleOf(color.blue) << 8 | sampleOf(color.alpha)));
-    }
-
-    QZColor color() const
-    {
-        const auto component = [all = packed()](int shift) { return float(all >> shift & 0xFF) / 255; };
-        return {component(24), component(16), component(8), component(0)};
-    }
 };
+
+// What lies outside 0..1 is clipped, and a NaN is 0.
+inline uint8_t sampleOf(float component)
+{
+    return component > 0 ? uint8_t(std::min(component, 1.0f) * 255 + 0.5f) : 0;
+}
+
+inline int32_t packColor(QZColor color)
+{
+    return int32_t(uint32_t(sampleOf(color.red)) << 24 | sampleOf(color.green) << 16 | sampleOf(color.blue) << 8
+                   | sampleOf(color.alpha));
+}
+
+inline QZColor unpackColor(int32_t packed)
+{
+    const auto component = [&](int shift) { return float(packed >> shift & 0xFF) / 255; };
+    return {component(24), component(16), component(8), component(0)};
+}
 
 // In whole pixels, with y counted from the top row.
 struct PixelRect {

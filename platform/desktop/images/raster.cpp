@@ -14,8 +14,8 @@ QImage noRaster()
 // A filter may push a colour beyond its alpha, which no premultiplied pixel can hold.
 Pixel quantized(Rgba pixel)
 {
-    const uint8_t alpha = Pixel::sampleOf(pixel.a);
-    const auto sample = [&](float component) { return std::min(Pixel::sampleOf(component), alpha); };
+    const uint8_t alpha = sampleOf(pixel.a);
+    const auto sample = [&](float component) { return std::min(sampleOf(component), alpha); };
     return {sample(pixel.r), sample(pixel.g), sample(pixel.b), alpha};
 }
 
