@@ -169,6 +169,17 @@ KroObject* identDictOrNull(kroslot slot)
     return object && isKindOf(object, class_identdict) ? object : nullptr;
 }
 
+KroObject* newIdentDict(VMGlobals* g)
+{
+    constexpr int firstTableSize = 4;
+    if (!class_identdict)
+        return nullptr;
+    KroObject* dict = instantiateObject(g->gc, class_identdict, 0, false, false);
+    dict->slots()[ivxIdentDict_array] = kroslot::object(instantiateObject(g->gc, class_array, firstTableSize, true, false));
+    dict->slots()[ivxIdentDict_size] = kroslot::integer(0);
+    return dict;
+}
+
 KroObject* pairTableOf(const KroObject* dict)
 {
     return Argument(dict->slots()[ivxIdentDict_array]).asArray();

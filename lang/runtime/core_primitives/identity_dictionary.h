@@ -16,6 +16,9 @@ bool initPatterns();
 // Null unless the slot holds an IdentityDictionary. The functions below take only what this answered.
 KroObject* identDictOrNull(kroslot slot);
 
+// Empty, and made without collecting. Null when the class library has no such class.
+KroObject* newIdentDict(VMGlobals* g);
+
 // Null when the dictionary's `array` is no Array.
 KroObject* pairTableOf(const KroObject* dict);
 

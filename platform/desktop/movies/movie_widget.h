@@ -1,0 +1,43 @@
+// Shows a movie player's picture, stretched, above a controller bar: a button to play and stop, a track, and
+// two buttons to step. Dragging on the track moves through the movie, and with Shift selects. The space bar
+// and the left and right arrows do what the buttons do.
+#pragma once
+
+#include "platform/desktop/movies/movie_player.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+class MovieWidget : public QWidget {
+public:
+    MovieWidget();
+
+    // For a command: the widget catches up with it when control returns to the event loop.
+    MoviePlayer& player();
+    MovieTime time() const { return mPlayer.time(); }
+
+    // With `adjustsSize` the picture keeps its size, and the widget grows or shrinks.
+    void showController(bool shows, bool adjustsSize);
+
+    QSizeF sizeForMagnification(float magnification) const;
+
+private:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    void tick();
+    void togglePlaying();
+    int barHeight() const;
+    void paintBar(QPainter& painter) const;
+
+    MoviePlayer mPlayer;
+    QTimer mTimer;
+    QElapsedTimer mSinceTick;
+    bool mShowsController = true;
+    bool mIsOnTrack = false;         // the mouse was pressed there
+    std::optional<MovieTime> mAnchor; // of the selection being dragged
+};
