@@ -142,5 +142,6 @@ void initQZImagePrimitives()
     });
     initImageDrawingPrimitives();
     initImagePixelPrimitives();
+    initImageCapturePrimitive();
     initImageFilterPrimitives();
 }

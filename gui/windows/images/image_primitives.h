@@ -10,6 +10,7 @@ void initQZImagePrimitives();
 
 void initImageDrawingPrimitives();
 void initImagePixelPrimitives();
+void initImageCapturePrimitive();
 void initImageFilterPrimitives();
 
 using ImageHandler = int (*)(PrimitiveCall&, QZImage&);

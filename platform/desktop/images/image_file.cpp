@@ -3,6 +3,7 @@
 #include "platform/desktop/codecs/still_codecs.h"
 #include "platform/desktop/file_url.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>

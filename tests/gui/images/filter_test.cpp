@@ -1,0 +1,159 @@
+#include "tests/gui/images/small_pictures.h"
+
+#include <gmock/gmock.h>
+
+using testing::AllOf;
+using testing::EndsWith;
+using testing::StartsWith;
+
+class Filters : public SmallPictures {
+protected:
+    void SetUp() override
+    {
+        SmallPictures::SetUp();
+        run("a = " + image("RG/BW"));
+    }
+
+    std::string postedAndCode(const std::string& code) { return evaluate("try { " + code + "; 0 } { |e| e.code }"); }
+};
+
+TEST_F(Filters, ChangePixels)
+{
+    run("k = " + image("K./.K") + "; g = " + image("BR"));
+    const std::pair<std::string, const char*> cases[] = {
+        {"k.filtered(\\CIColorInvert)", "W./.W"},
+        {"a.filtered(\\CIColorControls, [brightness: 1])", "WW/WW"},
+        {"a.filtered(\\CIHueAdjust, [angle: 2pi / 3])", "GB/RW"},
+        {"a.filtered(\\CIColorMatrix, [aVector: [1], biasVector: [0, 0, -1]])", "R./.?"},
+        {"a.filtered(\\CIThreshold, [level: 0.5])", "KW/KW"},
+        {"a.filtered(\\CIMonochrome, [color: Color.black])", "KK/KK"},
+        {image("KW") + ".filtered(\\CIColorMap, [gradientImage: g])", "BR"},
+        {"a.filtered(\\CICrop, [rectangle: [1, 1, 5, 5]])", "G"},
+        {"a.filtered(\\CIAffineTransform, [transform: [7, 7, 1, 1, pi / 2]])", "GW/RB"},
+        {"a.filtered(\\CIFlip, [horizontal: 0, vertical: 0.1])", "BW/RG"},
+        {"a.filtered(\\CIRoll, [offset: [3, -1]])", "WB/GR"},
+        {"a.filtered(\\CIPixellate, [scale: 2])", "GG/GG"},
+        {"k.filtered(\\CISourceOver, [backgroundImage: a])", "KG/BK"},
+        {"k.filtered(\\CIDissolve, [targetImage: a, time: 5])", "RG/BW"},
+        {"a.filteredBy([QZImageFilter(\\CICheckerboard, [width: 1])], Rect(0, 0, 3, 2))", "KWK/WKW"},
+        {"a.filteredBy([QZImageFilter(\\CIFlip), QZImageFilter(\\CIColorInvert).enabled_(false),"
+         "QZImageFilter(\\CIRoll).set(\\offset, [0, 1])])",
+         "WB/GR"},
+    };
+    for (const auto& [code, expected] : cases)
+        EXPECT_EQ(pictureOf(code), expected) << code;
+    EXPECT_EQ(pictureOf("a"), "RG/BW");
+}
+
+TEST_F(Filters, ABlurGrowsTheImageUnlessItIsCropped)
+{
+    run("b = " + image("W") + "; f = [QZImageFilter(\\CIBoxBlur, [radius: 1])]");
+    EXPECT_EQ(evaluate("b.copy.filterBy(f, b.bounds).width"), "1");
+    EXPECT_EQ(evaluate("b.copy.filterBy(f).width"), "3");
+    EXPECT_EQ(evaluate("b.filter(\\CIBoxBlur, [radius: 1]); [b.width, b.accelerated]"), "[3, false]");
+    EXPECT_EQ(pixel("b.pixelAt(0, 2)"), 0xFFFFFF00 + 255 / 9);
+    EXPECT_EQ(evaluate("a.filtered(\\CIConstantColor).bounds"), "Rect(0, 0, 4096, 4096)");
+}
+
+TEST_F(Filters, NeitherRepresentationLosesWhatTheOtherWasGiven)
+{
+    for (const std::string accelerated : {"false", "true"}) {
+        run("b = a.copy.accelerated_(" + accelerated + ")");
+        EXPECT_EQ(pictureOf("b.filter(\\CIFlip).setPixels(Int32Array[255], Rect(0, 0, 1, 1))"), "KR/WB");
+        EXPECT_EQ(pictureOf("b.draw { Pen.clearRect(Rect(0, 1, 1, 1)) }.filter(\\CIFlip)"), "RK/B.");
+    }
+}
+
+TEST_F(Filters, EveryOneSurvivesWildSettingsAndEndlessRepetition)
+{
+    EXPECT_EQ(evaluate(R"(QZImageFilter.names.do { |name|
+        [0, -1, 1e30, 0 / 0, 1e-30].do { |x|
+            var filter = QZImageFilter(name), pairs = filter.attributes, all = [x, x, x, x];
+            var values = IdentityDictionary.newFromPairs([NSNumber: x, CIVector: all, NSAffineTransform: all,
+                CIColor: Color(*all), NSColor: Color(*all), CIImage: a]);
+            (pairs.size div: 2).do { |i| filter.set(pairs[2 * i], values[pairs[2 * i + 1]]) };
+            try { a.filteredBy([filter], Rect(0, 0, 4, 4)).sync };
+            try { a.filteredBy([QZImageFilter(\CICheckerboard), filter], Rect(0, 0, 4, 4)).sync };
+        }
+    }; nil)").find("bad (nil)"), std::string::npos);
+    EXPECT_EQ(pictureOf("5000.do { a.filter(\\CISourceOver, [backgroundImage: a]) }; a"), "RG/BW");
+}
+
+TEST_F(Filters, DescribeThemselves)
+{
+    EXPECT_EQ(evaluate("QZImageFilter.names(\\blur).join(\" \")"), "CIGaussianBlur CIBoxBlur");
+    EXPECT_EQ(evaluate("QZImageFilter(\"CIMonochrome\").attributes.join(\" \")"), "color NSColor intensity NSNumber");
+    const std::tuple<std::string, std::string, const char*> ranges[] = {
+        {"CIFlip", "horizontal", "[false, true, true]"},
+        {"CIPixellate", "scale", "[1, 100, 8]"},
+        {"CIThreshold", "level", "[0, 1, nil]"},
+        {"CITwirl", "center", "[nil, nil, [100, 100]]"},
+        {"CILamp", "position", "[nil, nil, [100, 100, 150]]"},
+        {"CILamp", "color", "[Color(0, 0, 0, 1), Color(1, 1, 1, 1), Color(1, 1, 1, 1)]"},
+        {"CIAffineTransform", "transform", "nil"},
+        {"CICrop", "size", "QZImageFilter : no attributes named size found !\nnil"},
+    };
+    for (const auto& [name, attribute, expected] : ranges)
+        EXPECT_EQ(evaluate("QZImageFilter(\\" + name + ").rangeOf(\\" + attribute + ")"), expected);
+}
+
+TEST_F(Filters, RefuseWhatTheyCannotUse)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"QZImageFilter.names(\"blur\")", 5002},
+        {"QZImageFilter.names(\\nothing)", 5000},
+        {"a.filter(\\Nothing)", 5000},
+        {"a.filter(\\CIThreshold)", 5000},
+        {"a.filter(\\CICrop, [rectangle: [5, 5, 1, 1]])", 5000},
+        {"a.filter(\\CIFlip, [\"vertical\", true])", 5002},
+        {"a.filterBy([QZImageFilter(\\CIFlip), 3])", 5002},
+        {"a.filterBy([QZImageFilter(\\CIFlip), QZImageFilter(\\Nothing)])", 5000},
+        {"a.filterBy([], 3)", 5002},
+        {"QZImageFilter(\\CIFlip).prRangeOf(\\vertical, [1, 2])", 5002},
+        {"QZImageFilter(\\CIFlip).prRangeOf(\\vertical, #[1, 2, 3])", 5005},
+        {"a.process(a)", 5002},
+    };
+    for (const auto& [code, failure] : cases)
+        EXPECT_EQ(failureOf(code), failure) << code;
+    EXPECT_EQ(pictureOf("a"), "RG/BW");
+
+    EXPECT_EQ(postedAndCode("a.filter(\\CIFlip, [size: 1, horizontal: nil, vertical: true, \\odd])"),
+              "Error: bad (nil) slot value for key inputSize, NSObject conversion failed for class nil !"
+              "Error: bad (nil) slot value for key inputHorizontal, NSObject conversion failed for class NSNumber !0");
+    EXPECT_EQ(pictureOf("a"), "WB/GR");
+}
+
+TEST_F(Filters, AKernelTakesEveryKindOfArgument)
+{
+    run(R"(k = QZImageKernel("// kernel vec4 commentedOut(float x)
+        kernel vec4 shift(sampler picture, vec2 by, const __color fill, bool fills, int gain, float level) {
+            vec4 pixel = sample(picture, samplerCoord(picture) - by);
+            bool isTopRow = destCoord().y > samplerExtent(picture).w - 1.0;
+            return pixel.a == 0.0 && fills && isTopRow ? fill * float(gain) * level : pixel;
+        }", [a, [1, 0], Color.black, true, 4, 0.25]))");
+    EXPECT_EQ(pictureOf("a.processed(k)"), "KR/.B");
+    EXPECT_EQ(pictureOf("a.process(k, Rect(1, 0, 1, 2))"), "R/B");
+}
+
+TEST_F(Filters, AKernelSaysWhatIsWrongWithIt)
+{
+    run("k = QZImageKernel(\"kernel vec4 gray(float level) { return vec4(level); }\").compile");
+    EXPECT_THAT(postedAndCode("k.source = \"kernel vec4 f() { return oops; }\""),
+                AllOf(StartsWith("Error: Failed creating valid Kernel from shader string !!\n"), EndsWith("5000")));
+    EXPECT_EQ(postedAndCode("k.source = \"float f() { return 1.0; }\""), "Error: Failed retrieving valid CIKernel !5000");
+    EXPECT_EQ(postedAndCode("k.source = 3"), "Error: Kernel string command does not seem valid !\n5000");
+    EXPECT_EQ(postedAndCode("a.process(k)"), "Error: QZImageKernel expects 1 arguments, not 0\n5000");
+    EXPECT_EQ(postedAndCode("a.process(k.arguments_([a]))"), "Error: QZImageKernel argument 0 is no float\n5000");
+    EXPECT_EQ(postedAndCode("a.process(k.arguments_([Point(1, 1)]))"), "Non supported type of class: Point5000");
+    EXPECT_EQ(pictureOf("a"), "RG/BW");
+    EXPECT_EQ(pictureOf("a.process(k.arguments_([1]))"), "WW/WW");
+}
+
+TEST_F(Filters, RunOnAClockWhileAViewShowsTheImage)
+{
+    run("t.backgroundImage = a; n = 0; k = QZImageKernel(\"kernel vec4 same(sampler s) { return sample(s, "
+        "samplerCoord(s)); }\", [a]).compile;"
+        "Routine { 51.do { a.filter(\\CIFlip).process(k); n = n + 1; 0.001.yield } }.play(SystemClock)");
+    ASSERT_TRUE(runUntil([&] { return letterOf(pixelAt(0, 0)) != '?' && evaluate("n") == "51"; }));
+    EXPECT_EQ(pictureOf("a"), "GR/WB");
+}
