@@ -14,6 +14,7 @@
 namespace {
 
 constexpr float highestFrameRate = 60, lowestFrameRate = 0.001f;
+constexpr int longestSide = 8192; // the scene is rendered whole, also where it cannot be seen
 constexpr const char* imageProviderName = "input";
 
 // An image's URL is image://input/KEY/COUNT. The count keeps an earlier image from being taken from the cache.
@@ -43,6 +44,7 @@ bool isWrittenInQml(const QMetaObject& type)
 CompositionWidget::CompositionWidget()
 {
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    setMaximumSize(longestSide, longestSide);
     setMaxRenderingFrameRate(highestFrameRate);
     mTimer.callOnTimeout([this] { advance(); });
 }

@@ -1,3 +1,5 @@
+#include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/memory/native_object.h"
 #include "tests/gui/images/small_pictures.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -6,8 +8,8 @@ using Image = SmallPictures;
 
 TEST_F(Image, PixelsPassThroughPremultipliedStorage)
 {
-    run("a = QZImage(2.7, 1, true)");
-    EXPECT_EQ(evaluate("[a.width, a.accelerated, a.pixelAt(1, 0), a.accelerated]"), "[2.7, true, 0, false]");
+    run("a = QZImage(2.5, 1, true)");
+    EXPECT_EQ(evaluate("[a.width, a.accelerated, a.pixelAt(1, 0), a.accelerated]"), "[2.5, true, 0, false]");
     const std::pair<uint32_t, uint32_t> cases[] = {
         {0xFF000080, 0xFF000080}, {0x12345600, 0}, {0x64C81E03, 0x55AA0003}, {0x123456FF, 0x123456FF}};
     for (const auto& [written, read] : cases)
@@ -68,7 +70,7 @@ TEST_F(Image, CanBeFreedAndFilledAgainAndIsFreedWhenCollected)
     EXPECT_EQ(evaluate("a = QZImage(1, 1).free; [a.width, a.accelerated, a.pixelAt(0, 0) === a, a.write(\"/tmp/a\")]"),
               "[nil, nil, true, false]");
     run("a.prNew(2, 1).prNew(3, 1); 10.do { QZImage(1, 1) }");
-    enterLanguageNow(OSAccess::Denied, [](LanguageEntry&) { gMainVMGlobals->gc->CollectAllGarbage(); });
+    enterLanguageNow(OSAccess::Denied, [](LanguageEntry& entry) { entry.globals()->gc->CollectAllGarbage(); });
     EXPECT_EQ(NativeObject::all().size(), before + 1);
     EXPECT_EQ(pictureOf("a"), "...");
 }

@@ -25,7 +25,7 @@ protected:
     // Of the image that the code answers; or what was posted in its place.
     std::string pictureOf(const std::string& code)
     {
-        const std::string text = evaluate("z = { " + code + " }.value; ([z.width.asInteger] ++ z.pixels).join(\" \")");
+        const std::string text = evaluate("z = { " + code + " }.value; ([z.width.asInt] ++ z.pixels).join(\" \")");
         std::istringstream numbers(text);
         std::string rows;
         int width = 0, count = 0;

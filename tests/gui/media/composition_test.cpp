@@ -45,7 +45,7 @@ TEST_F(CompositionView, ComputesItsOutputsAndItsPictureFromItsInputs)
     EXPECT_EQ(evaluate("[\\doubled, \\length, \\isLoud, \\level].collect(c.output(_))"), "[4.5, 5, true, nil]");
     EXPECT_EQ(evaluate("c.input(\\tint)"), "Color(1, 0, 0, 1)");
     EXPECT_EQ(evaluate("d = c.output(\\summary); [d.size, d[\\count].class, d[\\inner][\\label] == \"größe\"]"),
-              "[2, Integer, true]");
+              "[2, class Integer, true]");
     EXPECT_TRUE(runUntil([&] { return colorAt(45, 45) == Qt::red; }));
 }
 
@@ -57,7 +57,7 @@ TEST_F(CompositionView, TakesStructuresAndImages)
     EXPECT_EQ(evaluate("c.setInput(\\anything, [1, [true]]).input(\\anything)"), "nil");
     for (const auto& [name, color] : {std::pair{"green", Qt::green}, {"blue", Qt::blue}}) {
         run("c.setInput(\\anything, QZImage.filled(3, 2, Color." + std::string(name) + "))");
-        EXPECT_TRUE(runUntil([expected = color] { return colorAt(5, 5) == expected; })) << name;
+        ASSERT_TRUE(runUntil([expected = color] { return colorAt(5, 5) == expected; })) << name;
     }
     EXPECT_EQ(evaluate("i = c.input(\\anything); [i.width, i.colorAt(2, 1)]"), "[3, Color(0, 0, 1, 1)]");
 }

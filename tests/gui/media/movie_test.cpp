@@ -130,7 +130,7 @@ TEST_F(MovieView, FollowsItsSizeAndVisibility)
     load();
     QWidget& shown = widget();
     EXPECT_EQ(evaluate("m.magnify(2).bounds"), "Rect(0, 0, 64, 48)");
-    run("m.setProperty(\\showControllerAndAdjustSize, [false]).showController(true, true)");
+    run("m.setProperty(\\showControllerAndAdjustSize, [false]); m.showController(true, true)");
     EXPECT_EQ(shown.size(), QSize(64, 64));
     run("m.bounds = Rect(5, 6, 7, 8); m.visible = false");
     EXPECT_EQ(shown.geometry(), QRect(5, 6, 7, 8));

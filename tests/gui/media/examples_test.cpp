@@ -1,0 +1,14 @@
+#include "tests/gui/media/shown_window.h"
+#include "tests/support/files.h"
+
+using Examples = ShownWindow;
+
+TEST_F(Examples, OpenAndDrawWithoutComplaint)
+{
+    for (const std::string name : {"filters", "movie", "composition"}) {
+        EXPECT_EQ(evaluate(test::readFile(test::sourcePath("examples/images/" + name + ".qz"))), "a QZWindow");
+        settle();
+        host().grab().save(("/tmp/images-" + name + ".png").c_str());
+        EXPECT_EQ(posted(), "") << name;
+    }
+}
