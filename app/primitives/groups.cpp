@@ -2,13 +2,12 @@
 
 #include "gui/views/gui_symbols.h"
 #include "gui/views/view_primitives.h"
+#include "gui/windows/images/image_primitives.h"
 #include "gui/windows/menus/menu_item_primitives.h"
 #include "gui/windows/native/native_views.h"
 #include "gui/windows/panels/user_panel.h"
 #include "gui/windows/pen/pen_primitives.h"
 #include "gui/windows/window/window_primitives.h"
-#include "gui/windows/images/image_primitives.h"
-#include "gui/windows/media/media_views.h"
 #include "lang/runtime/interpreter/hooks.h"
 
 namespace {
@@ -26,7 +25,6 @@ void initGUIPrimitives()
     initMenuItemPrimitives();
     initUserPanelPrimitives();
     initQZImagePrimitives();
-    registerMediaViews();
 }
 
 } // namespace

@@ -73,7 +73,8 @@ int setSlotColor(kroslot slot, QZColor color)
 
 KroObject* newKroColor(VMGlobals* g, QZColor color)
 {
-    KroObject* object = s_color->classobj ? instantiateObject(g->gc, s_color->classobj, 0, false, false) : nullptr;
+    KroObject* object =
+        s_color->classobj ? instantiateObject(g->gc, s_color->classobj, 0, false, false) : nullptr;
     return setSlotColor(kroslot::objectOrNil(object), color) == primOk ? object : nullptr;
 }
 

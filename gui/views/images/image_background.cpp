@@ -53,7 +53,8 @@ QZRect ScaleRectInRect(QZRect outer, QZSize size)
     return fitted;
 }
 
-QZImageBackground::QZImageBackground(std::shared_ptr<QZImage> image, QZRect source, int tileMode, float fraction)
+QZImageBackground::QZImageBackground(std::shared_ptr<QZImage> image, QZRect source, int tileMode,
+                                     float fraction)
     : mImage(std::move(image)), mSrcRect(source), mTileMode(tileMode), mFraction(fraction)
 {
     const QZSize size = mImage->size();

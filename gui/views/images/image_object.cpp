@@ -73,7 +73,8 @@ KroObject* newKroQZImage(VMGlobals* g, std::shared_ptr<QZImage> image)
 {
     if (!imageClass())
         return nullptr;
-    KroObject* object = asImageObject(kroslot::object(instantiateObject(g->gc, imageClass(), 0, false, false)));
+    KroObject* object =
+        asImageObject(kroslot::object(instantiateObject(g->gc, imageClass(), 0, false, false)));
     if (object)
         setNativeImage(g, object, std::move(image));
     return object;

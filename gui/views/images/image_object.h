@@ -1,5 +1,5 @@
-// The language's QZImage, which wraps a native one. It lets go of that when it is freed or collected; a view's
-// background may keep the native image alive for longer. All of this needs the language lock.
+// The language's QZImage, which wraps a native one. It lets go of that when it is freed or collected; a
+// view's background may keep the native image alive for longer. All of this needs the language lock.
 #pragma once
 
 #include "lang/runtime/interpreter/argument.h"

@@ -32,7 +32,8 @@ int prFromWindowRect(PrimitiveCall& call)
     if (!image)
         return postAndAnswerNil(call, "Error: Failed creating valid QZImage !\n");
     const KroObject* object = newKroQZImage(call.globals(), image);
-    return object ? call.answer(object) : postAndAnswerNil(call, "Error: Failed creating valid QZImage class !");
+    return object ? call.answer(object)
+                  : postAndAnswerNil(call, "Error: Failed creating valid QZImage class !");
 }
 
 } // namespace

@@ -30,7 +30,9 @@ void endFocusIf(Condition condition)
 
 int prLockFocus(PrimitiveCall& call, QZImage& image)
 {
-    const auto abandon = [&image] { endFocusIf([&](const Focus& focus) { return focus.image.get() == &image; }); };
+    const auto abandon = [&image] {
+        endFocusIf([&](const Focus& focus) { return focus.image.get() == &image; });
+    };
     if (!image.lockFocus(abandon))
         return primFailed;
     focuses.push_back({Rooted(call.receiver().slot()), nativeImageOf(call.receiver())});

@@ -88,7 +88,8 @@ void setOrPost(Filter& filter, const std::string& key, Argument setting, FilterU
         return;
     const char* wanted = input ? nameOf(input->attributeClass) : "nil";
     if (use == FilterUse::alone) {
-        post("Error: bad (nil) slot value for key %s, NSObject conversion failed for class %s !", key.c_str(), wanted);
+        post("Error: bad (nil) slot value for key %s, NSObject conversion failed for class %s !", key.c_str(),
+             wanted);
     } else {
         post("Error: bad (nil) slot value for Filter: %s key %s, NSObject conversion failed for class %s !",
              filter.description().name, key.c_str(), wanted);
@@ -147,8 +148,8 @@ int cropResult(CIImage& picture, const QZImage& image, Argument rectOrNil)
     return primOk;
 }
 
-// In place, a result of another size gives the receiver a new native image, and leaves the old one to the views
-// that show it.
+// In place, a result of another size gives the receiver a new native image, and leaves the old one to the
+// views that show it.
 int answerResult(PrimitiveCall& call, QZImage& image, const CIImage& picture, bool inPlace)
 {
     if (inPlace && image.isFocused())
@@ -177,7 +178,8 @@ int applyLinkOfChain(Argument link, CIImage& picture)
     if (object->slots()[enabledSlot].isFalse())
         return primOk;
     std::optional<Filter> filter;
-    if (int failure = makeFilter(object->slots()[nameSlot], object->slots()[settingsSlot], FilterUse::inChain, filter))
+    if (int failure =
+            makeFilter(object->slots()[nameSlot], object->slots()[settingsSlot], FilterUse::inChain, filter))
         return failure;
     const std::optional<CIImage> output = filter->outputImage(picture);
     if (!output)

@@ -21,13 +21,15 @@ float numberAt(const KroObject& object, int index, float missing, float noNumber
 
 QZColor colorOf(const KroObject& color)
 {
-    return {numberAt(color, 0, 0, 0), numberAt(color, 1, 0, 0), numberAt(color, 2, 0, 0), numberAt(color, 3, 1, 1)};
+    return {numberAt(color, 0, 0, 0), numberAt(color, 1, 0, 0), numberAt(color, 2, 0, 0),
+            numberAt(color, 3, 1, 1)};
 }
 
 // The elements are a shift, a scale and an angle. A point is turned first, and shifted last.
 AffineMatrix transformOf(const KroObject& array)
 {
-    const double scaleX = numberAt(array, 2, 1, 0), scaleY = numberAt(array, 3, 1, 0), angle = numberAt(array, 4, 0, 0);
+    const double scaleX = numberAt(array, 2, 1, 0), scaleY = numberAt(array, 3, 1, 0),
+                 angle = numberAt(array, 4, 0, 0);
     return {.a = scaleX * std::cos(angle),
             .b = scaleY * std::sin(angle),
             .c = -scaleX * std::sin(angle),

@@ -52,8 +52,8 @@ int prGetColorAt(PrimitiveCall& call, QZImage& image)
     return call.answer(newKroColor(call.globals(), unpackColor(packed)));
 }
 
-// The part of an Int32Array that a bulk transfer may use. The array is the first argument and the index of its
-// first pixel the last.
+// The part of an Int32Array that a bulk transfer may use. The array is the first argument and the index of
+// its first pixel the last.
 struct PixelArray {
     KroObject* object = nullptr;
     int start = 0;

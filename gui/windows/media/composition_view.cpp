@@ -13,7 +13,8 @@ int QZQuartzComposerView::loadComposition(PropertyValue value)
 {
     if (!value.asString())
         return primWrongType;
-    return widgetAs<CompositionWidget>().loadCompositionFromFile(std::string(*value.asString())) ? primOk : primFailed;
+    return widgetAs<CompositionWidget>().loadCompositionFromFile(std::string(*value.asString())) ? primOk
+                                                                                                 : primFailed;
 }
 
 int QZQuartzComposerView::start(PropertyValue)

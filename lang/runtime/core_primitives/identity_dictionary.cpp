@@ -175,7 +175,8 @@ KroObject* newIdentDict(VMGlobals* g)
     if (!class_identdict)
         return nullptr;
     KroObject* dict = instantiateObject(g->gc, class_identdict, 0, false, false);
-    dict->slots()[ivxIdentDict_array] = kroslot::object(instantiateObject(g->gc, class_array, firstTableSize, true, false));
+    dict->slots()[ivxIdentDict_array] =
+        kroslot::object(instantiateObject(g->gc, class_array, firstTableSize, true, false));
     dict->slots()[ivxIdentDict_size] = kroslot::integer(0);
     return dict;
 }

@@ -10,11 +10,12 @@ namespace {
 void describeColors(SwsContext* converter, const AVFrame& frame)
 {
     int *sourceTable, *table, sourceRange, range, brightness, contrast, saturation;
-    if (sws_getColorspaceDetails(converter, &sourceTable, &sourceRange, &table, &range, &brightness, &contrast,
-                                 &saturation) >= 0) {
+    if (sws_getColorspaceDetails(converter, &sourceTable, &sourceRange, &table, &range, &brightness,
+                                 &contrast, &saturation)
+        >= 0) {
         sws_setColorspaceDetails(converter, sws_getCoefficients(frame.colorspace),
-                                 sourceRange || frame.color_range == AVCOL_RANGE_JPEG, table, range, brightness,
-                                 contrast, saturation);
+                                 sourceRange || frame.color_range == AVCOL_RANGE_JPEG, table, range,
+                                 brightness, contrast, saturation);
     }
 }
 
@@ -47,5 +48,7 @@ QImage imageOfFrame(const AVFrame& frame)
     converted->height = frame.height;
     if (sws_scale_frame(converter.get(), converted.get(), &frame) < 0)
         return {};
-    return QImage(converted->data[0], frame.width, frame.height, converted->linesize[0], QImage::Format_ARGB32).copy();
+    return QImage(converted->data[0], frame.width, frame.height, converted->linesize[0],
+                  QImage::Format_ARGB32)
+        .copy();
 }

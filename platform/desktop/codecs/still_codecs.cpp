@@ -43,7 +43,8 @@ QByteArray encode(AVCodecID type, const OwnedFrame& frame, const char* options)
     codec->time_base = {1, 1};
     av_set_options_string(codec->priv_data, options, "=", ":");
     if (avcodec_open2(codec.get(), nullptr, nullptr) < 0 || avcodec_send_frame(codec.get(), frame.get()) < 0
-        || avcodec_send_frame(codec.get(), nullptr) < 0 || avcodec_receive_packet(codec.get(), packet.get()) < 0)
+        || avcodec_send_frame(codec.get(), nullptr) < 0
+        || avcodec_receive_packet(codec.get(), packet.get()) < 0)
         return {};
     return {reinterpret_cast<const char*>(packet->data), packet->size};
 }
@@ -69,11 +70,13 @@ QImage decodeJpeg2000(const QByteArray& bytes)
     const OwnedCodec codec = newCodec(avcodec_find_decoder(AV_CODEC_ID_JPEG2000));
     const OwnedPacket packet(av_packet_alloc());
     const OwnedFrame frame(av_frame_alloc());
-    if (!codec || !packet || !frame || bytes.size() > INT_MAX || av_new_packet(packet.get(), int(bytes.size())) < 0)
+    if (!codec || !packet || !frame || bytes.size() > INT_MAX
+        || av_new_packet(packet.get(), int(bytes.size())) < 0)
         return {};
     std::memcpy(packet->data, bytes.constData(), bytes.size());
     if (avcodec_open2(codec.get(), nullptr, nullptr) < 0 || avcodec_send_packet(codec.get(), packet.get()) < 0
-        || avcodec_send_packet(codec.get(), nullptr) < 0 || avcodec_receive_frame(codec.get(), frame.get()) < 0)
+        || avcodec_send_packet(codec.get(), nullptr) < 0
+        || avcodec_receive_frame(codec.get(), frame.get()) < 0)
         return {};
     return imageOfFrame(*frame);
 }

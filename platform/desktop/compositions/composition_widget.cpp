@@ -17,7 +17,8 @@ constexpr float highestFrameRate = 60, lowestFrameRate = 0.001f;
 constexpr int longestSide = 8192; // the scene is rendered whole, also where it cannot be seen
 constexpr const char* imageProviderName = "input";
 
-// An image's URL is image://input/KEY/COUNT. The count keeps an earlier image from being taken from the cache.
+// An image's URL is image://input/KEY/COUNT. The count keeps an earlier image from being taken from the
+// cache.
 class InputImages : public QQuickImageProvider {
 public:
     explicit InputImages(const QQuickWidget& scene) : QQuickImageProvider(Image), mScene(scene) {}
@@ -88,7 +89,8 @@ bool CompositionWidget::startRendering()
 
 void CompositionWidget::setMaxRenderingFrameRate(float rate)
 {
-    mTimer.setInterval(int(1000 / (rate > 0 ? qz_clip(rate, lowestFrameRate, highestFrameRate) : highestFrameRate)));
+    mTimer.setInterval(
+        int(1000 / (rate > 0 ? qz_clip(rate, lowestFrameRate, highestFrameRate) : highestFrameRate)));
 }
 
 void CompositionWidget::advance()

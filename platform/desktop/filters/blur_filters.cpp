@@ -38,11 +38,12 @@ CIImage boxBlur(const Filter& filter)
 CIImage sharpen(const Filter& filter)
 {
     const float amount = filter.number("inputAmount");
-    return combine(filter.image(), gaussianBlur(filter), filter.image().area(), [=](Rgba pixel, Rgba blurred) {
-        QZColor surroundings = blurred.unpremultiplied();
-        surroundings.alpha = pixel.a;
-        return mix(pixel, Rgba::premultiplying(surroundings), -amount);
-    });
+    return combine(filter.image(), gaussianBlur(filter), filter.image().area(),
+                   [=](Rgba pixel, Rgba blurred) {
+                       QZColor surroundings = blurred.unpremultiplied();
+                       surroundings.alpha = pixel.a;
+                       return mix(pixel, Rgba::premultiplying(surroundings), -amount);
+                   });
 }
 
 FilterInput radiusInput(float defaultValue)
@@ -57,6 +58,9 @@ std::vector<FilterDescription> blurFilters()
     return {
         {"CIGaussianBlur", {"blur"}, {imageInput(), radiusInput(4)}, gaussianBlur},
         {"CIBoxBlur", {"blur"}, {imageInput(), radiusInput(4)}, boxBlur},
-        {"CISharpen", {"sharpen"}, {imageInput(), radiusInput(2), scalarInput("inputAmount", 1, 0, 10)}, sharpen},
+        {"CISharpen",
+         {"sharpen"},
+         {imageInput(), radiusInput(2), scalarInput("inputAmount", 1, 0, 10)},
+         sharpen},
     };
 }

@@ -31,7 +31,8 @@ inline FilterInput scalarInput(std::string_view key, float defaultValue, float m
 // These two take values beyond their useful range too.
 inline FilterInput distanceInput(std::string_view key, float defaultValue, float minimum, float usefulMaximum)
 {
-    return {key, AttributeClass::number, AttributeType::distance, defaultValue, minimum, {}, {}, usefulMaximum};
+    return {key, AttributeClass::number, AttributeType::distance, defaultValue, minimum, {},
+            {},  usefulMaximum};
 }
 
 inline FilterInput angleInput(std::string_view key, float defaultValue)
@@ -57,5 +58,6 @@ inline FilterInput colorInput(std::string_view key, QZColor defaultValue)
 
 inline FilterInput opaqueColorInput(std::string_view key, AttributeClass attributeClass, QZColor defaultValue)
 {
-    return {key, attributeClass, AttributeType::opaqueColor, defaultValue, QZColor{0, 0, 0}, QZColor{1, 1, 1}};
+    return {key,          attributeClass,   AttributeType::opaqueColor,
+            defaultValue, QZColor{0, 0, 0}, QZColor{1, 1, 1}};
 }

@@ -20,7 +20,8 @@ QZColor eachComponent(QZColor color, Function function)
 
 CIImage invert(const Filter& filter)
 {
-    return mapColors(filter.image(), [](QZColor color) { return eachComponent(color, [](float c) { return 1 - c; }); });
+    return mapColors(filter.image(),
+                     [](QZColor color) { return eachComponent(color, [](float c) { return 1 - c; }); });
 }
 
 CIImage colorControls(const Filter& filter)
@@ -65,9 +66,11 @@ CIImage hueAdjust(const Filter& filter)
 CIImage tinted(const Filter& filter, QZColor tint)
 {
     return mapColors(filter.image(), [=, intensity = filter.number("inputIntensity")](QZColor color) {
-        const auto toned = [&](float c, float full) { return std::lerp(c, full * luminance(color), intensity); };
-        return QZColor{toned(color.red, tint.red), toned(color.green, tint.green), toned(color.blue, tint.blue),
-                       color.alpha};
+        const auto toned = [&](float c, float full) {
+            return std::lerp(c, full * luminance(color), intensity);
+        };
+        return QZColor{toned(color.red, tint.red), toned(color.green, tint.green),
+                       toned(color.blue, tint.blue), color.alpha};
     });
 }
 
@@ -120,7 +123,8 @@ CIImage lamp(const Filter& filter)
     const Vector4 position = filter.get<Vector4>("inputPosition");
     const QZColor light = filter.get<QZColor>("inputColor");
     return mapPixels(filter.image(), filter.image().area(), [=](Rgba pixel, Place place) {
-        const double steepness = position[2] / std::hypot(place.x - position[0], place.y - position[1], position[2]);
+        const double steepness =
+            position[2] / std::hypot(place.x - position[0], place.y - position[1], position[2]);
         const float strength = float(std::pow(std::fmax(steepness, 0), 3));
         return Rgba{pixel.r * light.red * strength, pixel.g * light.green * strength,
                     pixel.b * light.blue * strength, pixel.a};
@@ -132,7 +136,9 @@ CIImage lamp(const Filter& filter)
 std::vector<FilterDescription> colorFilters()
 {
     const FilterInput intensity = scalarInput("inputIntensity", 1, 0, 1);
-    const auto row = [](std::string_view key, Vector4 value) { return vectorInput(key, AttributeType::other, value); };
+    const auto row = [](std::string_view key, Vector4 value) {
+        return vectorInput(key, AttributeType::other, value);
+    };
     return {
         {"CIColorInvert", {"color"}, {imageInput()}, invert},
         {"CIColorControls",

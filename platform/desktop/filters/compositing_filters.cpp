@@ -15,7 +15,8 @@ CIImage composite(const Filter& filter, std::string_view otherKey, Function func
 
 CIImage sourceOver(const Filter& filter)
 {
-    return composite(filter, "inputBackgroundImage", [](Rgba top, Rgba below) { return top + below * (1 - top.a); });
+    return composite(filter, "inputBackgroundImage",
+                     [](Rgba top, Rgba below) { return top + below * (1 - top.a); });
 }
 
 CIImage addition(const Filter& filter)
@@ -51,7 +52,8 @@ std::vector<FilterDescription> compositingFilters()
         {"CIMultiply", {"composite"}, layers, multiply},
         {"CIDissolve",
          {"composite"},
-         {imageInput(), imageInput("inputTargetImage"), numberInput("inputTime", AttributeType::time, 0.5f, 0, 1)},
+         {imageInput(), imageInput("inputTargetImage"),
+          numberInput("inputTime", AttributeType::time, 0.5f, 0, 1)},
          dissolve},
     };
 }

@@ -33,6 +33,7 @@ CIImage CropAndCenterCIImage(const CIImage& image, QZRect limit)
     const QZRect extent = image.extent();
     if (extent.width <= limit.width && extent.height <= limit.height)
         return image;
-    return crop(image, {cropStart(extent.x, extent.width, limit.x, limit.width),
-                        cropStart(extent.y, extent.height, limit.y, limit.height), limit.width, limit.height});
+    return crop(image,
+                {cropStart(extent.x, extent.width, limit.x, limit.width),
+                 cropStart(extent.y, extent.height, limit.y, limit.height), limit.width, limit.height});
 }

@@ -49,7 +49,8 @@ float clippedFor(const FilterInput& input, float number)
 
 const char* nameOf(AttributeClass attributeClass)
 {
-    constexpr const char* names[] = {"NSNumber", "CIVector", "CIColor", "NSColor", "CIImage", "NSAffineTransform"};
+    constexpr const char* names[] = {"NSNumber", "CIVector", "CIColor",
+                                     "NSColor",  "CIImage",  "NSAffineTransform"};
     return names[int(attributeClass)];
 }
 

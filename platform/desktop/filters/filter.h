@@ -32,7 +32,7 @@ struct FilterInput {
     AttributeClass attributeClass;
     AttributeType type = AttributeType::other;
     std::optional<FilterValue> defaultValue = {};
-    std::optional<FilterValue> minimum = {}, maximum = {}; // a number is clipped to these
+    std::optional<FilterValue> minimum = {}, maximum = {};             // a number is clipped to these
     std::optional<FilterValue> sliderMinimum = {}, sliderMaximum = {}; // the useful range, if it is narrower
 };
 

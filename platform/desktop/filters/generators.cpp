@@ -23,7 +23,8 @@ CIImage checkerboard(const Filter& filter)
     const Place center = filter.place("inputCenter");
     const double side = filter.number("inputWidth");
     return generate([=, ramp = rampOf(filter)](Place place) {
-        const double square = std::floor((place.x - center.x) / side) + std::floor((place.y - center.y) / side);
+        const double square =
+            std::floor((place.x - center.x) / side) + std::floor((place.y - center.y) / side);
         return ramp(qz_mod(square, 2.0));
     });
 }
@@ -50,7 +51,8 @@ CIImage radialGradient(const Filter& filter)
 
 std::vector<FilterDescription> generators()
 {
-    const FilterInput color0 = colorInput("inputColor0", {1, 1, 1}), color1 = colorInput("inputColor1", {0, 0, 0});
+    const FilterInput color0 = colorInput("inputColor0", {1, 1, 1}),
+                      color1 = colorInput("inputColor1", {0, 0, 0});
     return {
         {"CIConstantColor", {"generator"}, {colorInput("inputColor", {1, 1, 1})}, constantColor},
         {"CICheckerboard",

@@ -17,8 +17,8 @@ PixelArea transformedArea(PixelArea area, const AffineMatrix& m)
     if (area.isUnbounded() || area.isEmpty())
         return area;
     const auto map = [&](int x, int y) { return Place{m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty}; };
-    const Place corners[] = {map(area.left, area.bottom), map(area.right, area.bottom), map(area.left, area.top),
-                             map(area.right, area.top)};
+    const Place corners[] = {map(area.left, area.bottom), map(area.right, area.bottom),
+                             map(area.left, area.top), map(area.right, area.top)};
     return PixelArea::enclosing(corners);
 }
 

@@ -22,7 +22,8 @@ private:
     bool isWasteful(PixelArea source, PixelArea part) const
     {
         constexpr int64_t mostAtOnce = 1 << 22, mostForEachOfUnbounded = 64;
-        return source.count() > (mInput.area().isUnbounded() ? mostForEachOfUnbounded * part.count() : mostAtOnce);
+        return source.count()
+               > (mInput.area().isUnbounded() ? mostForEachOfUnbounded * part.count() : mostAtOnce);
     }
 
     void fillInHalves(Tile& tile, PixelArea part) const
@@ -79,8 +80,8 @@ CIImage convolveAlong(const CIImage& input, const std::vector<float>& weights, i
 
 CIImage crop(const CIImage& input, QZRect rect)
 {
-    return CIImage(input.area() & PixelArea::enclosing(rect), [=](PixelArea area) { return input.render(area); },
-                   {input});
+    return CIImage(input.area() & PixelArea::enclosing(rect),
+                   [=](PixelArea area) { return input.render(area); }, {input});
 }
 
 CIImage warp(const CIImage& input, PixelArea extent, std::function<Place(Place)> sourceOf)

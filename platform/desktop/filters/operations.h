@@ -19,15 +19,17 @@ CIImage mapPixels(const CIImage& input, PixelArea extent, Function function)
 template <class Function>
 CIImage mapColors(const CIImage& input, Function function)
 {
-    return mapPixels(input, input.area(),
-                     [=](Rgba pixel, Place) { return Rgba::premultiplying(function(pixel.unpremultiplied())); });
+    return mapPixels(input, input.area(), [=](Rgba pixel, Place) {
+        return Rgba::premultiplying(function(pixel.unpremultiplied()));
+    });
 }
 
 // An unbounded image of `function(place)`.
 template <class Function>
 CIImage generate(Function function)
 {
-    return mapPixels(CIImage(Tile({})), PixelArea::everything(), [=](Rgba, Place place) { return function(place); });
+    return mapPixels(CIImage(Tile({})), PixelArea::everything(),
+                     [=](Rgba, Place place) { return function(place); });
 }
 
 // `function(first, second)` gives each pixel from the two at its place.

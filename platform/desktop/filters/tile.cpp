@@ -67,7 +67,9 @@ Rgba Tile::sample(Place place) const
         return {};
     const int x = int(left), y = int(bottom);
     const float across = float(place.x - 0.5 - left), up = float(place.y - 0.5 - bottom);
-    const auto pixel = [&](int dx, int dy) { return mArea.contains(x + dx, y + dy) ? at(x + dx, y + dy) : Rgba{}; };
+    const auto pixel = [&](int dx, int dy) {
+        return mArea.contains(x + dx, y + dy) ? at(x + dx, y + dy) : Rgba{};
+    };
     return mix(mix(pixel(0, 0), pixel(1, 0), across), mix(pixel(0, 1), pixel(1, 1), across), up);
 }
 

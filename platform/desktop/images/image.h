@@ -68,7 +68,8 @@ public:
     bool isFocused() const;
 
     // `source` is a rectangle of the picture's pixels. Tiles are always laid over what is there.
-    void drawInQZRect(GraphicsContext& context, QZRect destination, QZRect source, CompositingOperation operation, float fraction);
+    void drawInQZRect(GraphicsContext& context, QZRect destination, QZRect source,
+                      CompositingOperation operation, float fraction);
     void tileInQZRect(GraphicsContext& context, QZRect destination, QZRect source, float fraction);
 
 private:

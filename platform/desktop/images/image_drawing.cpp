@@ -13,15 +13,17 @@ namespace {
 BlendMode blendModeOf(CompositingOperation operation)
 {
     using enum BlendMode;
-    constexpr BlendMode modes[] = {clear, copy, normal, sourceIn, sourceOut, sourceAtop, destinationOver,
-                                   destinationIn, destinationOut, destinationAtop, exclusiveOr, plusDarker, normal, plusLighter};
+    constexpr BlendMode modes[] = {
+        clear,         copy,           normal,          sourceIn,    sourceOut,  sourceAtop, destinationOver,
+        destinationIn, destinationOut, destinationAtop, exclusiveOr, plusDarker, normal,     plusLighter};
     return size_t(operation) < std::size(modes) ? modes[size_t(operation)] : normal;
 }
 
 // The source rectangle of a picture as an image of its own, which is `fraction` as opaque.
 QImage cutOut(const QImage& picture, QZRect source, float fraction)
 {
-    QImage part = CreateBitmapContextRGBA(toInt32(std::ceil(source.width)), toInt32(std::ceil(source.height)));
+    QImage part =
+        CreateBitmapContextRGBA(toInt32(std::ceil(source.width)), toInt32(std::ceil(source.height)));
     if (!part.isNull() && isDrawable(toQt(source))) {
         QPainter painter(&part);
         painter.setOpacity(clipToUnit(fraction));
@@ -38,7 +40,8 @@ void QZImage::applyInterpolation(GraphicsContext& context) const
         context.style().smoothImages = mInterpolation != Interpolation::nearest;
 }
 
-void QZImage::drawInQZRect(GraphicsContext& context, QZRect destination, QZRect source, CompositingOperation operation, float fraction)
+void QZImage::drawInQZRect(GraphicsContext& context, QZRect destination, QZRect source,
+                           CompositingOperation operation, float fraction)
 {
     const GraphicsContext::Scope scope(context);
     if (!isAccelerated())
@@ -46,7 +49,8 @@ void QZImage::drawInQZRect(GraphicsContext& context, QZRect destination, QZRect 
     PaintStyle& style = context.style();
     style.blendMode = blendModeOf(operation);
 
-    // The context's alpha weakens the whole operation, which is the same as a fainter source only for this one.
+    // The context's alpha weakens the whole operation, which is the same as a fainter source only for this
+    // one.
     QImage picture = nsimage();
     if (style.blendMode == BlendMode::normal)
         style.alpha *= clipToUnit(fraction);

@@ -39,8 +39,8 @@ inline uint8_t sampleOf(float component)
 
 inline int32_t packColor(QZColor color)
 {
-    return int32_t(uint32_t(sampleOf(color.red)) << 24 | sampleOf(color.green) << 16 | sampleOf(color.blue) << 8
-                   | sampleOf(color.alpha));
+    return int32_t(uint32_t(sampleOf(color.red)) << 24 | sampleOf(color.green) << 16
+                   | sampleOf(color.blue) << 8 | sampleOf(color.alpha));
 }
 
 inline QZColor unpackColor(int32_t packed)

@@ -30,7 +30,8 @@ void renderInto(QImage& raster, const CIImage& source)
             const Tile tile = source.render(block);
             for (int y = block.bottom; y < block.top; ++y) {
                 const std::span row(&tile.at(left, y), block.width());
-                std::ranges::transform(row, rowOf(raster, whole.top - 1 - y) + (left - whole.left), quantized);
+                std::ranges::transform(row, rowOf(raster, whole.top - 1 - y) + (left - whole.left),
+                                       quantized);
             }
         }
     }
@@ -77,7 +78,8 @@ CIImage ciImageOfRaster(const QImage& raster)
         for (int y = area.bottom; y < area.top; ++y) {
             const std::span row(constRowOf(raster, raster.height() - 1 - y) + area.left, area.width());
             std::ranges::transform(row, &tile.at(area.left, y), [](Pixel pixel) {
-                return Rgba{pixel.red / 255.0f, pixel.green / 255.0f, pixel.blue / 255.0f, pixel.alpha / 255.0f};
+                return Rgba{pixel.red / 255.0f, pixel.green / 255.0f, pixel.blue / 255.0f,
+                            pixel.alpha / 255.0f};
             });
         }
         return tile;

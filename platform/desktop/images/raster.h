@@ -1,5 +1,5 @@
-// The bitmap of an image: a QImage whose pixels are `Pixel`s. Whatever makes one answers a null image, and says
-// so in the system log, when the size is impossible or memory runs out.
+// The bitmap of an image: a QImage whose pixels are `Pixel`s. Whatever makes one answers a null image, and
+// says so in the system log, when the size is impossible or memory runs out.
 #pragma once
 
 #include "platform/desktop/filters/ci_image.h"

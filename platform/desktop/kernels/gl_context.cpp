@@ -15,7 +15,8 @@ struct Context {
     Context()
     {
         constexpr EGLint version[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3, EGL_NONE};
-        if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_API))
+        if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)
+            && eglBindAPI(EGL_OPENGL_API))
             context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, version);
     }
 };

@@ -144,8 +144,8 @@ private:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, tile.area().width(), tile.area().height(), 0, GL_RGBA, GL_FLOAT,
-                     tile.pixels().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, tile.area().width(), tile.area().height(), 0, GL_RGBA,
+                     GL_FLOAT, tile.pixels().data());
         if (glGetError() != GL_NO_ERROR)
             throw KernelError(tooLarge);
         return mTextures.back();

@@ -48,14 +48,16 @@ QSize Movie::size() const
 
 bool Movie::hasSound() const
 {
-    return std::ranges::any_of(mStretches, [](const Stretch& stretch) { return stretch.file->sound != nullptr; });
+    return std::ranges::any_of(mStretches,
+                               [](const Stretch& stretch) { return stretch.file->sound != nullptr; });
 }
 
 Movie::Position Movie::locate(MovieTime time) const
 {
     for (const Stretch& stretch : mStretches) {
         if (time < stretch.range.length() || &stretch == &mStretches.back())
-            return {&stretch, std::clamp(stretch.range.start + time, stretch.range.start, stretch.range.end - 1)};
+            return {&stretch,
+                    std::clamp(stretch.range.start + time, stretch.range.start, stretch.range.end - 1)};
         time -= stretch.range.length();
     }
     return {};
@@ -95,7 +97,8 @@ Movie Movie::slice(TimeRange range) const
     MovieTime elapsed = 0;
     for (const auto& [file, whole] : mStretches) {
         const MovieTime shift = whole.start - elapsed;
-        const TimeRange kept{std::max(range.start + shift, whole.start), std::min(range.end + shift, whole.end)};
+        const TimeRange kept{std::max(range.start + shift, whole.start),
+                             std::min(range.end + shift, whole.end)};
         if (!kept.isEmpty())
             part.mStretches.push_back({file, kept});
         elapsed += whole.length();

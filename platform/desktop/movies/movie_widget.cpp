@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 namespace {
 
@@ -18,7 +19,8 @@ struct BarLayout {
     explicit BarLayout(QSize widget)
         : whole(0, widget.height() - buttonSide, widget.width(), buttonSide),
           play(whole.topLeft(), QSizeF(buttonSide, buttonSide)),
-          forward(play.translated(whole.width() - buttonSide, 0)), back(forward.translated(-buttonSide, 0)),
+          forward(play.translated(whole.width() - buttonSide, 0)),
+          back(forward.translated(-buttonSide, 0)),
           track(QRectF(play.topRight(), back.bottomLeft()) - (QMarginsF() + trackMargin))
     {
     }
@@ -52,7 +54,6 @@ void paintArrow(QPainter& painter, const QRectF& box, bool pointsRight)
 
 MovieWidget::MovieWidget()
 {
-    setFocusPolicy(Qt::ClickFocus);
     mTimer.setInterval(tickMilliseconds);
     mTimer.setTimerType(Qt::PreciseTimer);
     mTimer.callOnTimeout([this] { tick(); });
@@ -107,7 +108,8 @@ void MovieWidget::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
     painter.fillRect(rect(), Qt::black);
-    painter.drawImage(QRect(0, 0, width(), height() - barHeight()), mPlayer.movie().pictureAt(mPlayer.time()));
+    painter.drawImage(QRect(0, 0, width(), height() - barHeight()),
+                      mPlayer.movie().pictureAt(mPlayer.time()));
     if (mShowsController)
         paintBar(painter);
 }
@@ -125,7 +127,8 @@ void MovieWidget::paintBar(QPainter& painter) const
 
     painter.setPen(Qt::NoPen);
     painter.setBrush(symbolColor);
-    painter.drawRect(QRectF(xOf(mPlayer.time()) - thumbWidth / 2.0, bar.whole.top() + 2, thumbWidth, buttonSide - 4));
+    painter.drawRect(
+        QRectF(xOf(mPlayer.time()) - thumbWidth / 2.0, bar.whole.top() + 2, thumbWidth, buttonSide - 4));
     if (mPlayer.isPlaying())
         painter.drawRect(symbolIn(bar.play));
     else
@@ -138,8 +141,9 @@ void MovieWidget::mousePressEvent(QMouseEvent* event)
 {
     const BarLayout bar(size());
     const QPointF where = event->position();
-    if (!mShowsController || !bar.whole.contains(where))
-        return;
+    mPressed = mShowsController && bar.whole.contains(where) ? Part::button : Part::picture;
+    if (mPressed == Part::picture)
+        return event->ignore();
     if (bar.play.contains(where))
         return togglePlaying();
     if (bar.back.contains(where))
@@ -147,14 +151,15 @@ void MovieWidget::mousePressEvent(QMouseEvent* event)
     if (bar.forward.contains(where))
         return player().stepForward();
 
-    mIsOnTrack = true;
+    mPressed = Part::track;
     mAnchor = event->modifiers() & Qt::ShiftModifier ? std::optional(mPlayer.time()) : std::nullopt;
     mouseMoveEvent(event);
 }
 
 void MovieWidget::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!mIsOnTrack)
+    event->setAccepted(mPressed != Part::picture);
+    if (mPressed != Part::track)
         return;
     const MovieTime time = BarLayout(size()).timeAt(event->position().x(), mPlayer.movie().duration());
     const MovieTime anchor = mAnchor.value_or(time);
@@ -162,9 +167,9 @@ void MovieWidget::mouseMoveEvent(QMouseEvent* event)
     player().setTime(time);
 }
 
-void MovieWidget::mouseReleaseEvent(QMouseEvent*)
+void MovieWidget::mouseReleaseEvent(QMouseEvent* event)
 {
-    mIsOnTrack = false;
+    event->setAccepted(std::exchange(mPressed, Part::picture) != Part::picture);
 }
 
 void MovieWidget::keyPressEvent(QKeyEvent* event)

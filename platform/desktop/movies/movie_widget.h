@@ -1,6 +1,7 @@
 // Shows a movie player's picture, stretched, above a controller bar: a button to play and stop, a track, and
 // two buttons to step. Dragging on the track moves through the movie, and with Shift selects. The space bar
-// and the left and right arrows do what the buttons do.
+// and the left and right arrows do what the buttons do. Other keys, and the mouse on the picture, are left to
+// the parent.
 #pragma once
 
 #include "platform/desktop/movies/movie_player.h"
@@ -23,10 +24,12 @@ public:
     QSizeF sizeForMagnification(float magnification) const;
 
 private:
+    enum class Part { picture, button, track };
+
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
     void tick();
@@ -38,6 +41,6 @@ private:
     QTimer mTimer;
     QElapsedTimer mSinceTick;
     bool mShowsController = true;
-    bool mIsOnTrack = false;         // the mouse was pressed there
+    Part mPressed = Part::picture;
     std::optional<MovieTime> mAnchor; // of the selection being dragged
 };

@@ -5,7 +5,8 @@ protected:
     void SetUp() override
     {
         SmallPictures::SetUp();
-        run("v = QZUserView(t, Rect(10, 10, 4, 3)).background_(Color.black); a = " + image("RG") + ".interpolation_(1)");
+        run("v = QZUserView(t, Rect(10, 10, 4, 3)).background_(Color.black); a = " + image("RG")
+            + ".interpolation_(1)");
     }
 
     std::string shown()

@@ -14,7 +14,10 @@ protected:
         run("a = " + image("RG/BW"));
     }
 
-    std::string postedAndCode(const std::string& code) { return evaluate("try { " + code + "; 0 } { |e| e.code }"); }
+    std::string postedAndCode(const std::string& code)
+    {
+        return evaluate("try { " + code + "; 0 } { |e| e.code }");
+    }
 };
 
 TEST_F(Filters, ChangePixels)
@@ -75,14 +78,17 @@ TEST_F(Filters, EveryOneSurvivesWildSettingsAndEndlessRepetition)
             try { a.filteredBy([filter], Rect(0, 0, 4, 4)).sync };
             try { a.filteredBy([QZImageFilter(\CICheckerboard), filter], Rect(0, 0, 4, 4)).sync };
         }
-    }; nil)").find("bad (nil)"), std::string::npos);
+    }; nil)")
+                  .find("bad (nil)"),
+              std::string::npos);
     EXPECT_EQ(pictureOf("5000.do { a.filter(\\CISourceOver, [backgroundImage: a]) }; a"), "RG/BW");
 }
 
 TEST_F(Filters, DescribeThemselves)
 {
     EXPECT_EQ(evaluate("QZImageFilter.names(\\blur).join(\" \")"), "CIGaussianBlur CIBoxBlur");
-    EXPECT_EQ(evaluate("QZImageFilter(\"CIMonochrome\").attributes.join(\" \")"), "color NSColor intensity NSNumber");
+    EXPECT_EQ(evaluate("QZImageFilter(\"CIMonochrome\").attributes.join(\" \")"),
+              "color NSColor intensity NSNumber");
     const std::tuple<std::string, std::string, const char*> ranges[] = {
         {"CIFlip", "horizontal", "[false, true, true]"},
         {"CIPixellate", "scale", "[1, 100, 8]"},
@@ -117,9 +123,10 @@ TEST_F(Filters, RefuseWhatTheyCannotUse)
         EXPECT_EQ(failureOf(code), failure) << code;
     EXPECT_EQ(pictureOf("a"), "RG/BW");
 
-    EXPECT_EQ(postedAndCode("a.filter(\\CIFlip, [size: 1, horizontal: nil, vertical: true, \\odd])"),
-              "Error: bad (nil) slot value for key inputSize, NSObject conversion failed for class nil !"
-              "Error: bad (nil) slot value for key inputHorizontal, NSObject conversion failed for class NSNumber !0");
+    EXPECT_EQ(
+        postedAndCode("a.filter(\\CIFlip, [size: 1, horizontal: nil, vertical: true, \\odd])"),
+        "Error: bad (nil) slot value for key inputSize, NSObject conversion failed for class nil !"
+        "Error: bad (nil) slot value for key inputHorizontal, NSObject conversion failed for class NSNumber !0");
     EXPECT_EQ(pictureOf("a"), "WB/GR");
 }
 
@@ -138,13 +145,17 @@ TEST_F(Filters, AKernelTakesEveryKindOfArgument)
 TEST_F(Filters, AKernelSaysWhatIsWrongWithIt)
 {
     run("k = QZImageKernel(\"kernel vec4 gray(float level) { return vec4(level); }\").compile");
-    EXPECT_THAT(postedAndCode("k.source = \"kernel vec4 f() { return oops; }\""),
-                AllOf(StartsWith("Error: Failed creating valid Kernel from shader string !!\n"), EndsWith("5000")));
-    EXPECT_EQ(postedAndCode("k.source = \"float f() { return 1.0; }\""), "Error: Failed retrieving valid CIKernel !5000");
+    EXPECT_THAT(
+        postedAndCode("k.source = \"kernel vec4 f() { return oops; }\""),
+        AllOf(StartsWith("Error: Failed creating valid Kernel from shader string !!\n"), EndsWith("5000")));
+    EXPECT_EQ(postedAndCode("k.source = \"float f() { return 1.0; }\""),
+              "Error: Failed retrieving valid CIKernel !5000");
     EXPECT_EQ(postedAndCode("k.source = 3"), "Error: Kernel string command does not seem valid !\n5000");
     EXPECT_EQ(postedAndCode("a.process(k)"), "Error: QZImageKernel expects 1 arguments, not 0\n5000");
-    EXPECT_EQ(postedAndCode("a.process(k.arguments_([a]))"), "Error: QZImageKernel argument 0 is no float\n5000");
-    EXPECT_EQ(postedAndCode("a.process(k.arguments_([Point(1, 1)]))"), "Non supported type of class: Point5000");
+    EXPECT_EQ(postedAndCode("a.process(k.arguments_([a]))"),
+              "Error: QZImageKernel argument 0 is no float\n5000");
+    EXPECT_EQ(postedAndCode("a.process(k.arguments_([Point(1, 1)]))"),
+              "Non supported type of class: Point5000");
     EXPECT_EQ(pictureOf("a"), "RG/BW");
     EXPECT_EQ(pictureOf("a.process(k.arguments_([1]))"), "WW/WW");
 }

@@ -45,7 +45,7 @@ TEST_F(Image, RefusesBadArgumentsAndStaysAsItWas)
         {"a.loadPixels(p, Rect(-1, 0, 2, 2))", 5004},
         {"a.loadPixels(p, Rect(0, 0, 1e30, 1e30))", 5004},
         {"a.loadPixels(p, nil, -1)", 5004},
-        {"a.loadPixels(p.copy.freeze)", 5005},
+        {"a.loadPixels(p.copy.deepFreeze)", 5005},
         {"a.setPixels(p, Rect(1, 0, 2, 2))", 5004},
         {"a.setPixels(FloatArray.newClear(4))", 5000},
         {"a.setPixels(nil)", 0},
@@ -67,10 +67,13 @@ TEST_F(Image, RefusesBadArgumentsAndStaysAsItWas)
 TEST_F(Image, CanBeFreedAndFilledAgainAndIsFreedWhenCollected)
 {
     const size_t before = NativeObject::all().size();
-    EXPECT_EQ(evaluate("a = QZImage(1, 1).free; [a.width, a.accelerated, a.pixelAt(0, 0) === a, a.write(\"/tmp/a\")]"),
-              "[nil, nil, true, false]");
+    EXPECT_EQ(
+        evaluate(
+            "a = QZImage(1, 1).free; [a.width, a.accelerated, a.pixelAt(0, 0) === a, a.write(\"/tmp/a\")]"),
+        "[nil, nil, true, false]");
     run("a.prNew(2, 1).prNew(3, 1); 10.do { QZImage(1, 1) }");
-    enterLanguageNow(OSAccess::Denied, [](LanguageEntry& entry) { entry.globals()->gc->CollectAllGarbage(); });
+    enterLanguageNow(OSAccess::Denied,
+                     [](LanguageEntry& entry) { entry.globals()->gc->CollectAllGarbage(); });
     EXPECT_EQ(NativeObject::all().size(), before + 1);
     EXPECT_EQ(pictureOf("a"), "...");
 }
@@ -98,10 +101,12 @@ TEST_F(Image, DrawsAlikeWhetherAcceleratedOrNot)
         run("a = " + image("RG/B.") + ".accelerated_(" + accelerated + ")");
         for (const auto& [code, expected] : cases)
             EXPECT_EQ(pictureOf(image("KKKK/KKKK") + ".draw { " + code + " }"), expected) << code;
-        EXPECT_EQ(pixel("QZImage(1, 1).draw { a.drawAt(Point(0, 0), opacity: 0.8) }.pixelAt(0, 0)") >> 4, 0xFF0000C);
+        EXPECT_EQ(pixel("QZImage(1, 1).draw { a.drawAt(Point(0, 0), opacity: 0.8) }.pixelAt(0, 0)") >> 4,
+                  0xFF0000C);
     }
-    EXPECT_EQ(pictureOf("QZImage(4, 1).draw { " + image("RG") + ".interpolation_(1).drawIn(Rect(0, 0, 4, 1)) }"),
-              "RRGG");
+    EXPECT_EQ(
+        pictureOf("QZImage(4, 1).draw { " + image("RG") + ".interpolation_(1).drawIn(Rect(0, 0, 4, 1)) }"),
+        "RRGG");
     EXPECT_EQ(pictureOf(image("RG..") + ".draw { |self| self.drawAt(Point(1, 0)) }"), "RRG.");
 }
 
@@ -125,7 +130,8 @@ TEST_F(Image, WritesEveryTypeOfFileAndReadsItBack)
         {"png", "png", "BGR/.KW"},   {"jp2", "jpeg2000", "BGR/WKW"}, {"jpeg", "mjpeg", nullptr}};
     for (const auto& [type, codec, expected] : types) {
         EXPECT_EQ(evaluate("a.write(" + quoted + ", \\" + type + ")"), "true") << type;
-        EXPECT_EQ(test::run({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width", "-of", "csv=p=0", path})
+        EXPECT_EQ(test::run({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,width", "-of",
+                             "csv=p=0", path})
                       .output,
                   codec + ",3\n");
         const std::string read = pictureOf("QZImage.open(\"file://\" ++ " + quoted + ")");
@@ -133,7 +139,8 @@ TEST_F(Image, WritesEveryTypeOfFileAndReadsItBack)
     }
 
     const std::string bytes = test::readFile(path);
-    EXPECT_EQ(evaluate("[a.write(" + quoted + ", \\unknown), a.write(\"/no/such/folder/a\")]"), "[false, false]");
+    EXPECT_EQ(evaluate("[a.write(" + quoted + ", \\unknown), a.write(\"/no/such/folder/a\")]"),
+              "[false, false]");
     EXPECT_EQ(test::readFile(path), bytes);
     test::writeFile(path, bytes.substr(0, 20));
     EXPECT_EQ(failureOf("QZImage.open(" + quoted + ")"), 5000);
@@ -142,7 +149,8 @@ TEST_F(Image, WritesEveryTypeOfFileAndReadsItBack)
 TEST_F(Image, CapturesAWindowAsItWasLastDrawn)
 {
     run("n = 0; w = QZWindow.new.front;"
-        "QZUserView(w, Rect(10, 10, 9, 9)).drawAction = { " + image("RG/BW") + ".drawAt(Point(0, 0)); n = n + 1 }");
+        "QZUserView(w, Rect(10, 10, 9, 9)).drawAction = { "
+        + image("RG/BW") + ".drawAt(Point(0, 0)); n = n + 1 }");
     ASSERT_TRUE(runUntil([&] { return evaluate("n > 0") == "true"; }));
     EXPECT_EQ(pictureOf("QZImage.fromWindow(w, Rect(10, 10, 2, 2))"), "RG/BW");
     EXPECT_EQ(evaluate("QZImage.fromWindow(w, Rect(900, 0, 2, 2))"),

@@ -19,13 +19,15 @@ protected:
                 pixels += (pixels.empty() ? "" : ", ") + std::to_string(int32_t(palette.at(letter)));
         }
         return "QZImage(" + std::to_string(std::min(rows.find('/'), rows.size())) + ", "
-               + std::to_string(std::ranges::count(rows, '/') + 1) + ").setPixels(Int32Array[" + pixels + "])";
+               + std::to_string(std::ranges::count(rows, '/') + 1) + ").setPixels(Int32Array[" + pixels
+               + "])";
     }
 
     // Of the image that the code answers; or what was posted in its place.
     std::string pictureOf(const std::string& code)
     {
-        const std::string text = evaluate("z = { " + code + " }.value; ([z.width.asInt] ++ z.pixels).join(\" \")");
+        const std::string text =
+            evaluate("z = { " + code + " }.value; ([z.width.asInt] ++ z.pixels).join(\" \")");
         std::istringstream numbers(text);
         std::string rows;
         int width = 0, count = 0;
@@ -44,6 +46,7 @@ protected:
     }
 
 private:
-    static inline const std::map<char, uint32_t> palette{{'R', 0xFF0000FF}, {'G', 0x00FF00FF}, {'B', 0x0000FFFF},
-                                                         {'W', 0xFFFFFFFF}, {'K', 0x000000FF}, {'.', 0}};
+    static inline const std::map<char, uint32_t> palette{{'R', 0xFF0000FF}, {'G', 0x00FF00FF},
+                                                         {'B', 0x0000FFFF}, {'W', 0xFFFFFFFF},
+                                                         {'K', 0x000000FF}, {'.', 0}};
 };

@@ -42,18 +42,22 @@ TEST_F(CompositionView, ComputesItsOutputsAndItsPictureFromItsInputs)
     EXPECT_EQ(evaluate("c.outputKeys.join(\" \")"), "doubled length isLoud summary age");
 
     run("c.setInput(\\level, 2.25).setInput(\\tint, Color.red).setInput(\\label, \"größe\")");
-    EXPECT_EQ(evaluate("[\\doubled, \\length, \\isLoud, \\level].collect(c.output(_))"), "[4.5, 5, true, nil]");
+    EXPECT_EQ(evaluate("[\\doubled, \\length, \\isLoud, \\level].collect(c.output(_))"),
+              "[4.5, 5, true, nil]");
     EXPECT_EQ(evaluate("c.input(\\tint)"), "Color(1, 0, 0, 1)");
-    EXPECT_EQ(evaluate("d = c.output(\\summary); [d.size, d[\\count].class, d[\\inner][\\label] == \"größe\"]"),
-              "[2, class Integer, true]");
+    EXPECT_EQ(
+        evaluate("d = c.output(\\summary); [d.size, d[\\count].class, d[\\inner][\\label] == \"größe\"]"),
+        "[2, class Integer, true]");
     EXPECT_TRUE(runUntil([&] { return colorAt(45, 45) == Qt::red; }));
 }
 
 TEST_F(CompositionView, TakesStructuresAndImages)
 {
     ASSERT_EQ(load(), 0);
-    EXPECT_EQ(evaluate("c.setInput(\\anything, IdentityDictionary.new.put(\\a, Color.blue)).input(\\anything)[\\a]"),
-              "Color(0, 0, 1, 1)");
+    EXPECT_EQ(
+        evaluate(
+            "c.setInput(\\anything, IdentityDictionary.new.put(\\a, Color.blue)).input(\\anything)[\\a]"),
+        "Color(0, 0, 1, 1)");
     EXPECT_EQ(evaluate("c.setInput(\\anything, [1, [true]]).input(\\anything)"), "nil");
     for (const auto& [name, color] : {std::pair{"green", Qt::green}, {"blue", Qt::blue}}) {
         run("c.setInput(\\anything, QZImage.filled(3, 2, Color." + std::string(name) + "))");

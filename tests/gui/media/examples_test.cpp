@@ -6,9 +6,9 @@ using Examples = ShownWindow;
 TEST_F(Examples, OpenAndDrawWithoutComplaint)
 {
     for (const std::string name : {"filters", "movie", "composition"}) {
-        EXPECT_EQ(evaluate(test::readFile(test::sourcePath("examples/images/" + name + ".qz"))), "a QZWindow");
+        EXPECT_EQ(evaluate(test::readFile(test::sourcePath("examples/images/" + name + ".qz"))),
+                  "a QZWindow");
         settle();
-        host().grab().save(("/tmp/images-" + name + ".png").c_str());
         EXPECT_EQ(posted(), "") << name;
     }
 }

@@ -13,8 +13,8 @@ namespace {
 Movie makeTones()
 {
     const std::string path = test::scratchPath("tones.mkv");
-    test::run({"ffmpeg", "-y", "-f", "lavfi", "-i", "aevalsrc=sin(2*PI*500*t)/2|sin(2*PI*800*t)/2:s=44100:d=6", "-c:a",
-               "flac", path});
+    test::run({"ffmpeg", "-y", "-f", "lavfi", "-i",
+               "aevalsrc=sin(2*PI*500*t)/2|sin(2*PI*800*t)/2:s=44100:d=6", "-c:a", "flac", path});
     return Movie::open(path).value();
 }
 

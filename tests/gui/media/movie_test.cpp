@@ -14,9 +14,10 @@ constexpr int grayPerFrame = 6;
 std::string makeClip(const std::string& name)
 {
     const std::string path = test::scratchPath(name);
-    const test::Outcome outcome = test::run(
-        {"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "color=s=32x16:r=10:d=4,format=gbrp,geq=r=N*6:g=N*6:b=N*6",
-         "-c:v", "libx264", "-qp", "1", "-g", "7", "-bf", "2", "-pix_fmt", "yuv420p", path});
+    const test::Outcome outcome =
+        test::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i",
+                   "color=s=32x16:r=10:d=4,format=gbrp,geq=r=N*6:g=N*6:b=N*6", "-c:v", "libx264", "-qp", "1",
+                   "-g", "7", "-bf", "2", "-pix_fmt", "yuv420p", path});
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     return path;
 }
@@ -55,8 +56,9 @@ protected:
 TEST_F(MovieView, SeeksAndStepsToTheExactFrameInAnyContainer)
 {
     const std::pair<const char*, int> steps[] = {
-        {"m.stepBack", 0},  {"m.stepForward", 1}, {"m.time = 3.55", 35}, {"m.stepBack", 34},     {"m.time = 0.69", 6},
-        {"m.stepForward", 7}, {"m.gotoEnd", 39},    {"m.stepForward", 39}, {"m.gotoBeginning", 0}, {"m.time = 1.5", 15}};
+        {"m.stepBack", 0},      {"m.stepForward", 1}, {"m.time = 3.55", 35}, {"m.stepBack", 34},
+        {"m.time = 0.69", 6},   {"m.stepForward", 7}, {"m.gotoEnd", 39},     {"m.stepForward", 39},
+        {"m.gotoBeginning", 0}, {"m.time = 1.5", 15}};
     for (const char* name : {"clip.mov", "clip.mkv", "clip.ts"}) {
         load(name);
         for (const auto& [code, frame] : steps)
@@ -88,9 +90,12 @@ TEST(Playhead, TurnsOrWrapsAtTheEndsOfItsRange)
 {
     const std::tuple<LoopMode, double, double, double, double> cases[] = {
         // rate, seconds; then the time and the velocity
-        {LoopMode::once, 1, 2, 1200, 1},           {LoopMode::loop, 1, 2.25, 1050, 1},
-        {LoopMode::loop, -1, 0.75, 1050, -1},      {LoopMode::backAndForth, 1, 0.75, 1050, -1},
-        {LoopMode::backAndForth, 2, 0.875, 750, 2}, {LoopMode::backAndForth, -1, 0.75, 750, 1}};
+        {LoopMode::once, 1, 2, 1200, 1},
+        {LoopMode::loop, 1, 2.25, 1050, 1},
+        {LoopMode::loop, -1, 0.75, 1050, -1},
+        {LoopMode::backAndForth, 1, 0.75, 1050, -1},
+        {LoopMode::backAndForth, 2, 0.875, 750, 2},
+        {LoopMode::backAndForth, -1, 0.75, 750, 1}};
     for (const auto& [mode, rate, seconds, time, velocity] : cases) {
         Playhead playhead{.time = 900, .rate = rate, .loopMode = mode, .range{600, 1200}};
         EXPECT_EQ(playhead.advance(seconds), mode != LoopMode::once);

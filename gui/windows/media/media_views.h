@@ -1,4 +1,0 @@
-#pragma once
-
-// The makers of the movie view and the composition view.
-void registerMediaViews();
