@@ -48,7 +48,8 @@ std::optional<QFont> fontOfFamily(const QString& family)
 
 std::optional<QFont> inStyle(QFont font, const QString& style)
 {
-    const QString family = QFontInfo(font).family();
+    const bool isInstalled = QFontDatabase::families().contains(font.family());
+    const QString family = isInstalled ? font.family() : QFontInfo(font).family();
     for (const QString& offered : QFontDatabase::styles(family)) {
         if (QString(offered).remove(' ') == QString(style).remove(' '))
             return QFontDatabase::font(family, offered, int(standardSize));
