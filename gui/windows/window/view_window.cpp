@@ -227,11 +227,13 @@ void ViewWindow::runAsModalSheet(ViewWindow& parent)
             return;
     }
     mSheetParent = parent.slot();
-    const QRect parentPlace = parent.geometry();
-    place({QPoint(parentPlace.x() + (parentPlace.width() - width()) / 2, parentPlace.y()), size()});
+    // The window manager keeps only a dialog above its parent.
+    setWindowFlag(Qt::Dialog);
     parent.createWinId();
     createWinId();
     windowHandle()->setTransientParent(parent.windowHandle());
+    const QRect parentPlace = parent.geometry();
+    place({QPoint(parentPlace.x() + (parentPlace.width() - width()) / 2, parentPlace.y()), size()});
     showModally(Qt::WindowModal);
 }
 
