@@ -19,7 +19,7 @@ void QZScrollTopView::setScrollArea(ScrollArea& area)
     mScrollView = &area;
     area.content().setQZTopView(this);
     area.setAreaStyle(mStyle);
-    contentChanged();
+    setFrameSizeToMinimum();
 }
 
 void QZScrollTopView::userScrolled()
@@ -31,16 +31,16 @@ void QZScrollTopView::userScrolled()
 void QZScrollTopView::add(QZView* child)
 {
     QZTopView::add(child);
-    contentChanged();
+    setFrameSizeToMinimum();
 }
 
 void QZScrollTopView::remove(QZView* child)
 {
     QZTopView::remove(child);
-    contentChanged();
+    setFrameSizeToMinimum();
 }
 
-void QZScrollTopView::contentChanged()
+void QZScrollTopView::setFrameSizeToMinimum()
 {
     changeArea([this](ScrollArea& area) { area.setMinimumContentSize(checkMinimumSize().size()); });
 }
@@ -57,7 +57,7 @@ int QZScrollTopView::setStyle(PropertyValue value)
 {
     mStyle.*setting = value.isTrue();
     changeArea([this](ScrollArea& area) { area.setAreaStyle(mStyle); });
-    contentChanged();
+    setFrameSizeToMinimum();
     refresh();
     return primOk;
 }

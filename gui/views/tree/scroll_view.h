@@ -16,7 +16,7 @@ public:
 
     void add(QZView* child) override;
     void remove(QZView* child) override;
-    void contentChanged() override;
+    void setFrameSizeToMinimum() override;
     void setInternalBounds(QZRect bounds) override { mBounds = bounds; }
     bool isScroller() const override { return true; }
     QZRect getDrawBounds() const override { return QZRectUnion(mBounds, checkMinimumSize()); }

@@ -17,8 +17,8 @@ public:
     virtual void setInternalBounds(QZRect bounds) { setBounds(bounds); }
     virtual void drawForHost(GraphicsContext& context, QZRect damage) { drawIfNecessary(context, damage); }
 
-    // The views below may now need another amount of room.
-    virtual void contentChanged() {}
+    // In a scroll area, fits the host to the room that the views now need.
+    virtual void setFrameSizeToMinimum() {}
 
     QZView* focusView() { return outermost().mFocusView; }
     void focusIs(QZView* view) { outermost().mFocusView = view; }

@@ -33,7 +33,7 @@ int QZView::setBoundsProperty(PropertyValue value)
 {
     if (int failure = changeBounds(value))
         return failure;
-    mTop->contentChanged();
+    mTop->setFrameSizeToMinimum();
     return primOk;
 }
 

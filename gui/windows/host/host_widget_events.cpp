@@ -64,7 +64,7 @@ void HostWidget::pointerPressed(const QSinglePointEvent& event)
     if (event.buttons() == event.button())
         endTracking();
     mClickCount = mClicks.count(event);
-    if (mWindow.admitsPress())
+    if (mWindow.admitsPress(event))
         mouseDown(toMouseEvent(event, mClickCount));
 }
 

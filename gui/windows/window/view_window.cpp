@@ -10,6 +10,8 @@
 #include "platform/desktop/screen.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QMenu>
 #include <QWindow>
@@ -19,8 +21,11 @@ namespace {
 // The instance variables of the window object that say whether it wants a message.
 enum WindowSlot { drawHookSlot = 6, becomeKeyActionSlot = 10, resignKeyActionSlot = 11 };
 
-// The window manager activates a window first, and passes the press on right after.
-constexpr int activatingPressMilliseconds = 150;
+// The display stamps its events with the monotonic clock, in milliseconds that wrap.
+uint32_t eventTimeNow()
+{
+    return uint32_t(QDeadlineTimer::current().deadline());
+}
 
 struct ModalRun {
     kroslot window;
@@ -124,7 +129,7 @@ void ViewWindow::callDrawHook()
 void ViewWindow::changeEvent(QEvent* event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
-        mActivatingPress.setRemainingTime(activatingPressMilliseconds);
+        mActivationTime = eventTimeNow();
         sendToObject("didBecomeKey", becomeKeyActionSlot);
     } else if (event->type() == QEvent::ActivationChange) {
         sendToObject("didResignKey", resignKeyActionSlot);
@@ -134,9 +139,18 @@ void ViewWindow::changeEvent(QEvent* event)
     }
 }
 
-bool ViewWindow::admitsPress()
+// Keys come here when the widget that had them has been hidden or removed.
+void ViewWindow::keyPressEvent(QKeyEvent* event)
 {
-    const bool activates = !std::exchange(mActivatingPress, {}).hasExpired() || !isActiveWindow();
+    mHost->setFocus();
+    QCoreApplication::sendEvent(mHost, event);
+}
+
+// The window manager holds the activating press back, so it is older than the activation when it arrives.
+bool ViewWindow::admitsPress(const QInputEvent& press) const
+{
+    constexpr uint32_t longestHold = 10'000;
+    const bool activates = !isActiveWindow() || mActivationTime - uint32_t(press.timestamp()) < longestHold;
     return mAcceptsClickThrough || !activates;
 }
 

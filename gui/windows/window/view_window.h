@@ -9,13 +9,13 @@
 #include "lang/runtime/memory/rooted.h"
 #include "platform/desktop/graphics/geometry.h"
 
-#include <QDeadlineTimer>
 #include <QWidget>
 #include <atomic>
 #include <functional>
 #include <optional>
 
 class HostWidget;
+class QInputEvent;
 class QZTopView;
 class ScrollWidget;
 
@@ -57,7 +57,7 @@ public:
 
     // For its hosts.
     bool acceptsMouseOver() const { return mAcceptsMouseOver; }
-    bool admitsPress();
+    bool admitsPress(const QInputEvent& press) const;
     void callDrawHook();
 
     void toggleUIEditMode() { sendToObject("toggleEditMode"); }
@@ -65,6 +65,7 @@ public:
 private:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent*) override { fitContent(); }
 
     void fitContent();
@@ -83,7 +84,7 @@ private:
     std::atomic<bool> mShouldClose = true;
     bool mAcceptsClickThrough = true;
     bool mAcceptsMouseOver = false;
-    QDeadlineTimer mActivatingPress; // a press before it runs out is the one that activated the window
+    uint32_t mActivationTime = 0; // on the clock of input events
     QRect mGeometryBeforeFullScreen;
     kroslot mSheetParent = o_nil;
 };

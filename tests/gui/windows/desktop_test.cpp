@@ -93,6 +93,13 @@ TEST_F(Desktop, KeysArriveOnceWithTheLanguagesNumbers)
     expectNotes("[8, 0]");
 }
 
+TEST_F(Desktop, KeysStillArriveWhenTheScrollViewThatHadThemIsGone)
+{
+    run(R"(w.view.keyDownAction = { |view, char| n.(char) }; s = QZScrollView(w); QZUserView(s).focus; s.remove)");
+    xdotool("key a b");
+    expectNotes("[a, b]");
+}
+
 TEST_F(Desktop, ThePointerIsTrackedBeyondTheWindow)
 {
     run(R"(v = QZUserView(w, Rect(10, 10, 50, 50));
