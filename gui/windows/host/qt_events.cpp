@@ -3,6 +3,7 @@
 #include "gui/views/host/dragged_object.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 #include "platform/desktop/input/key_translation.h"
+#include "platform/desktop/system_log.h"
 
 #include <QDropEvent>
 #include <QFile>
@@ -70,9 +71,9 @@ MouseEvent toMouseEvent(const QSinglePointEvent& event, int clickCount, QPoint o
 bool adoptDraggedObject(const QDropEvent& event)
 {
     const QMimeData& data = *event.mimeData();
-    std::fprintf(stderr, "dragSource %s\n",
-                 event.source() ? event.source()->metaObject()->className() : "(null)");
-    std::fprintf(stderr, "types %s\n", qUtf8Printable(data.formats().join(", ")));
+    systemLog(std::string("dragSource ")
+              + (event.source() ? event.source()->metaObject()->className() : "(null)"));
+    systemLog("types " + data.formats().join(", ").toStdString());
     if (event.source() && data.hasFormat(sQZObjType))
         return true;
 
@@ -84,7 +85,8 @@ bool adoptDraggedObject(const QDropEvent& event)
     if (!data.hasText())
         return false;
     const std::string text = data.text().toStdString();
-    std::fprintf(stderr, "string %s\ngoingto imp\n", text.c_str());
+    systemLog("string " + text);
+    systemLog("goingto imp");
     setDraggedText(text);
     return true;
 }

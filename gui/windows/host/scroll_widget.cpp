@@ -58,6 +58,14 @@ void ScrollWidget::setAreaStyle(Style style)
     setFrameStyle(style.hasBorder ? int(Box) | Plain : NoFrame);
 }
 
+// Qt would leave the keys with the hidden widget, since a host keeps it from moving the focus on.
+void ScrollWidget::setAreaVisible(bool visible)
+{
+    if (!visible && isAncestorOf(window()->focusWidget()))
+        parentWidget()->setFocus();
+    setVisible(visible);
+}
+
 void ScrollWidget::setMinimumContentSize(QZSize size)
 {
     mHost->setMinimumSize(toWidgetRect({0, 0, size.width, size.height}).size());

@@ -14,7 +14,7 @@ public:
     QZRect areaFrame() const override;
     void setAreaFrame(QZRect frame) override;
     void setAreaStyle(Style style) override;
-    void setAreaVisible(bool visible) override { setVisible(visible); }
+    void setAreaVisible(bool visible) override;
     void setMinimumContentSize(QZSize size) override;
     QZPoint scrollPosition() const override;
     void scrollTo(QZPoint position) override;

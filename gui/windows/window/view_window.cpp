@@ -139,10 +139,11 @@ void ViewWindow::changeEvent(QEvent* event)
     }
 }
 
-// Keys come here when the widget that had them has been hidden or removed.
+// Keys come here when the widget that had them has gone.
 void ViewWindow::keyPressEvent(QKeyEvent* event)
 {
-    mHost->setFocus();
+    if (mHost->isVisible())
+        mHost->setFocus();
     QCoreApplication::sendEvent(mHost, event);
 }
 

@@ -99,7 +99,8 @@ TEST_F(ViewTree, LayoutsShareTheirLengthWithinTheLimits)
         {"nil", "[[10, 68], [82, 68], [154, 68]]"},
         {"a[0].maxWidth = 20", "[[10, 20], [34, 92], [130, 92]]"},
         {"a[1].minWidth = 100", "[[10, 20], [34, 100], [138, 84]]"},
-        {"a[0].resize_(1).bounds = Rect(0, 0, 100, 5); a[1].minWidth = 0", "[[10, 100], [114, 68], [186, 68]]"},
+        {"a[0].resize_(1).bounds = Rect(0, 0, 100, 5); a[1].minWidth = 0",
+         "[[10, 100], [114, 68], [186, 68]]"},
         {"a[0].remove; l.spacing = 12", "[[10, 100], [122, 100]]"},
     };
     for (const auto& [change, places] : steps)

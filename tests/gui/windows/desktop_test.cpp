@@ -43,8 +43,8 @@ protected:
     static void dropAt(int x, int y)
     {
         std::ostringstream script;
-        script << "until [ -e " << test::scratchPath("accepted") << " ]; do xdotool mousemove " << x << ' ' << y
-               << " sleep 0.05 mousemove_relative 1 1 sleep 0.05; done; xdotool mouseup 1";
+        script << "until [ -e " << test::scratchPath("accepted") << " ]; do xdotool mousemove " << x << ' '
+               << y << " sleep 0.05 mousemove_relative 1 1 sleep 0.05; done; xdotool mouseup 1";
         shell(script.str());
     }
 
@@ -126,7 +126,8 @@ TEST_F(Desktop, AnObjectIsDraggedFromViewToView)
 {
     run("QZUserView(w, Rect(0, 0, 100, 100)).dragAction_ { Point(3, 4) }");
     addDropTarget();
-    test::Process press({"xdotool", "mousemove", "150", "150", "keydown", "ctrl", "mousedown", "1", "keyup", "ctrl"});
+    test::Process press(
+        {"xdotool", "mousemove", "150", "150", "keydown", "ctrl", "mousedown", "1", "keyup", "ctrl"});
     press.finish();
     dropAt(350, 150);
     expectNotes("[Point(3, 4)]");
@@ -136,7 +137,8 @@ TEST_F(Desktop, TextIsDroppedFromAnotherProgram)
 {
     addDropTarget();
     test::Process source({QZ_DRAG_SOURCE, "from outside"});
-    xdotool("search --sync --onlyvisible --name 'Drag source' windowactivate --sync mousemove 750 150 mousedown 1");
+    xdotool(
+        "search --sync --onlyvisible --name 'Drag source' windowactivate --sync mousemove 750 150 mousedown 1");
     ASSERT_TRUE(source.waitForOutput("dragging"));
     dropAt(350, 150);
     expectNotes("[from outside]");

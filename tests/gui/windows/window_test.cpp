@@ -8,8 +8,8 @@
 
 #include <QApplication>
 #include <QMimeData>
-#include <QScrollArea>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTimer>
 
 namespace {
@@ -60,7 +60,8 @@ TEST_F(Windows, WrongCallsGiveTheirCodes)
     for (const char* code :
          {"f.(false, w.view)", "f.(false, nil)", "f.(false, QZUserView(w))", "f.(true, QZTopView.new)",
           "f.(false, QZScrollTopView.new)", "f.(true, QZScrollView(w))", "f.(false, QZTopView.new, \\x)",
-          "w.prSetBounds(Rect(0, 0, nil, 9))", "w.prGetBounds(3)", "w.alpha = nil", "w.name = \\x", "w.runSheet(3)"})
+          "w.prSetBounds(Rect(0, 0, nil, 9))", "w.prGetBounds(3)", "w.alpha = nil", "w.name = \\x",
+          "w.runSheet(3)"})
         EXPECT_EQ(failureOf(code), 5002) << code;
     EXPECT_EQ(failureOf("w.prGetBounds(Rect.new.deepFreeze)"), 5005);
     EXPECT_EQ(evaluateWithoutOS("try { w.userMayClose_(true).front } { |error| error.code }"), "5009");
@@ -147,7 +148,8 @@ TEST_F(Windows, TheWidgetTranslatesThePointer)
            v.mouseDownAction = { |view, x, y, modifiers, button, clicks| [button, clicks].post };
            v.mouseMoveAction_ { \move.post }.mouseUpAction_ { \up.post }.mouseOverAction_ { \over.post })");
     HostWidget& host = window().host();
-    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::MouseButtonPress}) {
+    for (const auto type :
+         {QEvent::MouseButtonPress, QEvent::MouseButtonDblClick, QEvent::MouseButtonPress}) {
         sendMouse(host, type, {5, 5}, Qt::MiddleButton, Qt::MiddleButton);
         sendMouse(host, QEvent::MouseButtonRelease, {5, 5}, Qt::MiddleButton, {});
     }
@@ -206,6 +208,8 @@ TEST_F(Windows, WorkGoesOnDuringAModalRunWhichEndsByClosing)
             + std::string(ending) + " } }");
         EXPECT_EQ(evaluate("w.isClosed"), "true") << ending;
     }
+    run("w = QZWindow.new.runModal; w.drawAction = { thisProcess.recompile }");
+    EXPECT_TRUE(liveNatives<ViewWindow>().empty());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
