@@ -1,0 +1,71 @@
+#include "app/documents/document_controller.h"
+#include "app/formats/links.h"
+#include "app/help/help_commands.h"
+#include "app/help/help_files.h"
+#include "lang/runtime/post/post.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <cstdio>
+
+namespace {
+
+// The callers post their own complaints.
+bool openQuietly(const QString& path)
+{
+    return checkReadable(path) && openDocument(path);
+}
+
+void warnOfInvalidLink(const QString& link)
+{
+    post("WARNING:\nInvalid hyperlink: '%s' Please repair this.\n", qUtf8Printable(link));
+}
+
+void openAlternativeTo(const QString& path)
+{
+    warnOfInvalidLink(path);
+    post("Searching help directories for alternative.\n");
+    const QString topic = topicOfPath(path);
+    const auto page = pathOfHelpFileFor(topic);
+    if (!page)
+        return post("Can't find Help File Document for: '%s'\n", qUtf8Printable(topic));
+    if (!QFile::exists(*page))
+        post("file doesn't exist at path: '%s'\n", qUtf8Printable(*page));
+    if (!openQuietly(*page))
+        post("Can't open Help File Document: '%s'\n", qUtf8Printable(*page));
+}
+
+void openTarget(const QString& path)
+{
+    if (!QFile::exists(path))
+        std::fputs("file doesn't exist at path\n", stderr);
+    if (!openQuietly(path))
+        openAlternativeTo(path);
+}
+
+} // namespace
+
+void showHelpFor(const QString& topic)
+{
+    auto page = pathOfHelpFileFor(topic);
+    if (!page)
+        page = pathOfHelpFileFor("Help");
+    if (!page)
+        post("\nCan't find help for '%s'\n", qUtf8Printable(topic));
+    else if (!openQuietly(*page))
+        post("Can't open Help File Document '%s'\n", qUtf8Printable(*page));
+}
+
+void followLink(const QString& link, const QString& documentPath)
+{
+    if (const auto topic = topicOfHelpLink(link)) {
+        const auto page = pathOfHelpFileFor(*topic);
+        return page ? openTarget(*page) : warnOfInvalidLink(link);
+    }
+    if (schemeOfLink(link).isEmpty())
+        openTarget(QDir::cleanPath(QFileInfo(documentPath).dir().absoluteFilePath(link)));
+    else if (const QUrl url(link); url.isLocalFile())
+        openTarget(url.toLocalFile());
+    else
+        QDesktopServices::openUrl(url);
+}

@@ -1,0 +1,20 @@
+// Opening help pages, and following and making the links between documents. What goes wrong is posted or
+// shown. Main thread only.
+#pragma once
+
+#include <QString>
+
+class MyDocument;
+
+// Opens the start page when the topic has no page of its own.
+void showHelpFor(const QString& topic);
+
+// A relative link counts from the folder of `documentPath`. Other schemes than ours and "file" go to the
+// desktop.
+void followLink(const QString& link, const QString& documentPath);
+
+// Links the selection to the help page that it names.
+void createLink(MyDocument& document);
+
+// Turns each underlined [Topic] into a link without the brackets.
+void replaceOldStyleHelpLinksWithHyperLinks(MyDocument& document);

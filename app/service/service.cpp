@@ -1,0 +1,50 @@
+#include "app/service/service.h"
+
+#include "app/controller.h"
+#include "app/service/service_address.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+
+void QZService::install()
+{
+    if (!hasSessionBus())
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (bus.registerVirtualObject(servicePath, new QZService(qApp)))
+        bus.registerService(serviceName);
+}
+
+QString QZService::doExecuteService(const QString& mimeType, const QByteArray& data)
+{
+    QZVirtualMachine& controller = QZVirtualMachine::sharedInstance();
+    if (mimeType.section(';', 0, 0) != serviceTextType)
+        return "Error: Pasteboard doesn't contain a string.";
+    if (!controller.isLibraryCompiled())
+        return "Error: Quzari library is not compiled.";
+    controller.setCmdLine(data.toStdString());
+    controller.sendMain("interpretPrintCmdLine");
+    return {};
+}
+
+QString QZService::introspect(const QString&) const
+{
+    return QString(R"(<interface name="%1"><method name="%2">)"
+                   R"(<arg name="type" type="s" direction="in"/><arg name="data" type="ay" direction="in"/>)"
+                   R"(<arg name="error" type="s" direction="out"/></method></interface>)")
+        .arg(serviceName, serviceMethod);
+}
+
+// Qt may call this on its bus thread.
+bool QZService::handleMessage(const QDBusMessage& message, const QDBusConnection& bus)
+{
+    if (message.member() != serviceMethod || message.signature() != "say")
+        return false;
+    const auto execute = [message, bus] {
+        const QVariantList arguments = message.arguments();
+        bus.send(message.createReply(doExecuteService(arguments[0].toString(), arguments[1].toByteArray())));
+    };
+    QMetaObject::invokeMethod(this, execute, Qt::QueuedConnection);
+    return true;
+}
