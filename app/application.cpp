@@ -3,6 +3,8 @@
 #include "app/documents/document_controller.h"
 #include "app/icon.h"
 #include "app/menus.h"
+#include "app/panels/panel.h"
+#include "app/service/service.h"
 #include "foundation/paths.h"
 
 #include <QApplication>
@@ -16,12 +18,14 @@ void launchApplication(const QStringList& files)
     QApplication::setApplicationDisplayName("Quzari");
     QApplication::setWindowIcon(applicationIcon());
     buildMainMenu();
+    trackMainWindow();
 
     // Starting the language changes the working directory.
     const QDir startFolder = QDir::current();
     openUntitledDocument();
     for (const QString& file : files)
         openDocument(startFolder.absoluteFilePath(file));
+    QZService::install();
 }
 
 void showWelcomeOnFirstStart()

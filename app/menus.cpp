@@ -8,6 +8,10 @@
 #include "app/editor/commands.h"
 #include "app/editor/text_dialogs.h"
 #include "app/formats/syntax_colors.h"
+#include "app/find/advanced_find.h"
+#include "app/find/text_finder.h"
+#include "app/help/help_commands.h"
+#include "app/panels/go_to_panel.h"
 #include "gui/windows/menus/main_menu.h"
 #include "gui/windows/window/view_window.h"
 #include "lang/runtime/post/post.h"
@@ -58,6 +62,22 @@ Command withSelection(const char* selector)
 Command wrapIn(const char* opening, const char* closing)
 {
     return toView([=](QZTextView& view) { wrapParensBegin(view, opening, closing); });
+}
+
+Command toFinder(void (TextFinder::*command)())
+{
+    return [command] { (TextFinder::sharedInstance().*command)(); };
+}
+
+void showAdvancedFind()
+{
+    RUDAdvancedFindController::sharedInstance().showAdvancedFindWindow();
+}
+
+void showHelpForSelection()
+{
+    const QZTextView* view = keyTextView();
+    showHelpFor(view ? view->currentlySelectedText() : QString());
 }
 
 void closeKeyWindow()
@@ -139,6 +159,15 @@ void addEditMenu()
         {"&Paste", QKeySequence::Paste, toView(&QZTextView::paste)},
         {"Select &All", QKeySequence::SelectAll, toView(&QZTextView::selectAll)},
         separator,
+        {"&Find...", {"Ctrl+F"}, toFinder(&TextFinder::orderFrontFindPanel)},
+        {"Find &Next", {"Ctrl+G"}, toFinder(&TextFinder::findNext)},
+        {"Find Pre&vious", {"Ctrl+Shift+G"}, toFinder(&TextFinder::findPrevious)},
+        {"Use Selection for F&ind", {"Ctrl+E"}, toFinder(&TextFinder::takeFindStringFromSelection)},
+        {"Use Selection for R&eplace", {"Ctrl+Shift+E"}, toFinder(&TextFinder::takeReplaceStringFromSelection)},
+        {"Advanced Find...", {"Ctrl+Shift+F"}, showAdvancedFind},
+        separator,
+        {"&Jump to Selection", {"Ctrl+J"}, toFinder(&TextFinder::jumpToSelection)},
+        {"Go to &Line...", {"Ctrl+L"}, [] { GoToPanel::sharedInstance().orderFrontGotoLinePanel(); }},
         {"&Balance Brackets", {"Ctrl+M"}, toView(balanceParens)},
         {"Complete &Word", {"Ctrl+Space"}, toView(&QZTextView::complete)},
     });
@@ -202,8 +231,13 @@ void addWindowMenu()
 void addHelpMenu()
 {
     addMenu("&Help", {
+        {"&Quzari Help", {}, [] { showHelpFor("Help"); }},
+        {"&Help for Selection", {"F1"}, showHelpForSelection},
         {"&List Help Pages", {}, toProcess("showHelpBrowser")},
         {"&Search Help for Selection", {}, toProcess("showHelpSearch")},
+        separator,
+        {"Lin&k Selection to Help", {}, toDocument(createLink)},
+        {"&Convert [Topics] to Links", {}, toDocument(replaceOldStyleHelpLinksWithHyperLinks)},
     });
 }
 // clang-format on

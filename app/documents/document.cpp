@@ -3,6 +3,7 @@
 #include "app/documents/document_controller.h"
 #include "app/documents/post_window.h"
 #include "app/editor/commands.h"
+#include "app/help/help_commands.h"
 #include "gui/windows/menus/main_menu.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
@@ -126,6 +127,11 @@ void MyDocument::callQZLangWithMethod(const char* selector)
 void MyDocument::sendSelection(const char* selector)
 {
     ::sendSelection(activeTextView(), selector);
+}
+
+void MyDocument::clickedOnLink(const QString& link)
+{
+    followLink(link, mFileName);
 }
 
 void MyDocument::willReplaceText(TextRange range, const QString& replacement)

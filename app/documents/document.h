@@ -55,6 +55,9 @@ public:
     QString fileName() const override { return mFileName; }
     void setFileName(const QString& path);
 
+    // For a text with links. One that was read as plain text still stays plain until it is saved as another type.
+    void preferHtml();
+
     FileResult readFromFile(const QString& path);
     FileResult writeToFile(const QString& path, const QString& type);
 
@@ -87,6 +90,7 @@ public:
 
     void sendSelection(const char* selector) override;
     void setActiveTextView(QZTextView& view) override { mActiveTextView = &view; }
+    void clickedOnLink(const QString& link) override;
     void willReplaceText(TextRange range, const QString& replacement) override;
 
 protected:

@@ -27,6 +27,12 @@ void MyDocument::setFileName(const QString& path)
         setTitle(QFileInfo(path).fileName());
 }
 
+void MyDocument::preferHtml()
+{
+    if (mFileType != plainTextType)
+        mFileType = htmlType;
+}
+
 FileResult MyDocument::readFromFile(const QString& path)
 {
     setFileName(path);

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QScreen>
 
 namespace {
 
@@ -42,6 +43,8 @@ const SaveFormat& formatOfFilter(const QString& filter)
     return codeFormat;
 }
 
+} // namespace
+
 // The working directory is the program's own folder, which is no place for the user's files.
 QFileDialog* newFileDialog(QWidget* parent, const QString& title)
 {
@@ -53,12 +56,21 @@ QFileDialog* newFileDialog(QWidget* parent, const QString& title)
     return dialog;
 }
 
-} // namespace
-
 void openSheet(QDialog* dialog)
 {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+    if (const QWidget* parent = dialog->parentWidget()) {
+        const QRect below = parent->window()->geometry();
+        dialog->move(std::max(below.center().x() - dialog->width() / 2, parent->screen()->geometry().left()), below.top());
+    }
+}
+
+void showAlert(QWidget& parent, const QString& title, const QString& text)
+{
+    auto* alert = new QMessageBox(QMessageBox::Warning, title, text, QMessageBox::Ok, &parent);
+    alert->setTextFormat(Qt::PlainText);
+    openSheet(alert);
 }
 
 void askWhatToOpen(QWidget* parent, const std::function<void(const QString&)>& open)

@@ -6,10 +6,17 @@
 #include <functional>
 
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 // Shows the dialog over its parent, which it blocks, and deletes it when it closes.
 void openSheet(QDialog* dialog);
+
+// A sheet with a plain text and an OK button.
+void showAlert(QWidget& parent, const QString& title, const QString& text);
+
+// It starts in the folder of the last choice.
+QFileDialog* newFileDialog(QWidget* parent, const QString& title);
 
 void askWhatToOpen(QWidget* parent, const std::function<void(const QString& path)>& open);
 

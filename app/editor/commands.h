@@ -38,6 +38,8 @@ void flashMatchingBracket(QZTextView& view, TextRange range, const QString& repl
 
 // Counts from 1, and counts lines as they are wrapped.
 void selectLine(QZTextView& view, int number);
+// 0 in an empty text.
+int numberOfLineAt(const QZTextView& view, int position);
 
 // The range is cut to the text. A negative size selects the line of `start`.
 void selectRangeStart(QZTextView& view, int start, int size);

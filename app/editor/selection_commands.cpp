@@ -45,6 +45,20 @@ void selectLine(QZTextView& view, int number)
     view.setSelectedRange(reached);
 }
 
+int numberOfLineAt(const QZTextView& view, int position)
+{
+    const QTextDocument& text = *view.document();
+    position = std::min(position, view.length() - 1);
+    int number = 0;
+    for (QTextBlock paragraph = text.begin(); paragraph.isValid() && paragraph.position() <= position;
+         paragraph = paragraph.next()) {
+        text.documentLayout()->blockBoundingRect(paragraph);
+        for (int line = 0; line < paragraph.layout()->lineCount(); ++line)
+            number += rangeOfLine(paragraph, line).location <= position;
+    }
+    return number;
+}
+
 void selectRangeStart(QZTextView& view, int start, int size)
 {
     start = std::clamp(start, 0, view.length());

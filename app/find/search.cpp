@@ -2,6 +2,7 @@
 
 #include "app/editor/commands.h"
 #include "app/editor/text_view.h"
+#include "app/formats/text_runs.h"
 
 #include <unicode/regex.h>
 
@@ -88,7 +89,7 @@ int replaceMatches(QZTextView& view, const std::vector<Match>& matches)
     // The last first, so that the other ranges stay true.
     for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
         QTextCursor found = cursorFor(*view.document(), match->range);
-        if (textOf(found) == match->replacement)
+        if (charactersOf(found) == match->replacement)
             continue;
         QTextCharFormat format = formatAt(view, match->range.location);
         format.clearProperty(QTextFormat::ObjectType);

@@ -67,7 +67,18 @@ int prHelpFileForString(PrimitiveCall& call)
     return path ? call.answer(path->toStdString()) : call.answerNil();
 }
 
+// Shows no panel.
+int prGetStringFromUser(PrimitiveCall&)
+{
+    return primOk;
+}
+
 } // namespace
+
+void initStringPromptPrimitives()
+{
+    definePrimitives({{"_GetStringFromUser", onMainThread<prGetStringFromUser>, 3}});
+}
 
 void initCocoaFilePrimitives()
 {

@@ -21,6 +21,7 @@ void initGUIPrimitives()
     initWindowPrimitives();
     initTextDrawingPrimitives();
     initPenPrimitives();
+    initStringPromptPrimitives();
     initDeferredTaskPrimitives();
     initMenuItemPrimitives();
     initUserPanelPrimitives();
@@ -31,6 +32,7 @@ void initGUIPrimitives()
 
 void installApplicationPrimitiveHooks()
 {
+    gRuntimeHooks.initCocoaFilePrimitives = initCocoaFilePrimitives;
     gRuntimeHooks.initGUIPrimitives = initGUIPrimitives;
     gRuntimeHooks.initQZViewPrimitives = initQZViewPrimitives;
     registerNativeViews();

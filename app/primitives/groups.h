@@ -6,4 +6,6 @@ void installApplicationPrimitiveHooks();
 
 void initTextWindowPrimitives();
 void initTextContentPrimitives();
+void initStringPromptPrimitives();
+void initCocoaFilePrimitives();
 void initDeferredTaskPrimitives();
