@@ -244,7 +244,7 @@ void RUDAdvancedFindController::replaceAction()
 
 void RUDAdvancedFindController::confirmReplacing(int count, const Search& search)
 {
-    auto* sheet = new QMessageBox(QMessageBox::Question, windowTitle(), replaceQuestion(count, search),
+    auto* sheet = new QMessageBox(QMessageBox::Question, "Confirm", replaceQuestion(count, search),
                                   QMessageBox::Cancel, this);
     sheet->setTextFormat(Qt::PlainText);
     sheet->setInformativeText("Remember that you can always Undo any changes");

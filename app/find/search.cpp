@@ -2,7 +2,6 @@
 
 #include "app/editor/commands.h"
 #include "app/editor/text_view.h"
-#include "app/formats/text_runs.h"
 
 #include <unicode/regex.h>
 
@@ -88,12 +87,11 @@ int replaceMatches(QZTextView& view, const std::vector<Match>& matches)
     step.beginEditBlock();
     // The last first, so that the other ranges stay true.
     for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
-        QTextCursor found = cursorFor(*view.document(), match->range);
-        if (charactersOf(found) == match->replacement)
+        if (view.textIn(match->range) == match->replacement)
             continue;
         QTextCharFormat format = formatAt(view, match->range.location);
         format.clearProperty(QTextFormat::ObjectType);
-        found.insertText(match->replacement, format);
+        cursorFor(*view.document(), match->range).insertText(match->replacement, format);
     }
     step.endEditBlock();
     return int(matches.size());

@@ -3,6 +3,7 @@
 #include "app/editor/commands.h"
 #include "app/editor/text_view.h"
 
+#include <QAbstractButton>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
