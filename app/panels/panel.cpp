@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QSettings>
@@ -39,6 +40,13 @@ void Panel::orderFront()
     show();
     raise();
     activateWindow();
+}
+
+// A dialog would have Return press any default button below it, even that of a sheet which this very key opened.
+void Panel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Cancel))
+        reject();
 }
 
 void Panel::hideEvent(QHideEvent* event)

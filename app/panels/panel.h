@@ -16,6 +16,7 @@ public:
     void orderFront();
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
     // Return presses none of these buttons.

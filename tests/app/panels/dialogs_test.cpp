@@ -34,7 +34,7 @@ protected:
 
 TEST_F(GoToLine, CountsWrappedLines)
 {
-    const QString wraps = QString(60, 'm') + ' ' + QString(60, 'm');
+    const QString wraps = QString(100, 'm');
     view().setLineWrapMode(QTextEdit::FixedColumnWidth);
     view().setLineWrapColumnOrWidth(70);
     view().setPlainText(wraps + "\nsecond\nlast");

@@ -14,6 +14,7 @@ class AdvancedFind : public PanelFixture {
 protected:
     void openWithOptions(const QStringList& options)
     {
+        choose("Clear Post Window");
         openPanel("Advanced Find...");
         for (const char* option : {"Regular expressions", "Ignore case", "In selection"})
             button(option).setChecked(options.contains(option));
@@ -153,7 +154,6 @@ TEST_F(AdvancedFind, AsksAndReportsWhatWasReallyReplaced)
     locked.textView().setReadOnly(true);
     settle();
     openWithOptions({"All documents", "Ignore case"});
-    evaluate("CocoaDocument.postWindow.text = \"\"");
 
     replace("a", "");
     EXPECT_EQ(answerSheet("Cancel"), "Are you sure that you want to delete 3 occurrences of a?");

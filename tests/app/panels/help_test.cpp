@@ -4,6 +4,8 @@
 #include "foundation/paths.h"
 #include "tests/app/panels/panel_fixture.h"
 
+#include <QFile>
+
 using testing::HasSubstr;
 
 namespace {

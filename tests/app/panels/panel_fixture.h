@@ -31,7 +31,7 @@ protected:
     void enter(const QString& text, int index = 0)
     {
         field(index).setText(text);
-        pressKey(field(index), Qt::Key_Return);
+        pressKey(field(index).focusProxy() ? *field(index).focusProxy() : field(index), Qt::Key_Return);
     }
 
     static QAbstractButton& buttonIn(const QWidget& window, const QString& title)
