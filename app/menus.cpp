@@ -166,7 +166,7 @@ void addEditMenu()
         {"Use Selection for R&eplace", {"Ctrl+Shift+E"}, toFinder(&TextFinder::takeReplaceStringFromSelection)},
         {"Advanced Find...", {"Ctrl+Shift+F"}, showAdvancedFind},
         separator,
-        {"&Jump to Selection", {"Ctrl+J"}, toFinder(&TextFinder::jumpToSelection)},
+        {"&Jump to Selection", {}, toFinder(&TextFinder::jumpToSelection)},
         {"Go to &Line...", {"Ctrl+L"}, [] { GoToPanel::sharedInstance().orderFrontGotoLinePanel(); }},
         {"&Balance Brackets", {"Ctrl+M"}, toView(balanceParens)},
         {"Complete &Word", {"Ctrl+Space"}, toView(&QZTextView::complete)},
