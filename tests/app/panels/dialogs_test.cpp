@@ -14,7 +14,13 @@ protected:
     std::string runDialog(const std::string& code, const std::function<void(QFileDialog&)>& act)
     {
         evaluate(code);
-        deferToMainThread([&] { act(*openDialog<QFileDialog>()); });
+        deferToMainThread([&] {
+            QFileDialog& dialog = *openDialog<QFileDialog>();
+            act(dialog);
+            // An answer that it did not take must not hang the test.
+            if (dialog.isVisible())
+                dialog.reject();
+        });
         settle();
         return posted();
     }
@@ -22,6 +28,7 @@ protected:
     std::string typeIntoDialog(const std::string& code, const QString& text)
     {
         return runDialog(code, [&](QFileDialog& dialog) {
+            dialog.setDirectory(scratch(""));
             auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
             name->setText(text);
             pressKey(*name, Qt::Key_Return);
