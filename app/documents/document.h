@@ -55,7 +55,8 @@ public:
     QString fileName() const override { return mFileName; }
     void setFileName(const QString& path);
 
-    // For a text with links. One that was read as plain text still stays plain until it is saved as another type.
+    // For a text with links. One that was read as plain text still stays plain until it is saved as another
+    // type.
     void preferHtml();
 
     FileResult readFromFile(const QString& path);

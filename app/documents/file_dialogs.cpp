@@ -62,7 +62,8 @@ void openSheet(QDialog* dialog)
     dialog->open();
     if (const QWidget* parent = dialog->parentWidget()) {
         const QRect below = parent->window()->geometry();
-        dialog->move(std::max(below.center().x() - dialog->width() / 2, parent->screen()->geometry().left()), below.top());
+        dialog->move(std::max(below.center().x() - dialog->width() / 2, parent->screen()->geometry().left()),
+                     below.top());
     }
 }
 

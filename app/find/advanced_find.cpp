@@ -33,7 +33,8 @@ public:
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         setFont(Font::find("Helvetica", smallSize)->native());
         QPalette colors = palette();
-        colors.setColor(QPalette::WindowText, QColor::fromRgbF(nearlyBlack, nearlyBlack, nearlyBlack, opacity));
+        colors.setColor(QPalette::WindowText,
+                        QColor::fromRgbF(nearlyBlack, nearlyBlack, nearlyBlack, opacity));
         setPalette(colors);
     }
 };
@@ -71,8 +72,10 @@ QString replaceQuestion(int count, const Search& search)
     if (replacement.isEmpty())
         return QString("Are you sure that you want to delete %1 occurrences of %2?").arg(number, text);
     if (count == 1)
-        return QString("Are you sure that you want to replace one occurrence of %1 with %2?").arg(text, replacement);
-    return QString("Are you sure that you want to replace %1 occurrences of %2 with %3?").arg(number, text, replacement);
+        return QString("Are you sure that you want to replace one occurrence of %1 with %2?")
+            .arg(text, replacement);
+    return QString("Are you sure that you want to replace %1 occurrences of %2 with %3?")
+        .arg(number, text, replacement);
 }
 
 QString foundMessage(int count, const Search& search)
@@ -88,7 +91,8 @@ QString replacedMessage(int count, const Search& search)
 {
     if (count == 1)
         return QString("Replaced one occurrence of %1 with %2").arg(search.text, search.replacement);
-    return QString("Replaced %1 occurrences of %2 with %3").arg(QString::number(count), search.text, search.replacement);
+    return QString("Replaced %1 occurrences of %2 with %3")
+        .arg(QString::number(count), search.text, search.replacement);
 }
 
 } // namespace
@@ -100,12 +104,16 @@ RUDAdvancedFindController& RUDAdvancedFindController::sharedInstance()
 }
 
 RUDAdvancedFindController::RUDAdvancedFindController()
-    : Panel("Advanced Find and Replace", "AdvancedFind"), findSearchField(newSearchField("Find")),
-      replaceSearchField(newSearchField("Replace with")), currentDocumentScope(new QRadioButton("&Current document")),
+    : Panel("Advanced Find and Replace", "AdvancedFind"),
+      findSearchField(newSearchField("Find")),
+      replaceSearchField(newSearchField("Replace with")),
+      currentDocumentScope(new QRadioButton("&Current document")),
       allDocumentsScope(new QRadioButton("&All documents")),
       setUseRegularExpressionsButton(new QCheckBox("Regular &expressions")),
-      setSearchInSelectionButton(new QCheckBox("In &selection")), setIgnoreCaseButton(new QCheckBox("&Ignore case")),
-      findResultsOutlineView(new MatchList), mPreview(new DocumentPreview),
+      setSearchInSelectionButton(new QCheckBox("In &selection")),
+      setIgnoreCaseButton(new QCheckBox("&Ignore case")),
+      findResultsOutlineView(new MatchList),
+      mPreview(new DocumentPreview),
       findResultTextField(new RUDStatusBarTextFieldCell)
 {
     auto* advancedFindSplitView = new QSplitter(Qt::Vertical);
@@ -150,7 +158,8 @@ QLayout* RUDAdvancedFindController::makeOptions()
         connect(scope, &QRadioButton::clicked, this, &RUDAdvancedFindController::searchScopeChanged);
     }
     row->addStretch();
-    for (QCheckBox* option : {setIgnoreCaseButton, setSearchInSelectionButton, setUseRegularExpressionsButton})
+    for (QCheckBox* option :
+         {setIgnoreCaseButton, setSearchInSelectionButton, setUseRegularExpressionsButton})
         row->addWidget(option);
     addButton(*row, "S&yntax", showRegularExpressionsHelpPanel);
     return row;
@@ -171,8 +180,8 @@ void RUDAdvancedFindController::hideEvent(QHideEvent* event)
 
 Search RUDAdvancedFindController::searchOfFields() const
 {
-    return {findSearchField->currentText(), replaceSearchField->currentText(), setIgnoreCaseButton->isChecked(),
-            setUseRegularExpressionsButton->isChecked()};
+    return {findSearchField->currentText(), replaceSearchField->currentText(),
+            setIgnoreCaseButton->isChecked(), setUseRegularExpressionsButton->isChecked()};
 }
 
 auto RUDAdvancedFindController::searchScope(const Search& search) -> std::optional<Results>
@@ -223,7 +232,8 @@ void RUDAdvancedFindController::outlineViewSelectionDidChange()
         return;
     mPreview->clear();
     if (!documents().contains(place->document))
-        showAlert(*this, windowTitle(), QString("The document %1 is no longer open").arg(place->documentName));
+        showAlert(*this, windowTitle(),
+                  QString("The document %1 is no longer open").arg(place->documentName));
     else if (place->range.end() <= place->document->textView().length())
         mPreview->showRange(*place->document, place->range);
 }

@@ -69,7 +69,9 @@ private:
     {
         const int gap = int(std::ranges::mismatch(shown, whole).in1 - shown.begin());
         const int dropped = int(whole.size() - shown.size());
-        const auto shownIndex = [=](int index) { return index <= gap ? index : std::max(gap, index - dropped); };
+        const auto shownIndex = [=](int index) {
+            return index <= gap ? index : std::max(gap, index - dropped);
+        };
         QTextCharFormat bold;
         bold.setFontWeight(QFont::Bold);
         return {shownIndex(match.location), shownIndex(match.end()) - shownIndex(match.location), bold};

@@ -34,7 +34,8 @@ std::vector<Match> findExpression(QStringView text, int offset, const Search& se
         icu::UnicodeString expanded;
         matcher.appendReplacement(expanded, pattern, status);
         check(status, search.replacement);
-        const QStringView replacement = QStringView(expanded.getBuffer(), expanded.length()).mid(start - lastEnd);
+        const QStringView replacement =
+            QStringView(expanded.getBuffer(), expanded.length()).mid(start - lastEnd);
         matches.push_back({{offset + start, end - start}, replacement.toString()});
         lastEnd = end;
     }
@@ -42,7 +43,8 @@ std::vector<Match> findExpression(QStringView text, int offset, const Search& se
     return matches;
 }
 
-std::optional<TextRange> findLiteral(QStringView text, int start, int end, const Search& search, Direction direction)
+std::optional<TextRange> findLiteral(QStringView text, int start, int end, const Search& search,
+                                     Direction direction)
 {
     const QStringView part = text.sliced(start, end - start);
     const auto cases = search.ignoresCase ? Qt::CaseInsensitive : Qt::CaseSensitive;

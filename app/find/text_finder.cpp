@@ -43,8 +43,11 @@ TextFinder& TextFinder::sharedInstance()
 }
 
 TextFinder::TextFinder()
-    : Panel("Find", "Find"), findTextField(new QLineEdit), replaceTextField(new QLineEdit),
-      ignoreCaseButton(new QCheckBox("&Ignore case")), replaceAllScopeMatrix(new QButtonGroup(this)),
+    : Panel("Find", "Find"),
+      findTextField(new QLineEdit),
+      replaceTextField(new QLineEdit),
+      ignoreCaseButton(new QCheckBox("&Ignore case")),
+      replaceAllScopeMatrix(new QButtonGroup(this)),
       statusField(new QLabel)
 {
     auto* form = new QFormLayout(this);
@@ -127,7 +130,8 @@ bool TextFinder::find(Direction direction)
 {
     const Search search = searchOfFields();
     QZTextView* view = focusedTextViewOfMainWindow();
-    const auto match = view ? findWrapping(view->text(), view->selectedRange(), search, direction) : std::nullopt;
+    const auto match =
+        view ? findWrapping(view->text(), view->selectedRange(), search, direction) : std::nullopt;
     if (!match) {
         reportNotFound();
         return false;

@@ -8,9 +8,11 @@
 namespace {
 
 constexpr std::pair<const char*, const char*> operatorWords[] = {
-    {"-", "subtraction"},    {"/", "division"}, {"**", "exponentiation"}, {"%", "modulo"},
-    {"*", "multiplication"}, {"+", "addition"}, {"<", "lessthan"},        {"<=", "lessorequalthan"},
-    {">", "greaterthan"},    {">=", "greaterorequalthan"},
+    {"-", "subtraction"},     {"/", "division"},
+    {"**", "exponentiation"}, {"%", "modulo"},
+    {"*", "multiplication"},  {"+", "addition"},
+    {"<", "lessthan"},        {"<=", "lessorequalthan"},
+    {">", "greaterthan"},     {">=", "greaterorequalthan"},
 };
 
 constexpr const char* helpExtensions[] = {".html", ".rtf", ".rtfd", ".qzd", ".help.qzd", ".help.rtf", ".htm"};
@@ -18,7 +20,8 @@ constexpr const char* skippedNames[] = {".svn", "ignore", ".git", "_darcs"};
 
 QString fileNameFor(const QString& topic)
 {
-    const auto entry = std::ranges::find_if(operatorWords, [&](const auto& each) { return topic == each.first; });
+    const auto entry =
+        std::ranges::find_if(operatorWords, [&](const auto& each) { return topic == each.first; });
     return entry != std::end(operatorWords) ? entry->second : topic;
 }
 
@@ -41,7 +44,8 @@ std::optional<QString> searchFolder(const QString& fileName, const QDir& folder,
         const QString name = entry.fileName();
         if (std::ranges::any_of(skippedNames, [&](const char* skipped) { return name == skipped; }))
             continue;
-        if (std::ranges::any_of(helpExtensions, [&](const char* ending) { return name == fileName + ending; }))
+        if (std::ranges::any_of(helpExtensions,
+                                [&](const char* ending) { return name == fileName + ending; }))
             return entry.filePath();
         if (!entry.isDir())
             continue;

@@ -45,8 +45,8 @@ bool copyPath(const std::string& path, KroObject& string)
 
 void QZDialog::getPaths(bool allowsMultiple)
 {
-    const QStringList paths =
-        runFileDialog(QFileDialog::AcceptOpen, allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    const QStringList paths = runFileDialog(
+        QFileDialog::AcceptOpen, allowsMultiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
     if (paths.isEmpty())
         answer("cancel");
     else
@@ -74,8 +74,9 @@ void QZDialog::returnPaths(const QStringList& paths)
 void QZDialog::returnPath(const QString& path)
 {
     bool copied = false;
-    enterLanguageNow(OSAccess::Denied,
-                     [&](LanguageEntry&) { copied = mResult && copyPath(path.toStdString(), *mResult.object()); });
+    enterLanguageNow(OSAccess::Denied, [&](LanguageEntry&) {
+        copied = mResult && copyPath(path.toStdString(), *mResult.object());
+    });
     answer(copied ? "ok" : "errir");
 }
 

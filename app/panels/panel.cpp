@@ -42,7 +42,8 @@ void Panel::orderFront()
     activateWindow();
 }
 
-// A dialog would have Return press any default button below it, even that of a sheet which this very key opened.
+// A dialog would have Return press any default button below it, even that of a sheet which this very key
+// opened.
 void Panel::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Cancel))

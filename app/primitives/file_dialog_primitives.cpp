@@ -23,7 +23,8 @@ int prSavePanel(PrimitiveCall& call)
     KroObject* result = call.arg(1).withFormat(obj_char);
     if (!result)
         return primWrongType;
-    deferToMainThread([dialog = std::make_shared<QZDialog>(call.receiver(), result)] { dialog->savePanel(); });
+    deferToMainThread(
+        [dialog = std::make_shared<QZDialog>(call.receiver(), result)] { dialog->savePanel(); });
     return primOk;
 }
 

@@ -15,11 +15,12 @@ protected:
     {
         evaluate(code);
         deferToMainThread([&] {
-            QFileDialog& dialog = *openDialog<QFileDialog>();
-            act(dialog);
+            auto* dialog = openDialog<QFileDialog>();
+            ASSERT_TRUE(dialog) << posted();
+            act(*dialog);
             // An answer that it did not take must not hang the test.
-            if (dialog.isVisible())
-                dialog.reject();
+            if (dialog->isVisible())
+                dialog->reject();
         });
         settle();
         return posted();
@@ -35,7 +36,8 @@ protected:
         });
     }
 
-    const std::string open = "CocoaDialog.open({ |paths| paths.collect(_.basename).postln }, { \\cancelled.postln })";
+    const std::string open =
+        "CocoaDialog.open({ |paths| paths.collect(_.basename).postln }, { \\cancelled.postln })";
     const std::string save = "CocoaDialog.save({ |path| path.size.postln }, { \\cancelled.postln })";
 };
 
@@ -45,7 +47,8 @@ TEST_F(GoToLine, CountsWrappedLines)
     view().setLineWrapMode(QTextEdit::FixedColumnWidth);
     view().setLineWrapColumnOrWidth(70);
     view().setPlainText(wraps + "\nsecond\nlast");
-    const std::pair<const char*, const char*> cases[] = {{"3", "second\n"}, {"-1", ""}, {"99999999999", "last"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"3", "second\n"}, {"-1", ""}, {"99999999999", "last"}};
     for (const auto& [number, selected] : cases) {
         openPanel("Go to Line...");
         enter(number);
@@ -74,7 +77,7 @@ TEST_F(FileDialogs, AnswerTheLanguage)
     const std::string refusal = "The chosen path is too long.\n";
     EXPECT_EQ(typeIntoDialog(save, longest + 'c'), refusal + "cancelled\n");
     EXPECT_EQ(typeIntoDialog("CocoaDialog.new.prSave(String.new(4))", scratch("new")), refusal);
-    EXPECT_EQ(typeIntoDialog("CocoaDialog.new.prSave(String.new(512).freeze)", scratch("new")), refusal);
+    EXPECT_EQ(typeIntoDialog("CocoaDialog.new.prSave(String.new(512).deepFreeze)", scratch("new")), refusal);
 }
 
 TEST_F(FileDialogs, ARecompilationDropsTheAnswer)
@@ -94,7 +97,8 @@ TEST_F(FileDialogs, AFolderIsListedAsFarAsThereIsRoom)
     evaluate("f = \"" + test::scratchPath("tree") + "\"");
     EXPECT_EQ(evaluate("CocoaDialog.pathsBelow(f)"), "[a, a/é, b, c, loop]");
     EXPECT_EQ(failureOf("CocoaDialog.prList(f, nil, a = Array.new(2))"), 5004);
-    EXPECT_EQ(evaluate("[a, CocoaDialog.prList(f, 1, []), CocoaDialog.pathsBelow(f ++ 1)]"), "[[a, a/é], [], []]");
+    EXPECT_EQ(evaluate("[a, CocoaDialog.prList(f, 1, []), CocoaDialog.pathsBelow(f ++ 1)]"),
+              "[[a, a/é], [], []]");
     EXPECT_EQ(failureOf("CocoaDialog.prList(nil, nil, [])"), 5002);
     EXPECT_EQ(failureOf("CocoaDialog.prList(f, nil, #[1])"), 5005);
     EXPECT_EQ(evaluateWithoutOS("try { CocoaDialog.open } { |error| error.code }"), "5009");

@@ -45,9 +45,12 @@ TEST_F(FindPanel, WrapsAroundAndNeverFindsTheSelection)
     const struct {
         const char *before, *command, *after;
     } cases[] = {
-        {"ab AB ab|", "Find Next", "<ab> AB ab"},     {"<ab> AB ab", "Find Next", "ab AB <ab>"},
-        {"ab ab <ab>", "Find Previous", "ab <ab> ab"}, {"|ab ab", "Find Previous", "ab <ab>"},
-        {"x <ab>", "Find Next", "x <ab>"},            {"a|b", "Find Next", "a|b"},
+        {"ab AB ab|", "Find Next", "<ab> AB ab"},
+        {"<ab> AB ab", "Find Next", "ab AB <ab>"},
+        {"ab ab <ab>", "Find Previous", "ab <ab> ab"},
+        {"|ab ab", "Find Previous", "ab <ab>"},
+        {"x <ab>", "Find Next", "x <ab>"},
+        {"a|b", "Find Next", "a|b"},
     };
     setMarkedText("<ab>");
     choose("Use Selection for Find");
@@ -109,13 +112,17 @@ TEST_F(AdvancedFind, ReplacesByTemplate)
     const struct {
         const char *text, *pattern, *replacement, *result;
     } cases[] = {
-        {"a1 b22", R"((\w)(\d+))", "$2$1", "1a 22b"}, {"a\nb", "^", "// ", "// a\n// b"},
-        {"a b", " ", R"(x\ty\n)", "ax\ty\nb"},         {"abc", "A.C", "", "abc"},
-        {"\U0001F3B5ab", "(?<=a)b", R"(\$)", "\U0001F3B5a$"}, {"", "^", "x", ""},
+        {"a1 b22", R"((\w)(\d+))", "$2$1", "1a 22b"},
+        {"a\nb", "^", "// ", "// a\n// b"},
+        {"a b", " ", R"(x\ty\n)", "ax\ty\nb"},
+        {"abc", "A.C", "", "abc"},
+        {"\U0001F3B5ab", "(?<=a)b", R"(\$)", "\U0001F3B5a$"},
+        {"", "^", "x", ""},
     };
     for (const auto& [text, pattern, replacement, result] : cases) {
         view().setPlainText(text);
-        replaceMatches(view(), findAll(view().text(), {0, view().length()}, {pattern, replacement, false, true}));
+        replaceMatches(view(),
+                       findAll(view().text(), {0, view().length()}, {pattern, replacement, false, true}));
         EXPECT_EQ(view().text(), result) << pattern;
     }
 }
@@ -158,7 +165,8 @@ TEST_F(AdvancedFind, AsksAndReportsWhatWasReallyReplaced)
     replace("a", "");
     EXPECT_EQ(answerSheet("Cancel"), "Are you sure that you want to delete 3 occurrences of a?");
     replace("a", R"(%1\t)");
-    EXPECT_EQ(answerSheet("Replace"), R"(Are you sure that you want to replace 3 occurrences of a with %1\t?)");
+    EXPECT_EQ(answerSheet("Replace"),
+              R"(Are you sure that you want to replace 3 occurrences of a with %1\t?)");
     EXPECT_EQ(markedText(), R"(%|1\t %1\t)");
     EXPECT_TRUE(shows(R"(Replaced 2 occurrences of a with %1\t)"));
     view().undo();

@@ -29,7 +29,8 @@ QStringList examplesOf(const QTextDocument& page, bool isHtml)
             examples.last() += '\n' + line;
             if (line == closing)
                 closing.clear();
-        } else if (isHtml ? block.blockFormat().nonBreakableLines() : !line.isEmpty() && !line.startsWith("//")) {
+        } else if (isHtml ? block.blockFormat().nonBreakableLines()
+                          : !line.isEmpty() && !line.startsWith("//")) {
             examples += line;
             closing = line == "(" ? ")" : line == "/*" ? "*/" : "";
         }
@@ -43,7 +44,8 @@ protected:
     // Answers what was posted until the server had done all that it was sent.
     std::string awaitServer()
     {
-        std::string shown = evaluate("if (Server.default.isRunning) { Server.default.sync { \\synced.postln } } { \\synced }");
+        std::string shown = evaluate(
+            "if (Server.default.isRunning) { Server.default.sync { \\synced.postln } } { \\synced }");
         EXPECT_TRUE(runUntil([&] { return (shown += posted()).find("synced") != std::string::npos; }));
         return shown;
     }
@@ -75,9 +77,11 @@ TEST_F(HelpPages, EveryExampleRuns)
 
 TEST_F(HelpPages, EveryUnitHasOneAndTheStartPageLeadsToThemAll)
 {
-    EXPECT_EQ(evaluate("Class.allClasses.select { |class| class.superclass === OperatorUGen or: { class.superclass === UGen } }"
-                       ".reject { |class| CocoaDialog.helpFileFor(class.name).notNil }.collect(_.name).sort"),
-              "[OperatorUGen, OutputProxy]");
+    EXPECT_EQ(
+        evaluate(
+            "Class.allClasses.select { |class| class.superclass === OperatorUGen or: { class.superclass === UGen } }"
+            ".reject { |class| CocoaDialog.helpFileFor(class.name).notNil }.collect(_.name).sort"),
+        "[OperatorUGen, OutputProxy]");
 
     QSet<QString> targets;
     for (const QString& path : allPages()) {

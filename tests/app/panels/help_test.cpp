@@ -48,7 +48,8 @@ TEST_F(Help, TheFirstFileInTheWalkWins)
 TEST_F(Help, TheHelpKeyAlwaysLeadsSomewhere)
 {
     installPage("Reed.qzd");
-    for (const auto& [selection, page] : {std::pair{"<Reed>", "Reed.qzd"}, {"<None>", "Help.html"}, {"|", "Help.html"}}) {
+    for (const auto& [selection, page] :
+         {std::pair{"<Reed>", "Reed.qzd"}, {"<None>", "Help.html"}, {"|", "Help.html"}}) {
         document().bringToFront();
         settle();
         setMarkedText(selection);

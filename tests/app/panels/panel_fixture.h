@@ -23,7 +23,8 @@ protected:
     void openPanel(const QString& menuItem)
     {
         choose(menuItem);
-        ASSERT_TRUE(runUntil([this] { return (mPanel = qobject_cast<QDialog*>(QApplication::activeWindow())); }));
+        ASSERT_TRUE(
+            runUntil([this] { return (mPanel = qobject_cast<QDialog*>(QApplication::activeWindow())); }));
     }
 
     QLineEdit& field(int index) const { return *mPanel->findChildren<QLineEdit*>().at(index); }

@@ -28,7 +28,9 @@ protected:
 
     static void typeIntoSong(const std::string& text)
     {
-        ASSERT_TRUE(waitUntil([] { return xdotool({"getactivewindow", "getwindowname"}).output.starts_with("song"); }));
+        ASSERT_TRUE(waitUntil([] {
+            return xdotool({"getactivewindow", "getwindowname"}).output.starts_with("song");
+        }));
         typeKeys(text);
     }
 
@@ -54,7 +56,8 @@ TEST_F(QuzariPanels, FindGoToAndReplaceByKey)
     ASSERT_TRUE(activateWindow("^Confirm"));
     pressKeys("Return");
     EXPECT_TRUE(waitUntil([] {
-        evaluateInput("File.use(\"" + scratchPath("seen") + "\", \"w\", _.write(CocoaDocument.all.last.text))");
+        evaluateInput("File.use(\"" + scratchPath("seen")
+                      + "\", \"w\", _.write(CocoaDocument.all.last.text))");
         return readFile(scratchPath("seen")) == "1\n2\n3";
     }));
 }
@@ -91,5 +94,6 @@ TEST_F(QuzariPanels, ASecondProcessRunsCodeThroughTheService)
 
     writeFile(qz_GetUserExtensionDirectory() + "/Broken.qz", "Broken {");
     pressKeys("F7");
-    EXPECT_TRUE(waitUntil([] { return evaluateInput("1").output == "Error: Quzari library is not compiled.\n"; }));
+    EXPECT_TRUE(
+        waitUntil([] { return evaluateInput("1").output == "Error: Quzari library is not compiled.\n"; }));
 }
