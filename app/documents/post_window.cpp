@@ -19,6 +19,8 @@ public:
         const auto [red, green, blue, alpha] = postTextColor;
         QTextCharFormat format;
         format.setForeground(toQt(QZColor{red, green, blue, alpha}));
+        // Ligatures are not worth their time here. Scripts that need shaping still get it.
+        format.setFontStyleStrategy(QFont::PreferNoShaping);
 
         QTextCursor cursor = view.textCursor();
         cursor.insertText(toQt(text), format);

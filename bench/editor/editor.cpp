@@ -69,7 +69,14 @@ int main()
     launchApplication({});
     std::printf("idle                           %6.2f %%   goal 2 %% of a core\n", 100 * idleShareOfACore());
     std::printf("open and colour %6d lines   %6.2f s   goal 1 s\n", numFileLines, secondsToOpen());
+    // The part of the file that is out of sight is laid out in idle time.
+    runEventLoop(1);
     std::printf("post %6d lines              %6.2f s   goal 1 s\n", numPostedLines,
                 secondsFor(postInBatches));
+    const double lineSeconds = secondsFor([] {
+        post("one more\n");
+        flushPostBuf();
+    });
+    std::printf("post one line after those      %6.2f ms\n", 1000 * lineSeconds);
     QZVirtualMachine::sharedInstance().applicationWillTerminate();
 }

@@ -195,6 +195,10 @@ TEST_F(Document, TheLookUpCommandsAnswer)
     setMarkedText("<movedBy>");
     choose("References");
     EXPECT_THAT(posted(), HasSubstr("Rect.qz:"));
+    setMarkedText("<Sine>");
+    choose("List Help Pages");
+    choose("Search Help for Selection");
+    EXPECT_THAT(posted(), testing::ContainsRegex("^Help pages .*Help pages that mention 'Sine'"));
 
     for (const auto& [item, selected, shown] :
          {std::tuple{"Class Browser", "Rect", "Rect:movedBy(dx, dy)"},

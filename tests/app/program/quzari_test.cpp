@@ -81,3 +81,25 @@ TEST_F(Quzari, TheLanguageHearsOfSleepAndWaking)
         EXPECT_TRUE(waitForSign(sleeps ? "asleep" : "awake"));
     }
 }
+
+TEST_F(Quzari, ADocumentsBoundsAreItsFrameFromTheBottomOfTheScreen)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile("CocoaDocument.current.bounds = Rect(100, 24, 500, 400)"));
+    pressKeys("KP_Enter");
+    // The root's children are the frames, and the test's screen is 1024 high.
+    ASSERT_TRUE(waitUntil([] {
+        return run({"xwininfo", "-root", "-children"}).output.find("500x400+100+600") != std::string::npos;
+    }));
+    pressKeys("Return");
+    evaluateByKey("(CocoaDocument.current.bounds == Rect(100, 24, 500, 400)).if(0, 1).exit");
+    EXPECT_EQ(mProgram->finish().status, 0) << mProgram->output();
+}
+
+TEST_F(Quzari, TheKeysOfTheMenusWorkInAWindowOfTheLanguage)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile("thisProcess.runAction = { 7.exit }; QZWindow(\"Knobs\").front"));
+    pressKeys("KP_Enter");
+    ASSERT_TRUE(activateWindow("^Knobs"));
+    pressKeys("F5");
+    EXPECT_EQ(mProgram->finish().status, 7) << mProgram->output();
+}
