@@ -1,5 +1,6 @@
 #include "app/primitives/groups.h"
 
+#include "app/bridge/bridge.h"
 #include "gui/views/gui_symbols.h"
 #include "gui/views/view_primitives.h"
 #include "gui/windows/images/image_primitives.h"
@@ -35,5 +36,6 @@ void installApplicationPrimitiveHooks()
     gRuntimeHooks.initCocoaFilePrimitives = initCocoaFilePrimitives;
     gRuntimeHooks.initGUIPrimitives = initGUIPrimitives;
     gRuntimeHooks.initQZViewPrimitives = initQZViewPrimitives;
+    gRuntimeHooks.initCocoaBridgePrimitives = initCocoaBridgePrimitives;
     registerNativeViews();
 }
