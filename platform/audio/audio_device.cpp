@@ -3,8 +3,8 @@
 #include "foundation/sync_condition.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/reblocker.h"
+#include "platform/broken_pipe.h"
 
-#include <csignal>
 #include <optional>
 #include <thread>
 
@@ -25,15 +25,6 @@ std::unique_ptr<AudioBackend> openBackend(AudioRequest request)
         request.input.channels = 0;
     auto named = name.empty() ? nullptr : openSystem(request, DeviceChoice::namedOnly);
     return named ? std::move(named) : openSystem(request, DeviceChoice::namedOrDefault);
-}
-
-// Saying goodbye to a server that has died must not end the process.
-void blockBrokenPipeSignal()
-{
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 }
 
 // A backend with a thread that closes it, when it is lost or no longer needed. Its own threads cannot.

@@ -2,9 +2,9 @@
 // a port, so that it can be patched anywhere, and is connected to the hardware as far as that goes.
 #include "platform/audio/audio_backend.h"
 #include "platform/host_clock.h"
+#include "platform/jack_client.h"
 
 #include <algorithm>
-#include <jack/jack.h>
 
 namespace {
 
@@ -13,15 +13,6 @@ constexpr const char* kClientName = "Quzari";
 // The directions of physical ports, as the server sees them.
 constexpr JackPortFlags kCapture = JackPortIsOutput;
 constexpr JackPortFlags kPlayback = JackPortIsInput;
-
-using OwnedClient = std::unique_ptr<jack_client_t, int (*)(jack_client_t*)>;
-
-OwnedClient connectToServer(const char* clientName)
-{
-    jack_set_error_function([](const char*) {});
-    jack_set_info_function([](const char*) {});
-    return {jack_client_open(clientName, JackNoStartServer, nullptr), jack_client_close};
-}
 
 std::vector<std::string> physicalPorts(jack_client_t* client, JackPortFlags direction)
 {
@@ -66,7 +57,7 @@ AudioDeviceInfo chooseDevice(jack_client_t* client, const std::string& name, int
 
 class JackBackend final : public AudioBackend {
 public:
-    JackBackend(OwnedClient jack, const AudioRequest& request) : mRequest(request), mJack(std::move(jack))
+    JackBackend(OwnedJackClient jack, const AudioRequest& request) : mRequest(request), mJack(std::move(jack))
     {
         mInputs.registerPorts(mJack.get(), "in_", JackPortIsInput, request.input.channels);
         mOutputs.registerPorts(mJack.get(), "out_", JackPortIsOutput, request.output.channels);
@@ -170,20 +161,20 @@ private:
     Side mInputs;
     Side mOutputs;
     uint64_t mLatencyNanos = 0;
-    OwnedClient mJack; // last, so that the callbacks end before anything else goes
+    OwnedJackClient mJack; // last, so that the callbacks end before anything else goes
 };
 
 } // namespace
 
 std::vector<AudioDeviceInfo> listJackDevices()
 {
-    const OwnedClient client = connectToServer("device list");
+    const OwnedJackClient client = connectToJack("device list");
     return client ? devicesOf(client.get()) : std::vector<AudioDeviceInfo>();
 }
 
 std::unique_ptr<AudioBackend> openJackBackend(const AudioRequest& request, DeviceChoice choice)
 {
-    OwnedClient client = connectToServer(kClientName);
+    OwnedJackClient client = connectToJack(kClientName);
     if (!client)
         return nullptr;
     auto backend = std::make_unique<JackBackend>(std::move(client), request);

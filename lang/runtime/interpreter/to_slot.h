@@ -43,3 +43,15 @@ KroObject* newArrayOf(VMGlobals* g, const Values&... values)
     ((array->slots()[array->size++] = toSlot(g, values)), ...);
     return array;
 }
+
+// A new Array with a value for each of the items, made without collecting.
+template <class Items, class Transform>
+KroObject* newArrayFrom(VMGlobals* g, const Items& items, Transform valueOf)
+{
+    KroObject* array = newKroArray(g->gc, std::ssize(items), 0, false);
+    for (const auto& item : items) {
+        const kroslot value = toSlot(g, valueOf(item));
+        array->slots()[array->size++] = value;
+    }
+    return array;
+}

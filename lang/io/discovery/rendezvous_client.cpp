@@ -1,0 +1,109 @@
+#include "lang/io/discovery/rendezvous_client.h"
+
+#include "foundation/lasting.h"
+#include "lang/runtime/post/post.h"
+
+#include <algorithm>
+#include <utility>
+
+int RendezvousClient::numberOfOSCServices() const
+{
+    const std::lock_guard lock(mMutex);
+    return int(mServices.size());
+}
+
+std::optional<OSCService> RendezvousClient::oscServiceAtIndex(int index) const
+{
+    const std::lock_guard lock(mMutex);
+    return index >= 0 && index < std::ssize(mServices) ? std::optional(mServices[index]) : std::nullopt;
+}
+
+void RendezvousClient::serviceFound(const NetService& service)
+{
+    const std::lock_guard lock(mMutex);
+    if (const auto known = find(service); known != mServices.end()) {
+        ++known->refCount;
+        return;
+    }
+    mServices.push_back({service});
+    mBatchHasNewService = true;
+}
+
+void RendezvousClient::serviceRemoved(const NetService& service, ServiceResolver& resolver)
+{
+    {
+        const std::lock_guard lock(mMutex);
+        const auto known = find(service);
+        if (known == mServices.end() || --known->refCount > 0)
+            return;
+        mServices.erase(known);
+    }
+    if (service == mServiceBeingResolved) {
+        resolver.cancelResolution();
+        resolveNextService(resolver);
+    }
+}
+
+// Those that failed before get another try.
+void RendezvousClient::batchEnded(ServiceResolver& resolver)
+{
+    if (!std::exchange(mBatchHasNewService, false))
+        return;
+    {
+        const std::lock_guard lock(mMutex);
+        for (OSCService& service : mServices)
+            service.wasTried = service.netService == mServiceBeingResolved;
+    }
+    if (!mServiceBeingResolved)
+        resolveNextService(resolver);
+}
+
+void RendezvousClient::resolutionEnded(const NetService& service, const std::optional<ServiceAddress>& address,
+                                       ServiceResolver& resolver)
+{
+    if (service != mServiceBeingResolved) {
+        post("Resolved OSC Service %s without requesting it.\n", service.name.c_str());
+        return;
+    }
+    if (address) {
+        const std::lock_guard lock(mMutex);
+        find(service)->address = address;
+    } else {
+        post("Could not resolve the address for a discovered OSC Service\n");
+    }
+    resolveNextService(resolver);
+}
+
+void RendezvousClient::searchFailed()
+{
+    post("Can't search for OSC Services\n");
+}
+
+std::vector<OSCService>::iterator RendezvousClient::find(const NetService& service)
+{
+    return std::ranges::find(mServices, service, &OSCService::netService);
+}
+
+void RendezvousClient::resolveNextService(ServiceResolver& resolver)
+{
+    mServiceBeingResolved.reset();
+    {
+        const std::lock_guard lock(mMutex);
+        const auto next = std::ranges::find_if(
+            mServices, [](const OSCService& service) { return !service.address && !service.wasTried; });
+        if (next == mServices.end())
+            return;
+        next->wasTried = true;
+        mServiceBeingResolved = next->netService;
+    }
+    resolver.resolve(*mServiceBeingResolved);
+}
+
+RendezvousClient& findOSCServices()
+{
+    struct Browsing {
+        RendezvousClient client;
+        ServiceBrowser browser{{std::begin(kOSCServiceTypeStrings), std::end(kOSCServiceTypeStrings)}, client};
+    };
+    return lasting<Browsing>().client;
+}

@@ -1,0 +1,15 @@
+// A connection to the JACK server, for sound and for MIDI.
+#pragma once
+
+#include <jack/jack.h>
+#include <memory>
+
+using OwnedJackClient = std::unique_ptr<jack_client_t, int (*)(jack_client_t*)>;
+
+// Null, and silent, when no server runs.
+inline OwnedJackClient connectToJack(const char* clientName)
+{
+    jack_set_error_function([](const char*) {});
+    jack_set_info_function([](const char*) {});
+    return {jack_client_open(clientName, JackNoStartServer, nullptr), jack_client_close};
+}
