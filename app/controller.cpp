@@ -9,6 +9,8 @@
 #include "gui/windows/panels/user_panel.h"
 #include "gui/windows/window/view_window.h"
 #include "lang/compiler/library_driver.h"
+#include "lang/io/devices/polling_timer.h"
+#include "lang/io/discovery/rendezvous_client.h"
 #include "lang/io/language_host.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/interpreter/hooks.h"
@@ -47,6 +49,11 @@ void doClockTask()
 void closeAllGUIScreens()
 {
     QZVirtualMachine::sharedInstance().closeAllGUIWindows();
+}
+
+void postToEventLoop(std::function<void()> call)
+{
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(call), Qt::QueuedConnection);
 }
 
 } // namespace
@@ -96,7 +103,9 @@ void QZVirtualMachine::start()
     openLanguagePort();
     installApplicationPrimitiveHooks();
     gRuntimeHooks.closeAllGUIScreens = closeAllGUIScreens;
+    gPostTimerFiring = postToEventLoop;
     ::compileLibrary();
+    findOSCServices();
     sendMain("applicationStart");
     watchSystemSleep([this](bool sleeps) { sendMain(sleeps ? "sleep" : "wake"); });
 }

@@ -1,6 +1,7 @@
 #include "lang/io/language_host.h"
 
 #include "lang/compiler/library_driver.h"
+#include "lang/io/devices/devices.h"
 #include "lang/io/osc/osc_primitives.h"
 #include "lang/io/osc/tcp_connection.h"
 #include "lang/io/osc/udp_port.h"
@@ -22,6 +23,7 @@ void initLanguage()
     installPrimitiveHooks();
     gRuntimeHooks.init_OSC_primitives = init_OSC_primitives;
     gRuntimeHooks.initCoreAudioPrimitives = initCoreAudioPrimitives;
+    installDeviceHooks();
     schedInit();
 }
 
@@ -41,6 +43,7 @@ void tickLanguage()
 void finiLanguage()
 {
     shutdownLibrary();
+    closeDevices();
     closeUdpPort();
     finishInternalServers();
     schedCleanup();

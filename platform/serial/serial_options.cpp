@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <asm/termbits.h>
+#include <iterator>
 
 namespace {
 

@@ -1,7 +1,6 @@
 #include "lang/io/devices/polling_timer.h"
 
 #include "lang/io/devices/disposal.h"
-#include "lang/runtime/interpreter/main_thread_queue.h"
 
 #include <condition_variable>
 
@@ -16,7 +15,7 @@ constexpr double longestPeriod = 1e8;
 std::weak_ptr<LanguageTask> queueFiring(const LanguageTask& task)
 {
     const auto firing = std::make_shared<LanguageTask>(task);
-    deferToMainThread([firing] { enterLanguageNow(OSAccess::Denied, *firing); });
+    gPostTimerFiring([firing] { enterLanguageNow(OSAccess::Denied, *firing); });
     return firing;
 }
 

@@ -1,12 +1,18 @@
 // A repeating timer whose task runs on the main thread, inside the language and without `canCallOS`.
-// It works through the main-thread queue, so it serves the console and the editor alike. Firings that
-// the main thread has no time for are skipped.
+// Firings that the main thread has no time for are skipped.
 #pragma once
 
 #include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/interpreter/main_thread_queue.h"
 
 #include <memory>
 #include <thread>
+
+// How a firing gets to the main thread. A program that drains the main-thread queue only now and then, as
+// the editor does, names a quicker way before it compiles the library.
+inline void (*gPostTimerFiring)(std::function<void()>) = [](std::function<void()> firing) {
+    deferToMainThread(std::move(firing));
+};
 
 // Used under the language lock, on any thread.
 class PollingTimer {

@@ -1,0 +1,196 @@
+// MIDI against a client of the JACK server.
+
+#include "platform/jack_client.h"
+#include "tests/lang/io/devices/device_fixture.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/sound.h"
+
+#include <jack/midiport.h>
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A device with the source "keyboard:keys" and the destination "keyboard:lights".
+class Keyboard {
+public:
+    Keyboard()
+    {
+        jack_set_process_callback(mClient.get(), process, this);
+        jack_activate(mClient.get());
+    }
+    ~Keyboard() { jack_deactivate(mClient.get()); }
+
+    void play(const Bytes& packet)
+    {
+        const std::lock_guard lock(mMutex);
+        mToPlay.push_back(packet);
+    }
+
+    std::vector<Bytes> heard()
+    {
+        const std::lock_guard lock(mMutex);
+        return mHeard;
+    }
+
+private:
+    static int process(jack_nframes_t frames, void* self)
+    {
+        static_cast<Keyboard*>(self)->exchange(frames);
+        return 0;
+    }
+
+    void exchange(jack_nframes_t frames)
+    {
+        const std::lock_guard lock(mMutex);
+        void* out = jack_port_get_buffer(mKeys, frames);
+        jack_midi_clear_buffer(out);
+        for (const Bytes& packet : std::exchange(mToPlay, {}))
+            jack_midi_event_write(out, 0, packet.data(), packet.size());
+        void* in = jack_port_get_buffer(mLights, frames);
+        jack_midi_event_t event;
+        for (uint32_t i = 0; jack_midi_event_get(&event, in, i) == 0; ++i)
+            mHeard.emplace_back(event.buffer, event.buffer + event.size);
+    }
+
+    jack_port_t* addPort(const char* name, JackPortFlags direction)
+    {
+        return jack_port_register(mClient.get(), name, JACK_DEFAULT_MIDI_TYPE, direction, 0);
+    }
+
+    std::mutex mMutex;
+    std::vector<Bytes> mToPlay, mHeard;
+    const OwnedJackClient mClient = connectToJack("keyboard");
+    jack_port_t* const mKeys = addPort("keys", JackPortIsOutput);
+    jack_port_t* const mLights = addPort("lights", JackPortIsInput);
+};
+
+class Midi : public DeviceTest {
+protected:
+    // A new connection takes a cycle or two to carry anything.
+    void connectInput()
+    {
+        ask("MIDIIn.connectAll; ~ready = false; MIDIIn.touch = { ~ready = true }");
+        ASSERT_TRUE(runUntil([&] {
+            keyboard->play({0xD0, 0});
+            return ask("~ready") == "true";
+        }));
+    }
+
+    void openOutput() { ask("~out = MIDIOut(MIDIClient.destinations.first)"); }
+
+    bool hears(size_t count)
+    {
+        return runUntil([&] { return keyboard->heard().size() >= count; });
+    }
+
+    std::optional<Keyboard> keyboard{std::in_place};
+};
+
+} // namespace
+
+TEST_F(Midi, ListsEndpointsAndChecksArguments)
+{
+    EXPECT_EQ(ask("MIDIClient.prList[4]"), ask("[\"lights\"]"));
+    ask("MIDIClient.init(0, 40); ~source = MIDIClient.sources.first; ~sink = MIDIClient.destinations.first");
+    expectAnswers({
+        {"MIDIIn.connect(~source); MIDIOut(~sink, 15).clock; 0", "0"},
+        {"(MIDIClient.sources ++ MIDIClient.destinations).join(\"|\")", "keyboard: keys|keyboard: lights"},
+        {"MIDIIn.connect(~source, 1)", "5004"},
+        {"MIDIIn.connect(~sink)", "5000"},
+        {"MIDIOut(~sink, 16).clock", "5004"},
+        {"MIDIOut(~source).clock", "5000"},
+        {"MIDIOut(~sink).send(4, 144, 0)", "5004"},
+        {"MIDIOut(~sink).noteOn(0, nil)", "5002"},
+        {"MIDIOut(~sink).sysex([1])", "5002"},
+        {"MIDIOut(~sink).sysex(Int8Array.newClear(16001))", "5000"},
+    });
+}
+
+TEST_F(Midi, DeliversMessagesUntilAnActionDisposesOfTheClient)
+{
+    connectInput();
+    ask(R"(~log = List.new; ~id = MIDIClient.sources.first.id;
+           MIDIIn.noteOn = { |source ... values| ~log.add([source == ~id] ++ values) };
+           MIDIIn.sysex = { |source, bytes| ~log.add(bytes.asArray); MIDIClient.dispose })");
+    keyboard->play({0x92, 60, 100, 62, 90});
+    keyboard->play({0xF0, 1, 2, 0xF7});
+    keyboard->play({0x92, 64, 80});
+    EXPECT_TRUE(becomes("MIDIClient.isOpen", "false"));
+    EXPECT_EQ(ask("~log.asArray"), "[[true, 2, 60, 100], [true, 2, 62, 90], [-16, 1, 2, -9]]");
+}
+
+TEST_F(Midi, SendsInOrderOfTime)
+{
+    openOutput();
+    ask("~out.latency_(0).clock; ~out.latency_(1).program(17, 5); ~out.latency_(-1).noteOn(2, 60, 256 + 9)");
+    ASSERT_TRUE(hears(3));
+    EXPECT_THAT(keyboard->heard(), ElementsAre(Bytes{0xF8}, Bytes{0x92, 60, 9}, Bytes{0xC1, 5}));
+}
+
+TEST_F(Midi, LosesNothingOfABurst)
+{
+    constexpr size_t count = 6000;
+    openOutput();
+    ask(R"(6000.do { |i| ~out.bend(0, i) };
+           3.do { ~out.sysex(Int8Array.newClear(16000).put(0, -16).put(15999, -9)) })");
+    ASSERT_TRUE(hears(count + 3)) << keyboard->heard().size();
+    const std::vector<Bytes> heard = keyboard->heard();
+    for (size_t i = 0; i < count; ++i)
+        ASSERT_EQ(heard[i][2] * 128u + heard[i][1], i);
+    EXPECT_EQ(heard.back().size(), 16000u);
+}
+
+TEST_F(Midi, SurvivesUnpluggingAndRecompiling)
+{
+    connectInput();
+    openOutput();
+    ask("~out.clock");
+    keyboard.reset();
+    EXPECT_TRUE(becomes("~out.clock", "5000"));
+
+    keyboard.emplace();
+    ask("~ready = false; MIDIClient.restart; ~out.start");
+    EXPECT_TRUE(hears(1));
+    for (int i = 0; i < 500; ++i)
+        keyboard->play({0xD0, 0});
+    EXPECT_TRUE(becomes("~ready", "true"));
+
+    ASSERT_TRUE(compileLibrary());
+    EXPECT_EQ(ask("MIDIIn.prConnect(0, 1)"), "5004");
+    connectInput();
+}
+
+TEST_F(Midi, SurvivesTheEndOfTheServer)
+{
+    connectInput();
+    openOutput();
+    ask("~out.latency_(0.2); 9000.do { ~out.clock }");
+    keyboard.reset();
+    kill(std::stoi(test::readFile("/run/sandbox/jack.pid")), SIGKILL);
+    EXPECT_TRUE(becomes("MIDIClient.sources.size", "0"));
+    EXPECT_TRUE(becomes("~out.clock", "5000"));
+    EXPECT_EQ(ask("MIDIClient.init"), "5000");
+    EXPECT_THAT(posted(), HasSubstr("Could not create MIDI client. error"));
+}
+
+TEST(MidiExample, ANotePlaysASynth)
+{
+    Keyboard keyboard;
+    test::Process language({test::binPath("qzlang"), "--wait", test::sourcePath("examples/devices/midi_keys.qz")});
+    ASSERT_TRUE(language.waitForOutput("keyboard: keys")) << language.output();
+    const auto record = [] { return test::recordJack({"Quzari:out_1"}, 1).channels[0]; };
+    EXPECT_TRUE(test::waitUntil([&] {
+        keyboard.play({0x90, 69, 127});
+        return test::amplitudeAt(record(), 48000, 440 * 0.998) > 0.02;
+    }));
+    EXPECT_TRUE(test::waitUntil([&] {
+        keyboard.play({0x80, 69, 0});
+        return test::peak(record()) == 0;
+    }));
+    EXPECT_EQ(language.stop().status, 0) << language.output();
+}

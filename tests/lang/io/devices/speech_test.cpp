@@ -1,0 +1,103 @@
+// Speech against the real synthesizer, heard at the null device.
+
+#include "lang/io/speech/speech_player.h"
+#include "tests/lang/io/devices/device_fixture.h"
+
+namespace {
+
+std::atomic<int64_t> gNumCycles = 0;
+std::atomic<int64_t> gNumLoudSamples = 0;
+
+class ListeningDevice final : public AudioDevice, AudioClient {
+public:
+    const AudioFormat& format() const override { return mDevice->format(); }
+
+    bool start(AudioClient& client) override
+    {
+        mClient = &client;
+        return mDevice->start(*this);
+    }
+
+private:
+    void process(const AudioCycle& cycle) override
+    {
+        mClient->process(cycle);
+        gNumLoudSamples += std::count_if(cycle.outputs[1], cycle.outputs[1] + cycle.frames,
+                                         [](float sample) { return sample > 0.02; });
+        ++gNumCycles;
+    }
+    void deviceLost() override {}
+
+    AudioClient* mClient = nullptr;
+    const std::unique_ptr<AudioDevice> mDevice =
+        AudioDevice::open({.output = {.device = kNullAudioDevice, .channels = 2}});
+};
+
+class Speech : public DeviceTest {
+protected:
+    void SetUp() override
+    {
+        gOpenSpeechOutput = []() -> std::unique_ptr<AudioDevice> { return std::make_unique<ListeningDevice>(); };
+        DeviceTest::SetUp();
+        ask(R"(~log = List.new;
+               Speech.wordAction = { |channel| ~log.add(channel) };
+               Speech.doneAction = { |channel| ~log.add(\done) })");
+    }
+
+    static int64_t loudSamplesInNext(int cycles)
+    {
+        const int64_t before = gNumLoudSamples, end = gNumCycles + cycles;
+        EXPECT_TRUE(runUntil([&] { return gNumCycles >= end; }));
+        return gNumLoudSamples - before;
+    }
+};
+
+} // namespace
+
+TEST_F(Speech, ReportsEachWordAndThenTheEnd)
+{
+    ask(R"(Speech.setVoice(31, 1).setRate(31, 300).speak("seven green bottles", 40).speak("more", 31))");
+    EXPECT_EQ(posted(), "voice 31 already speaking\n");
+    EXPECT_TRUE(becomes("Speech.isSpeaking(31)", "false"));
+    EXPECT_EQ(ask("~log.asArray"), "[31, 31, 31, done]");
+    EXPECT_GT(gNumLoudSamples.exchange(0), 1000);
+
+    ask(R"(~log.clear; Speech.setVolume(0, 0).speak("hush").speak("", 1))");
+    EXPECT_TRUE(becomes("~log.count(_ == \\done)", "2"));
+    EXPECT_EQ(gNumLoudSamples, 0);
+}
+
+TEST_F(Speech, PausesAndStopsWithoutDisturbingTheNextText)
+{
+    ask(R"(Speech.speak(Array.fill(500) { "long" }.join(" ")))");
+    ASSERT_TRUE(becomes("~log.notEmpty", "true"));
+    ask("Speech.pause");
+    loudSamplesInNext(2);
+    EXPECT_EQ(loudSamplesInNext(20), 0);
+    ask("Speech.resume");
+    EXPECT_GT(loudSamplesInNext(50), 0);
+
+    EXPECT_EQ(ask("Speech.stop(0, true).isSpeaking"), "false");
+    ask(R"(~log.clear; Speech.speak("quite another"))");
+    EXPECT_TRUE(becomes("Speech.isSpeaking", "false"));
+    EXPECT_EQ(ask("~log.asArray"), "[0, 0, done]");
+    EXPECT_EQ(loudSamplesInNext(20), 0);
+
+    ask(R"(Speech.speak("cut off by the compiler"))");
+    ASSERT_TRUE(compileLibrary());
+    EXPECT_EQ(ask("Speech.isSpeaking"), "false");
+}
+
+TEST_F(Speech, ChecksItsArguments)
+{
+    expectAnswers({
+        {"Speech.reset(31)", "Speech"},
+        {"Speech.reset(32)", "5004"},
+        {"Speech.setRate(32, 100)", "5004"},
+        {"Speech.isSpeaking(-1)", "5004"},
+        {"Speech.prStop(0, 3)", "5004"},
+        {"Speech.setVoice(0, 0)", "5000"},
+        {"Speech.setVoice(0, 30000)", "5000"},
+        {"Speech.speak(5)", "5002"},
+    });
+}
