@@ -28,7 +28,8 @@ std::string hostNameOf(const AvahiIPv4Address& address)
     char name[NI_MAXHOST] = "";
     for (const int form : {NI_NAMEREQD, NI_NUMERICHOST}) {
         if (getnameinfo(reinterpret_cast<const sockaddr*>(&socketAddress), sizeof socketAddress, name,
-                        sizeof name, nullptr, 0, form) == 0)
+                        sizeof name, nullptr, 0, form)
+            == 0)
             break;
     }
     return name;
@@ -65,7 +66,8 @@ private:
             return false;
         for (const std::string& type : mTypes) {
             if (!avahi_service_browser_new(mClient.get(), AVAHI_IF_UNSPEC, AVAHI_PROTO_UNSPEC,
-                                           avahiType(type).c_str(), nullptr, AvahiLookupFlags{}, browsed, this))
+                                           avahiType(type).c_str(), nullptr, AvahiLookupFlags{}, browsed,
+                                           this))
                 return false;
         }
         return true;
@@ -110,7 +112,8 @@ private:
     }
 
     static void browsed(AvahiServiceBrowser*, AvahiIfIndex, AvahiProtocol, AvahiBrowserEvent event,
-                        const char* name, const char* type, const char* domain, AvahiLookupResultFlags, void* self)
+                        const char* name, const char* type, const char* domain, AvahiLookupResultFlags,
+                        void* self)
     {
         Search& search = from(self);
         if (event == AVAHI_BROWSER_NEW) {

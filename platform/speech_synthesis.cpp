@@ -41,7 +41,8 @@ struct Synthesizer {
             voices.emplace_back((*voice)->identifier);
     }
 
-    const int sampleRate = espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+    const int sampleRate =
+        espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
     std::vector<std::string> voices;
     std::mutex mutex;
 };
@@ -53,7 +54,8 @@ void setParameter(espeak_PARAMETER parameter, double value, int lowest, int high
 
 bool applySettings(const Synthesizer& synthesizer, const VoiceSettings& settings)
 {
-    const char* voice = settings.voice > 0 ? synthesizer.voices.at(settings.voice - 1).c_str() : kDefaultVoice;
+    const char* voice =
+        settings.voice > 0 ? synthesizer.voices.at(settings.voice - 1).c_str() : kDefaultVoice;
     if (espeak_SetVoiceByName(voice) != EE_OK)
         return false;
     setParameter(espeakRATE, settings.rate, espeakRATE_MINIMUM, espeakRATE_MAXIMUM);
@@ -79,7 +81,8 @@ std::optional<RenderedSpeech> renderSpeech(std::string text, const VoiceSettings
         return std::nullopt;
 
     // The synthesizer would take some control characters for commands.
-    std::ranges::replace_if(text, [](unsigned char c) { return c < ' ' && c != '\n'; }, ' ');
+    std::ranges::replace_if(
+        text, [](unsigned char c) { return c < ' ' && c != '\n'; }, ' ');
     Rendering rendering{{.sampleRate = synthesizer.sampleRate}, isWanted};
     espeak_Synth(text.c_str(), text.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &rendering);
     std::ranges::sort(rendering.speech.wordStarts);

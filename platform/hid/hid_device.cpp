@@ -36,7 +36,8 @@ std::map<std::string, std::string> listNodes()
     udev_enumerate_scan_devices(search.get());
 
     std::map<std::string, std::string> nodes;
-    for (auto* entry = udev_enumerate_get_list_entry(search.get()); entry; entry = udev_list_entry_get_next(entry)) {
+    for (auto* entry = udev_enumerate_get_list_entry(search.get()); entry;
+         entry = udev_list_entry_get_next(entry)) {
         const OwnedUdev<udev_device> device(
             udev_device_new_from_syspath(context.get(), udev_list_entry_get_name(entry)), udev_device_unref);
         if (const char* node = device ? udev_device_get_devnode(device.get()) : nullptr)
@@ -68,7 +69,8 @@ std::vector<HidElement> elementsOf(const libevdev* events)
     int numButtons = 0;
     for (const unsigned type : {EV_ABS, EV_REL, EV_KEY, EV_LED}) {
         for (int code = 0; code <= libevdev_event_type_get_max(type); ++code) {
-            auto element = libevdev_has_event_code(events, type, code) ? hidElementFor(type, code) : std::nullopt;
+            auto element =
+                libevdev_has_event_code(events, type, code) ? hidElementFor(type, code) : std::nullopt;
             if (!element)
                 continue;
             if (element->type == HidType::Axis) {
@@ -125,7 +127,9 @@ std::optional<HidDevice> HidDevice::open(const std::string& node, std::string ma
 
 HidEvent HidDevice::stateOf(unsigned eventType, unsigned code) const
 {
-    const auto valueOf = [&](unsigned axis) { return libevdev_get_event_value(mEvents.get(), eventType, axis); };
+    const auto valueOf = [&](unsigned axis) {
+        return libevdev_get_event_value(mEvents.get(), eventType, axis);
+    };
     if (!isHatAxis(eventType, code))
         return {int32_t(eventType * kHidCodesPerType + code), valueOf(code)};
     const unsigned x = code - code % 2;

@@ -110,7 +110,8 @@ std::optional<HidElement> hidElementFor(unsigned eventType, unsigned code)
     case EV_REL:
         return axis(HidType::Motion, code <= REL_WHEEL && code != REL_HWHEEL, code, cookie);
     case EV_KEY:
-        return HidElement{HidType::Button, isButton(code) ? buttonPage : keyboardPage, usageOfKey(code), cookie};
+        return HidElement{HidType::Button, isButton(code) ? buttonPage : keyboardPage, usageOfKey(code),
+                          cookie};
     case EV_LED:
         return HidElement{HidType::Output, ledPage, int(code) + 1, cookie};
     }

@@ -145,7 +145,10 @@ public:
     RtMidi& client() { return mClient; }
 
 private:
-    static void receive(double, MidiBytes* packet, void* inbox) { static_cast<MidiInbox*>(inbox)->put(*packet); }
+    static void receive(double, MidiBytes* packet, void* inbox)
+    {
+        static_cast<MidiInbox*>(inbox)->put(*packet);
+    }
 
     const std::shared_ptr<MidiInbox> mInbox;
     RtMidiIn mClient;

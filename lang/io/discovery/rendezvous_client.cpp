@@ -58,7 +58,8 @@ void RendezvousClient::batchEnded(ServiceResolver& resolver)
         resolveNextService(resolver);
 }
 
-void RendezvousClient::resolutionEnded(const NetService& service, const std::optional<ServiceAddress>& address,
+void RendezvousClient::resolutionEnded(const NetService& service,
+                                       const std::optional<ServiceAddress>& address,
                                        ServiceResolver& resolver)
 {
     if (service != mServiceBeingResolved) {
@@ -103,7 +104,8 @@ RendezvousClient& findOSCServices()
 {
     struct Browsing {
         RendezvousClient client;
-        ServiceBrowser browser{{std::begin(kOSCServiceTypeStrings), std::end(kOSCServiceTypeStrings)}, client};
+        ServiceBrowser browser{{std::begin(kOSCServiceTypeStrings), std::end(kOSCServiceTypeStrings)},
+                               client};
     };
     return lasting<Browsing>().client;
 }

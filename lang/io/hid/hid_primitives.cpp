@@ -81,8 +81,9 @@ int prHIDBuildDeviceList(VMGlobals* g, int numArgsPushed)
     }
     return call.answer(newArrayFrom(g, devices, [g](const ListedDevice& listed) {
         const HidDescription& device = listed.description();
-        return newArrayOf(g, device.manufacturer, device.product, hidUsageName(device.usagePage, device.usage),
-                          device.vendorID, device.productID, device.locationID, device.version, device.serial);
+        return newArrayOf(g, device.manufacturer, device.product,
+                          hidUsageName(device.usagePage, device.usage), device.vendorID, device.productID,
+                          device.locationID, device.version, device.serial);
     }));
 }
 
@@ -116,9 +117,10 @@ int prHIDBuildElementList(const PrimitiveCall& call, ListedDevice& listed)
     const std::vector<HidElement>& elements = listed.description().elements;
     for (int i = 0; i < list->size && i < std::ssize(elements); ++i) {
         const HidElement& element = elements[i];
-        const KroObject* row = newArrayOf(call.globals(), std::string_view(hidTypeName(element.type)),
-                                          hidUsageName(element.usagePage, element.usage), element.cookie,
-                                          element.min, element.max, element.type, element.usagePage, element.usage);
+        const KroObject* row =
+            newArrayOf(call.globals(), std::string_view(hidTypeName(element.type)),
+                       hidUsageName(element.usagePage, element.usage), element.cookie, element.min,
+                       element.max, element.type, element.usagePage, element.usage);
         if (int failure = call.store(list, i, row))
             return failure;
     }
@@ -134,8 +136,8 @@ int prHIDGetValue(const PrimitiveCall& call, ListedDevice& listed)
     if (!element)
         return call.answerNil();
     const int32_t value = listed.state.valueOf(cookie);
-    const bool isCalibrated =
-        element->type != HidType::Button && element->usagePage == desktopPage && element->usage != hatSwitchUsage;
+    const bool isCalibrated = element->type != HidType::Button && element->usagePage == desktopPage
+                              && element->usage != hatSwitchUsage;
     return call.answer(isCalibrated ? element->calibrate(value) : value);
 }
 

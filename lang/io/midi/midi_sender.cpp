@@ -21,7 +21,8 @@ MidiSender::~MidiSender()
 
 void MidiSender::send(std::shared_ptr<MidiOutput> output, MidiBytes bytes, double latencySeconds)
 {
-    const std::chrono::duration<double> latency(latencySeconds > 0 ? std::min(latencySeconds, longestLatency) : 0);
+    const std::chrono::duration<double> latency(latencySeconds > 0 ? std::min(latencySeconds, longestLatency)
+                                                                   : 0);
     const std::lock_guard lock(mMutex);
     mQueue.emplace(Clock::now() + std::chrono::round<Clock::duration>(latency),
                    Message{std::move(output), std::move(bytes)});

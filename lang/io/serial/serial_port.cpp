@@ -3,7 +3,9 @@
 #include "lang/runtime/interpreter/entry.h"
 
 SerialPort::SerialPort(KroObject* owner, const std::string& path, const SerialOptions& options)
-    : mOwner(owner), mDevice(path, options), mWatched(mDevice.duplicate()),
+    : mOwner(owner),
+      mDevice(path, options),
+      mWatched(mDevice.duplicate()),
       mReader([this](std::stop_token cleanedUp) { threadLoop(cleanedUp); })
 {
 }

@@ -14,7 +14,9 @@ std::unique_ptr<AudioDevice> openDefaultOutput()
 
 bool render(Utterance& utterance, const std::stop_token& stop)
 {
-    const auto isWanted = [&] { return !stop.stop_requested() && utterance.ending == Utterance::Ending::WithText; };
+    const auto isWanted = [&] {
+        return !stop.stop_requested() && utterance.ending == Utterance::Ending::WithText;
+    };
     std::optional<RenderedSpeech> speech = renderSpeech(utterance.text, utterance.settings, isWanted);
     if (!speech) {
         error("The speech synthesizer cannot start with this voice.\n");
@@ -29,7 +31,8 @@ bool render(Utterance& utterance, const std::stop_token& stop)
 std::unique_ptr<AudioDevice> (*gOpenSpeechOutput)() = openDefaultOutput;
 
 SpeechPlayer::SpeechPlayer(Listener listener)
-    : mListener(listener), mReporter([this](std::stop_token stop) { reportAll(stop); }),
+    : mListener(listener),
+      mReporter([this](std::stop_token stop) { reportAll(stop); }),
       mRenderer([this](std::stop_token stop) { renderAll(stop); })
 {
 }

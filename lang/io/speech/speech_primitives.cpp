@@ -105,7 +105,8 @@ int withChannel(VMGlobals* g, int numArgsPushed)
     int number;
     if (int failure = call.read(number))
         return failure;
-    return number >= 0 && number < numChannels ? operation(call, speech().channels[number]) : primIndexOutOfRange;
+    return number >= 0 && number < numChannels ? operation(call, speech().channels[number])
+                                               : primIndexOutOfRange;
 }
 
 template <double VoiceSettings::*setting>

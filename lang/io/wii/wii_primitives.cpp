@@ -54,7 +54,8 @@ int prWii_Discover(VMGlobals* g, int numArgsPushed)
     const PrimitiveCall call(g, numArgsPushed);
     const int index = call.arg(1).asInt().value_or(-1);
     const KroObject* all = call.arg(2).asArray();
-    const KroObject* wiiMote = all && index >= 0 && index < all->size ? asWiiMote(all->slots()[index]) : nullptr;
+    const KroObject* wiiMote =
+        all && index >= 0 && index < all->size ? asWiiMote(all->slots()[index]) : nullptr;
     QZ_WII* wii = wiiMote ? findNative<QZ_WII>(wiiMote->slots()[0]) : nullptr;
     if (!wii)
         return primWrongType;

@@ -30,7 +30,7 @@ constexpr struct InputLayout {
     uint8_t report;
     size_t size, motion, pointer, expansion;
 } inputLayouts[] = {
-    {statusReport, 6}, {memoryReport, 21},           {acknowledgement, 4},     {buttonsData, 2},
+    {statusReport, 6},  {memoryReport, 21},           {acknowledgement, 4},     {buttonsData, 2},
     {motionData, 5, 2}, {expansionData, 21, 2, 0, 5}, {fullData, 21, 2, 5, 15},
 };
 
@@ -68,7 +68,9 @@ WiiMotionCalibration motionCalibrationFrom(WiiBytes data)
 WiiExpansion expansionFrom(WiiBytes identity)
 {
     const int kind = identity[4] << 8 | identity[5];
-    return kind == 0x0000 ? WiiExpansion::Nunchuk : kind == 0x0101 ? WiiExpansion::Classic : WiiExpansion::Unknown;
+    return kind == 0x0000   ? WiiExpansion::Nunchuk
+           : kind == 0x0101 ? WiiExpansion::Classic
+                            : WiiExpansion::Unknown;
 }
 
 } // namespace

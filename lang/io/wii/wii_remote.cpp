@@ -108,7 +108,8 @@ void WiiRemote::sendPackets()
         return;
     for (auto& outbox = mConnection->protocol.outbox; !outbox.empty(); outbox.pop_front()) {
         const WiiProtocol::Packet& packet = outbox.front();
-        if (send(mConnection->link.interrupt.get(), packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0)
+        if (send(mConnection->link.interrupt.get(), packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL)
+            < 0)
             return;
     }
 }

@@ -14,7 +14,8 @@ protected:
     {
         std::string answer;
         enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry&) {
-            const Rooted text = evaluate("try { " + code + " } { |error| error.code ? error.message }.asString");
+            const Rooted text =
+                evaluate("try { " + code + " } { |error| error.code ? error.message }.asString");
             answer = text ? text.object()->text() : "no answer";
         });
         return answer;

@@ -28,7 +28,8 @@ std::string describe(const Packets& packets)
 TEST(MidiParser, ReadsPackets)
 {
     const std::pair<Packets, const char*> cases[] = {
-        {{{0x91, 60, 100, 62, 0}, {64, 1}}, "doNoteOnAction 1 60 100;doNoteOffAction 1 62 0;doNoteOnAction 1 64 1;"},
+        {{{0x91, 60, 100, 62, 0}, {64, 1}},
+         "doNoteOnAction 1 60 100;doNoteOffAction 1 62 0;doNoteOnAction 1 64 1;"},
         {{{0xA2, 1, 2, 0xB3, 7, 9, 0xC4, 5, 6}},
          "doPolyTouchAction 2 1 2;doControlAction 3 7 9;doProgramAction 4 5;doProgramAction 4 6;"},
         {{{0xD0, 3, 0xEF, 1, 64}}, "doTouchAction 0 3;doBendAction 15 8193;"},

@@ -181,7 +181,8 @@ TEST_F(Midi, SurvivesTheEndOfTheServer)
 TEST(MidiExample, ANotePlaysASynth)
 {
     Keyboard keyboard;
-    test::Process language({test::binPath("qzlang"), "--wait", test::sourcePath("examples/devices/midi_keys.qz")});
+    test::Process language(
+        {test::binPath("qzlang"), "--wait", test::sourcePath("examples/devices/midi_keys.qz")});
     ASSERT_TRUE(language.waitForOutput("keyboard: keys")) << language.output();
     const auto record = [] { return test::recordJack({"Quzari:out_1"}, 1).channels[0]; };
     EXPECT_TRUE(test::waitUntil([&] {

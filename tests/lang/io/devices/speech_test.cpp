@@ -37,7 +37,9 @@ class Speech : public DeviceTest {
 protected:
     void SetUp() override
     {
-        gOpenSpeechOutput = []() -> std::unique_ptr<AudioDevice> { return std::make_unique<ListeningDevice>(); };
+        gOpenSpeechOutput = []() -> std::unique_ptr<AudioDevice> {
+            return std::make_unique<ListeningDevice>();
+        };
         DeviceTest::SetUp();
         ask(R"(~log = List.new;
                Speech.wordAction = { |channel| ~log.add(channel) };
@@ -91,7 +93,7 @@ TEST_F(Speech, PausesAndStopsWithoutDisturbingTheNextText)
 TEST_F(Speech, ChecksItsArguments)
 {
     expectAnswers({
-        {"Speech.reset(31)", "Speech"},
+        {"Speech.reset(31).name", "Speech"},
         {"Speech.reset(32)", "5004"},
         {"Speech.setRate(32, 100)", "5004"},
         {"Speech.isSpeaking(-1)", "5004"},

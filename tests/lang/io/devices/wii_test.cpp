@@ -131,7 +131,8 @@ TEST_F(Wii, DecodesTheCameraAndBothExpansions)
     EXPECT_TRUE(isCommanded({0x12, 0, 0x37}));
     EXPECT_TRUE(shows("~wii.calibration.stickCentreY == 45", "true"));
     // Lights at (256, 384) and (768, 384), then the expansion's six bytes.
-    const Packet data{0x37, 0, 0, 0, 0, 0, 0, 0x80, 0x57, 0, 0x80, 0, 0, 0, 0, 0, 0x3F, 0xC0, 0x80, 0xFF, 0xFF, 0xFE};
+    const Packet data{0x37, 0, 0, 0, 0, 0,    0,    0x80, 0x57, 0,    0x80,
+                      0,    0, 0, 0, 0, 0x3F, 0xC0, 0x80, 0xFF, 0xFF, 0xFE};
     report(data);
     EXPECT_TRUE(shows("~wii.pointer == [0.5, 0.5, 0, 1]", "true"));
     EXPECT_EQ(ask("~wii.expansion == [[1, 0], 63 / 256, 0.75, 0.5, 255 / 256, 255 / 256, 0]"), "true");
