@@ -76,7 +76,9 @@ void* ReplyAddress_Context(const ReplyAddress* address);
 // Copies a buffer into `out`, which starts zeroed and whose samples the caller releases with `free`.
 // `didChange` tells whether the buffer has changed since it was last copied. Answers 0, or an error code
 // for an index out of range. The caller must not hold a lock that its reply function takes.
-int World_CopySndBuf(World* world, uint32_t index, SndBuf* out, bool onlyIfChanged, bool& didChange);
+// Readers that share a buffer each keep their own `copiedChangeCount`, in place of the buffer's.
+int World_CopySndBuf(World* world, uint32_t index, SndBuf* out, bool onlyIfChanged, bool& didChange,
+                     int32_t* copiedChangeCount = nullptr);
 
 // Blocks until the world has performed "/quit", and then frees it.
 void World_WaitForQuit(World* world);

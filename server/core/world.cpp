@@ -87,14 +87,16 @@ void World_NRTUnlock(World* world)
     world->mNRTLock->unlock();
 }
 
-int World_CopySndBuf(World* world, uint32_t index, SndBuf* out, bool onlyIfChanged, bool& didChange)
+int World_CopySndBuf(World* world, uint32_t index, SndBuf* out, bool onlyIfChanged, bool& didChange,
+                     int32_t* copiedChangeCount)
 {
     if (index >= world->mBufferCount)
         return errIndexOutOfRange;
     // The count is read before the samples, so a change during the copy shows the next time.
     SndBufChangeCounts& counts = world->mSndBufChangeCounts[index];
     const int32_t changeCount = counts.mChangeCount.load(std::memory_order_relaxed);
-    didChange = changeCount != counts.mCopiedChangeCount.load(std::memory_order_relaxed);
+    const int32_t lastCopied = counts.mCopiedChangeCount.load(std::memory_order_relaxed);
+    didChange = changeCount != (copiedChangeCount ? *copiedChangeCount : lastCopied);
     if (onlyIfChanged && !didChange)
         return errNone;
 
@@ -109,6 +111,8 @@ int World_CopySndBuf(World* world, uint32_t index, SndBuf* out, bool onlyIfChang
     copy.soundFile = nullptr;
     *out = copy;
     counts.mCopiedChangeCount.store(changeCount, std::memory_order_relaxed);
+    if (copiedChangeCount)
+        *copiedChangeCount = changeCount;
     return errNone;
 }
 

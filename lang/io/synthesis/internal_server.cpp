@@ -23,6 +23,7 @@ struct InternalSynthServer {
     std::mutex mutex;
     std::condition_variable oneEnded;
     WorldHandle running;
+    int numBooted = 0;
     int numAlive = 0; // the running one and those that are quitting
 };
 
@@ -58,6 +59,7 @@ void setRunningWorld(server::World* world, std::shared_ptr<BootOptions> options)
     };
     const std::lock_guard lock(gInternalSynthServer.mutex);
     gInternalSynthServer.running = WorldHandle(world, release);
+    ++gInternalSynthServer.numBooted;
     ++gInternalSynthServer.numAlive;
 }
 
@@ -79,11 +81,22 @@ void sendToInternalServer(std::span<const char> packet)
         server::World_SendPacket(world.get(), int(packet.size()), packet.data(), localServerReplyFunc);
 }
 
-int getScopeBuf(uint32_t index, server::SndBuf* buffer, bool& changed)
+int getScopeBuf(uint32_t index, server::SndBuf* buffer, BufferVersion& version, bool& changed)
 {
     changed = false;
-    const WorldHandle world = runningWorld();
-    return world && server::World_CopySndBuf(world.get(), index, buffer, true, changed) ? primFailed : primOk;
+    std::unique_lock lock(gInternalSynthServer.mutex);
+    const WorldHandle world = gInternalSynthServer.running;
+    const int boot = gInternalSynthServer.numBooted;
+    lock.unlock();
+    if (!world)
+        return primOk;
+
+    const bool isSameServer = version.boot == boot;
+    if (server::World_CopySndBuf(world.get(), index, buffer, isSameServer, changed, &version.changeCount))
+        return primFailed;
+    version.boot = boot;
+    changed |= !isSameServer;
+    return primOk;
 }
 
 void finishInternalServers()
