@@ -1,5 +1,15 @@
 #include "gui/views/view_registry.h"
 
+#include "gui/views/controls/button.h"
+#include "gui/views/controls/list_view.h"
+#include "gui/views/controls/pop_up_menu.h"
+#include "gui/views/controls/slider.h"
+#include "gui/views/controls/static_text.h"
+#include "gui/views/controls/tablet_views.h"
+#include "gui/views/data/envelope_view.h"
+#include "gui/views/data/multi_slider_view.h"
+#include "gui/views/data/scope.h"
+#include "gui/views/data/sound_file_view.h"
 #include "gui/views/drawn/user_view.h"
 #include "gui/views/host/graph_view.h"
 #include "gui/views/tree/layout_view.h"
@@ -41,6 +51,23 @@ void registerQZViewClasses()
     registerViewMaker("QZHLayoutView", makerOf<QZHLayoutView>());
     registerViewMaker("QZVLayoutView", makerOf<QZVLayoutView>());
     registerViewMaker("QZUserView", makerOf<QZUserView>());
+    registerViewMaker("QZSlider", makerOf<QZSlider>());
+    registerViewMaker("QZRangeSlider", makerOf<QZRangeSlider>());
+    registerViewMaker("QZ2DSlider", makerOf<QZ2DSlider>());
+    registerViewMaker("QZ2DTabletSlider", makerOf<QZ2DTabletSlider>());
+    registerViewMaker("QZTabletView", makerOf<QZTabletView>());
+    registerViewMaker("QZButton", makerOf<QZButton>());
+    registerViewMaker("QZPopUpMenu", makerOf<QZPopUpMenu>());
+    registerViewMaker("QZListView", makerOf<QZListView>());
+    registerViewMaker("QZStaticText", makerOf<QZStaticText>());
+    registerViewMaker("QZNumberBoxOld", makerOf<QZNumberBoxOld>());
+    registerViewMaker("QZDragSource", makerOf<QZDragSource>());
+    registerViewMaker("QZDragSink", makerOf<QZDragSink>());
+    registerViewMaker("QZDragBoth", makerOf<QZDragBoth>());
+    registerViewMaker("QZEnvelopeView", makerOf<QZEnvelopeView>());
+    registerViewMaker("QZMultiSliderView", makerOf<QZMultiSliderView>());
+    registerViewMaker("QZScope", makerOf<QZScope>());
+    registerViewMaker("QZSoundFileView", makerOf<QZSoundFileView>());
 }
 
 const QZViewMaker* findViewMaker(std::string_view name)

@@ -1,7 +1,6 @@
 #include "gui/views/data/scope.h"
 
 #include "gui/views/controls/control.h"
-#include "lang/runtime/interpreter/language_lock.h"
 
 #include <cstdlib>
 #include <utility>
@@ -19,8 +18,7 @@ QZScope::~QZScope()
 QZScope::Fetched QZScope::fetchBuffer()
 {
     bool changed = false;
-    // A primitive that takes a picture of the window draws it with the lock, for which the server may wait.
-    if (!gLangMutex.heldByThisThread() && getScopeBuf(uint32_t(mBufNum), &mBuf, mVersion, changed))
+    if (getScopeBuf(uint32_t(mBufNum), &mBuf, mVersion, changed))
         return Fetched::noSuchBuffer;
     return changed ? Fetched::change : Fetched::nothingNew;
 }
