@@ -19,17 +19,17 @@ constexpr Case cases[] = {
      "value step x selectedIndex setIndex thumbSize connect string editable setCurve setCurves setGrid"},
     {"QZMultiSliderView", "v.showsLine_(true).showsSelection_(true).reference_([1])",
      "value referenceValues step x y startIndex selectionSize thumbSize valueThumbSize xOffset"},
-    {"QZSoundFileView", "v.setSamples(0.5.dup(340), 17).showsCursor_(true)",
+    {"QZSoundFileView", "v.setSamples(Array.fill(340, 0.5), 17).showsCursor_(true)",
      "x xZoom yZoom gridResolution gridOffset timeCursorPosition currentSelection selectionStart selectionSize "
      "selections waveColors setViewData getViewData"},
-    {"QZSoundFileView", "v.setSamples([1, -1, 0.5].dup(99).flatten, 3).style_(\\xy)", "xZoom yZoom"},
+    {"QZSoundFileView", "v.setSamples([1, -1, 0.5, 0].extendWrap(300), 3).style_(\\xy)", "xZoom yZoom"},
 };
 
 constexpr const char* wildNumbers[] = {"0", "-1", "1e-30", "1e9", "-1e30", "inf", "0.0 / 0", "0x7FFFFFFF", "0x80000000"};
 
 constexpr const char* wildValues[] = {
     "n", "[]", "[n]", "[0, n]", "[n, n]", "[-1, 5, n]", "[[n], [n]]", "[0, [n]]", "[[5, n]]", "[[n, 1], n, n, 1, n]",
-    "Color(n, n, n, n).dup(20)", "Rect(n, n, 50, 50)", "Rect(0, 0, n, n)", "QZFont(\"Times\", n)"};
+    "Array.fill(20, Color(n, n, n, n))", "Rect(n, n, 50, 50)", "Rect(0, 0, n, n)", "QZFont(\"Times\", n)"};
 
 class BadInput : public Control, public testing::WithParamInterface<Case> {
 protected:

@@ -61,7 +61,7 @@ TEST_F(Choices, AMenuOpensAtItsCornerAndTellsOfANewChoice)
     EXPECT_FALSE(host.menu);
     EXPECT_EQ(set("value", "1"), "false");
 
-    run(R"(v.items = ["a", "-", "a".dup(254).join ++ "é"])");
+    run(R"(v.items = ["a", "-", Array.fill(254, "a").join ++ "é"])");
     for (const std::optional<int> choice : {std::optional(2), std::optional(2), std::optional<int>()}) {
         host.menuChoice = choice;
         click({20, 30});
@@ -83,17 +83,17 @@ TEST_F(Choices, AListSelectsScrollsAndColoursItsRows)
 {
     const float row = stringSize("XWYjpgy", {"Helvetica", 12}).height + 3;
     make("QZListView", "0, 0, 100, 100");
-    run("v.items_(\"\".dup(3)).selectionColor_(Color.red).itemColors_([Color.green, Color.blue])");
+    run("v.items_(Array.fill(3, \"\")).selectionColor_(Color.red).itemColors_([Color.green, Color.blue])");
     drag({{10, 4 + 2 * row}, {10, 4}});
     EXPECT_EQ(posted(), "2\n");
     EXPECT_EQ(pixelAt(95, 4), green);
     EXPECT_EQ(pixelAt(95, int(4 + row)), blue);
     EXPECT_EQ(pixelAt(95, int(4 + 2 * row)), red);
-    EXPECT_EQ(get("itemColors", "{ Color.new }.dup(3)"), "[Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(0, 0, 0, 1)]");
+    EXPECT_EQ(get("itemColors", "Array.fill(3, { Color.new })"), "[Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(0, 0, 0, 1)]");
     click({10, 95});
     EXPECT_EQ(posted(), "0\n");
 
-    run("v.items_(\"\".dup(50)).value_(20)");
+    run("v.items_(Array.fill(50, \"\")).value_(20)");
     EXPECT_EQ(extentOf(red).bottom(), 99);
     EXPECT_EQ(extentOf(red).right(), 82);
     drag({{92, 50}, {92, 500}});

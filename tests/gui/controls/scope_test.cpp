@@ -23,7 +23,7 @@ TEST_F(Scope, EveryScopeFollowsTheBufferThatItIsGiven)
     run(R"(v = QZScope(t, Rect(0, 0, 102, 102)); w = QZScope(t, Rect(0, 100, 102, 102)).colors_(Color.red))");
     EXPECT_EQ(pixelAt(50, 51), black);
 
-    evaluate(R"(Server.default.options.inDevice_("null").outDevice_("null"); Server.default.boot;
+    evaluate(R"(Server.default.options.device = "null"; Server.default.boot;
                 a = Buffer(400); b = Buffer(400); v.buffer = a; w.buffer = a;
                 s = { |level = 0.5| Record.ar(a, Sine.ar(0) + level) }.play)");
     EXPECT_TRUE(waitForLine(yellow, 26));

@@ -81,7 +81,7 @@ TEST_F(SoundFileView, DrawsSelectionsTheGridAndTheCursor)
 {
     EXPECT_EQ(pixelAt(50, 20), black); // with a grid, but no sample rate
     EXPECT_EQ(evaluate("v.select(100, 200, 3).selectionTimes(3)"), "[0, 0]");
-    run(R"(v.setSamples(0.dup(100), 1, 400, 10).setSelectionColor(Color.red, 3);
+    run(R"(v.setSamples(Signal.silence(100), 1, 400, 10).setSelectionColor(Color.red, 3);
            v.gridColor_(Color.green).gridOffset_(50).showsCursor_(true).cursor_(700).cursorColor_(Color.blue))");
     EXPECT_EQ(evaluate("v.selectionTimes(3)"), "[0.25, 0.5]");
     EXPECT_EQ(extentOf(red), (QZRect{11, 1, 20, 100}));
@@ -95,12 +95,12 @@ TEST_F(SoundFileView, DrawsSelectionsTheGridAndTheCursor)
     EXPECT_EQ(extentOf(green), QZRect{});
     expectSettings({{"currentSelection", "64", "5004"}, {"selectionSize", "[-1, 5]", "5004"}});
     EXPECT_EQ(get("selectionStart", "64"), "nil");
-    EXPECT_EQ(get("selections", "{ [7, 7] }.dup(4)"), "[[0, 0], [0, 0], [0, 0], [100, 200]]");
+    EXPECT_EQ(get("selections", "Array.fill(4, { [7, 7] })"), "[[0, 0], [0, 0], [0, 0], [100, 200]]");
 }
 
 TEST_F(SoundFileView, TheMouseMakesMovesAndExtendsSelections)
 {
-    run("v.setSamples(0.dup(1000)).select(700, 100, 3).endAction_ { [v.currentSelection, v.selection].postln }");
+    run("v.setSamples(Signal.silence(1000)).select(700, 100, 3).endAction_ { [v.currentSelection, v.selection].postln }");
     const struct {
         int modifiers;
         float from, to;
