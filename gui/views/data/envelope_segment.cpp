@@ -11,7 +11,7 @@ struct ControlShares {
 
 struct BezierShape {
     EnvelopeCurve shape;
-    ControlShares downwards, upwards;
+    ControlShares upwards, downwards;
 };
 
 constexpr float sineShare = 1 / std::numbers::e_v<float>;

@@ -1,5 +1,8 @@
 #include "gui/views/data/waveform.h"
 
+#include "gui/views/drawing/rectangles.h"
+#include "platform/desktop/graphics/columns.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -9,9 +12,9 @@ namespace {
 constexpr int mostColumns = 1 << 15;
 
 // The columns of a trace, each found without reference to the others.
-class Columns {
+class TraceColumns {
 public:
-    Columns(const Waveform& wave, ColumnScale scale, float viewWidth)
+    TraceColumns(const Waveform& wave, ColumnScale scale, float viewWidth)
         : mWave(wave), mFirstFrame(std::max(scale.firstFrame, 0.0)), mZoom(scale.framesPerColumn)
     {
         if (!(mFirstFrame < wave.frames() && mZoom >= 0 && std::isfinite(mZoom) && viewWidth > 2))
@@ -84,7 +87,7 @@ void strokeFigure(GraphicsContext& context, QZRect visible, int frames, PointOfF
 
 void SndMinMaxBuf::fill(const Waveform& wave, ColumnScale scale, float viewWidth)
 {
-    const Columns columns(wave, scale, viewWidth);
+    const TraceColumns columns(wave, scale, viewWidth);
     entries.clear();
     valid = columns.count() <= mostColumns;
     for (int column = 0; valid && column < columns.count(); ++column) {
@@ -96,29 +99,28 @@ void SndMinMaxBuf::fill(const Waveform& wave, ColumnScale scale, float viewWidth
 void drawTraces(GraphicsContext& context, const Waveform& wave, const WaveformLook& look, ColumnScale scale,
                 TraceLayout layout, const SndMinMaxBuf* cache)
 {
-    const Columns columns(wave, scale, look.bounds.width);
-    const float left = look.bounds.x + 1;
+    const TraceColumns columns(wave, scale, look.bounds.width);
+    const float left = std::round(look.bounds.x) + 1;
     const auto columnAt = [&](double x) { return x > left ? int(std::min<double>(x - left, columns.count())) : 0; };
     const int begin = columnAt(look.damage.x - 1);
-    const int end = begin + std::min(columnAt(look.damage.right() + 1) - begin, mostColumns);
+    const int end = begin + std::clamp(columnAt(look.damage.right() + 1) - begin, 0, mostColumns);
 
     const int channels = wave.drawnChannels();
     const bool isSeparate = layout == TraceLayout::separate;
     const float band = (look.bounds.height - 2) / float(isSeparate ? channels : 1);
     const float yScale = band / 2 * look.yZoom;
 
-    const GraphicsContext::Scope scope(context);
-    context.clipToRect(look.bounds);
+    std::vector<Column> bars(end - begin);
     for (int channel = 0; channel < channels; ++channel) {
-        const float top = look.bounds.y + 1 + (isSeparate ? channel * band : 0);
+        const float top = look.bounds.y + 1 + (isSeparate ? channel * band : 0), middle = top + band / 2;
         for (int column = begin; column < end; ++column) {
             const auto [min, max] = cache && cache->valid ? cache->entries[column * channels + channel]
                                                           : columns.extent(column, channel);
-            const QZRect bar{left + column, top + band / 2 + yScale * min, 1, (max - min) * yScale + 1};
-            const bool missesBand = std::max(bar.y, bar.bottom()) < top || std::min(bar.y, bar.bottom()) > top + band;
-            if (!(missesBand && look.skipsBarsOutsideBand))
-                context.fillRect(bar, look.colors[channel]);
+            const auto [from, to] = std::minmax({middle + yScale * min, middle + yScale * max + 1});
+            const bool shows = !look.skipsBarsOutsideBand || (to >= top && from <= top + band);
+            bars[column - begin] = shows ? Column{from, to} : Column{};
         }
+        fillColumns(context, left + begin, bars, rectIntersection(look.bounds, look.damage), look.colors[channel]);
     }
 }
 

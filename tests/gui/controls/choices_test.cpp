@@ -49,7 +49,8 @@ TEST_F(Choices, EachHasItsOwnWayWithAnIndexOutOfRange)
         make(viewClass, "0, 0, 80, 20");
         run(fill);
         EXPECT_EQ(evaluate("[-1, 3, 7, 2.9, 0x80000000].collect { |index| v.value_(index).value }"), results);
-        expectSettings({{"value", "0", "true"}, {"value", "0", "false"}, {"value", "3", "true", "v.value", "0"}});
+        run("v.value = 0");
+        expectSettings({{"value", "0", "false"}, {"value", "3", "true", "v.value", "0"}});
         EXPECT_EQ(set("font", "\\Monaco"), "5002");
     }
 }
@@ -125,11 +126,11 @@ TEST_F(Choices, ObjectsGoFromSourcesToSinks)
 {
     run(R"(QZDragSource(t, Rect(0, 0, 50, 20)).object = 440;
            [QZDragBoth, QZDragSink].do { |class, index|
-               class.new(t, Rect(index + 1 * 100, 0, 50, 20)).action = { |view| [class, view.object].postln } })");
+               class.new(t, Rect(index + 1 * 100, 0, 50, 20)).action = { |view| [class.name, view.object].postln } })");
     click({10, 10});
     EXPECT_FALSE(host.performDragOperation({10, 10}));
     EXPECT_TRUE(host.performDragOperation({110, 10}));
-    EXPECT_EQ(evaluate("QZView.draggedObject = nil"), "[QZDragBoth, 440]\nnil");
+    EXPECT_EQ(evaluate("QZView.draggedObject = nil; nil"), "[QZDragBoth, 440]\nnil");
     click({210, 10});
     click({110, 10});
     EXPECT_TRUE(host.performDragOperation({210, 10}));

@@ -57,7 +57,7 @@ TEST_F(EnvelopeView, AShiftClickKeepsANodeSelectedAndTheLastSelectedLiesOnTop)
 TEST_F(EnvelopeView, SegmentsHaveTheShapesOfAnEnv)
 {
     for (const char* curve : {"\\linear", "\\exponential", "\\sine", "\\welch", "-4", "3", "\\squared", "\\cubed"}) {
-        for (const char* levels : {"[0.01, 1]", "[1, 0.01]"}) {
+        for (const char* levels : {"[0.0001, 1]", "[1, 0.0001]"}) {
             run(std::string("e = Env(") + levels + ", 1, " + curve + "); v.env = e");
             for (const int x : {30, 70}) {
                 const double level = std::stod(evaluate("e.at(" + std::to_string(x / 100.0) + ")"));

@@ -20,7 +20,7 @@ protected:
 
 TEST_F(Scope, EveryScopeFollowsTheBufferThatItIsGiven)
 {
-    run(R"(v = QZScope(t, Rect(0, 0, 102, 102)); w = QZScope(t, Rect(0, 100, 102, 102)).colors_(Color.red))");
+    run(R"(v = QZScope(t, Rect(0, 0, 102, 102)); w = QZScope(t, Rect(0, 100, 102, 102)).colors_([Color.red]))");
     EXPECT_EQ(pixelAt(50, 51), black);
 
     evaluate(R"(Server.default.options.device = "null"; Server.default.boot;

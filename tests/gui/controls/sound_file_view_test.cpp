@@ -81,7 +81,7 @@ TEST_F(SoundFileView, DrawsSelectionsTheGridAndTheCursor)
 {
     EXPECT_EQ(pixelAt(50, 20), black); // with a grid, but no sample rate
     EXPECT_EQ(evaluate("v.select(100, 200, 3).selectionTimes(3)"), "[0, 0]");
-    run(R"(v.setSamples(Signal.silence(100), 1, 400, 10).setSelectionColor(Color.red, 3);
+    run(R"(v.setSamples(Array.fill(100, 0), 1, 400, 10).setSelectionColor(Color.red, 3);
            v.gridColor_(Color.green).gridOffset_(50).showsCursor_(true).cursor_(700).cursorColor_(Color.blue))");
     EXPECT_EQ(evaluate("v.selectionTimes(3)"), "[0.25, 0.5]");
     EXPECT_EQ(extentOf(red), (QZRect{11, 1, 20, 100}));
@@ -100,7 +100,7 @@ TEST_F(SoundFileView, DrawsSelectionsTheGridAndTheCursor)
 
 TEST_F(SoundFileView, TheMouseMakesMovesAndExtendsSelections)
 {
-    run("v.setSamples(Signal.silence(1000)).select(700, 100, 3).endAction_ { [v.currentSelection, v.selection].postln }");
+    run("v.setSamples(Array.fill(1000, 0)).select(700, 100, 3).endAction_ { [v.currentSelection, v.selection].postln }");
     const struct {
         int modifiers;
         float from, to;

@@ -23,7 +23,7 @@ int countCrossings(const std::string& window)
     run({"xwd", "-id", window, "-out", scratchPath("window.xwd")});
     run({"ffmpeg", "-y", "-i", scratchPath("window.xwd"), scratchPath("window.png")});
     const QImage scope = QImage(QString::fromStdString(scratchPath("window.png"))).copy(scopeArea);
-    const auto isLit = [&](int x) { return qRed(scope.pixel(x, scope.height() / 3)) > 100; };
+    const auto isLit = [&](int x) { return qRed(scope.pixel(x, scope.height() * 2 / 5)) > 100; };
     int count = 0;
     for (int x = 1; x < scope.width(); ++x)
         count += isLit(x) && !isLit(x - 1);
@@ -44,7 +44,7 @@ TEST(ControlsExample, TheSliderChangesThePitchAndTheScopeFollows)
     ASSERT_TRUE(activateWindow("^controls.qz")) << program.output();
     pressKeys("ctrl+a");
     pressKeys("shift+Return");
-    ASSERT_TRUE(activateWindow("^Controls$")) << program.output();
+    ASSERT_TRUE(activateWindow("^Controls($| )")) << program.output();
     const std::string window = std::to_string(std::stoul(xdotool({"getactivewindow"}).output));
     EXPECT_TRUE(waitUntil([] { return soundsAt(220); }));
     EXPECT_TRUE(waitUntil([&] { return scopeShows(window, 220); }));
