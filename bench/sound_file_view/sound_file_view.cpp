@@ -72,7 +72,8 @@ int main()
     std::printf("a redraw of %d by %d pixels, goal %d ms\n", width, height, goalMilliseconds);
     for (const char* zoom : {"z * 4", "z", "z / 10", "z / 100", "1", "0.1"}) {
         const double fresh = medianMillisecondsToDraw(std::string("v.xZoom = ") + zoom);
-        std::printf("  zoom %-8s %6.2f ms   from the cache %6.2f ms\n", zoom, fresh, medianMillisecondsToDraw("nil"));
+        std::printf("  zoom %-8s %6.2f ms   from the cache %6.2f ms\n", zoom, fresh,
+                    medianMillisecondsToDraw("nil"));
     }
     std::printf("  (z shows the whole file)\n");
 }

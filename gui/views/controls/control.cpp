@@ -6,7 +6,8 @@ QZRect thumbRectAt(QZRect bounds, QZSize thumb, double x, double y)
 {
     const QZRect field = insetRect(bounds, frameBevel);
     return {float(field.x + x * (field.width - thumb.width)),
-            float(field.bottom() - thumb.height - y * (field.height - thumb.height)), thumb.width, thumb.height};
+            float(field.bottom() - thumb.height - y * (field.height - thumb.height)), thumb.width,
+            thumb.height};
 }
 
 double valueAcross(QZRect bounds, float thumbWidth, QZPoint where)

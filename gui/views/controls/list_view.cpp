@@ -18,7 +18,8 @@ QZListView::Metrics QZListView::measure() const
     const float rowHeight = stringSize("XWYjpgy", mFont).height + rowSpacing;
     const float height = getDrawBounds().height, wholeHeight = rowHeight * float(mItems.size());
     const float trough = height - 2 * topMargin, visibleShare = height / wholeHeight;
-    return {rowHeight, std::max(0.f, wholeHeight - height), trough * visibleShare, trough * (1 - visibleShare)};
+    return {rowHeight, std::max(0.f, wholeHeight - height), trough * visibleShare,
+            trough * (1 - visibleShare)};
 }
 
 void QZListView::draw(GraphicsContext& context, QZRect damage)
@@ -49,12 +50,14 @@ void QZListView::drawRows(GraphicsContext& context, const Metrics& metrics)
 {
     const QZRect bounds = getDrawBounds();
     context.clipToRect({bounds.x, bounds.y + frameBevel, bounds.width, bounds.height - 2 * frameBevel});
-    const float width = bounds.width - leftMargin - rightMargin - (metrics.hasScrollBar() ? scrollBarWidth : 0);
+    const float width =
+        bounds.width - leftMargin - rightMargin - (metrics.hasScrollBar() ? scrollBarWidth : 0);
 
     const auto first = size_t(std::max(0, toInt32((mScroll - topMargin) / metrics.rowHeight)));
     for (size_t row = first; row < mItems.size(); ++row) {
-        const QZRect rect{bounds.x + leftMargin, bounds.y + topMargin - mScroll + float(row) * metrics.rowHeight,
-                          width, metrics.rowHeight};
+        const QZRect rect{bounds.x + leftMargin,
+                          bounds.y + topMargin - mScroll + float(row) * metrics.rowHeight, width,
+                          metrics.rowHeight};
         if (!(rect.y < bounds.bottom()))
             break;
         const bool isSelected = int(row) == mValue;
@@ -62,7 +65,8 @@ void QZListView::drawRows(GraphicsContext& context, const Metrics& metrics)
             context.fillRect(rect, mItemColors[row]);
         if (isSelected)
             context.fillRect(rect, mHiliteColor);
-        stringDrawInRectAlign(context, mItems[row], rect, mFont, isSelected ? mSelectedStringColor : mStringColor,
+        stringDrawInRectAlign(context, mItems[row], rect, mFont,
+                              isSelected ? mSelectedStringColor : mStringColor,
                               {.horizontal = mAlignment, .vertical = -1});
     }
 }

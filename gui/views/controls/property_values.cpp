@@ -9,7 +9,9 @@ constexpr size_t longestFontName = 79;
 std::string_view cutAtCharacter(std::string_view text, size_t mostBytes)
 {
     constexpr size_t mostContinuationBytes = 3;
-    const auto continuesCharacter = [text](size_t at) { return at < text.size() && (text[at] & 0xC0) == 0x80; };
+    const auto continuesCharacter = [text](size_t at) {
+        return at < text.size() && (text[at] & 0xC0) == 0x80;
+    };
     size_t end = mostBytes;
     while (mostBytes - end < mostContinuationBytes && continuesCharacter(end))
         --end;
@@ -56,7 +58,8 @@ int allocSlotDoubleArrayVal(Argument array, std::vector<double>* numbers)
 bool isArrayOfNumbers(Argument array)
 {
     const auto elements = elementsOf(array);
-    return elements && std::ranges::all_of(*elements, [](Argument each) { return each.asDouble().has_value(); });
+    return elements
+           && std::ranges::all_of(*elements, [](Argument each) { return each.asDouble().has_value(); });
 }
 
 int readText(Argument value, size_t mostBytes, std::string& text)

@@ -62,9 +62,10 @@ constexpr float barHilitePlace = 0.33f;
 QZRangeSlider::QZRangeSlider(QZContainerView* parent, KroObject* object, QZRect bounds)
     : QZSliderBase(parent, object, bounds)
 {
-    mKnob = std::make_unique<HiliteGradientBackground>(
-        GradientBackground(barEdgeColor, barHiliteColor, GradientDirection::alongShorterSide, barGradientSteps),
-        barHilitePlace);
+    mKnob = std::make_unique<HiliteGradientBackground>(GradientBackground(barEdgeColor, barHiliteColor,
+                                                                          GradientDirection::alongShorterSide,
+                                                                          barGradientSteps),
+                                                       barHilitePlace);
 }
 
 void QZRangeSlider::draw(GraphicsContext& context, QZRect damage)

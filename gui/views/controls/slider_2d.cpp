@@ -27,7 +27,8 @@ bool QZ2DSlider::storeValue(double x, double y, bool send)
 
 void QZ2DSlider::setValueFromPoint(QZPoint where)
 {
-    setValue(valueAcross(getDrawBounds(), thumbSize, where), valueUpwards(getDrawBounds(), thumbSize, where), true);
+    setValue(valueAcross(getDrawBounds(), thumbSize, where), valueUpwards(getDrawBounds(), thumbSize, where),
+             true);
 }
 
 int QZ2DSlider::setProperty(std::string_view name, PropertyValue value)

@@ -26,7 +26,8 @@ QZ2DTabletSlider::Position QZ2DTabletSlider::followPen(QZPoint where)
 
 bool QZ2DTabletSlider::setValue(double x, double y, bool)
 {
-    return mClipInBounds ? QZ2DSlider::setValue(x, y, false) : storeValue(mStep.snap(x, mX), mStep.snap(y, mY), false);
+    return mClipInBounds ? QZ2DSlider::setValue(x, y, false)
+                         : storeValue(mStep.snap(x, mX), mStep.snap(y, mY), false);
 }
 
 int QZ2DTabletSlider::setProperty(std::string_view name, PropertyValue value)

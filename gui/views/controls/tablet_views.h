@@ -47,8 +47,8 @@ private:
     {
         const auto [x, y] = followPen(event.where);
         const TabletReading& pen = event.tablet;
-        this->sendMessage(selector, x, y, pen.pressure, pen.tilt.x, pen.tilt.y, pen.deviceID, event.buttonNumber,
-                          event.clickCount, pen.absoluteZ, pen.rotation);
+        this->sendMessage(selector, x, y, pen.pressure, pen.tilt.x, pen.tilt.y, pen.deviceID,
+                          event.buttonNumber, event.clickCount, pen.absoluteZ, pen.rotation);
     }
 };
 

@@ -37,8 +37,8 @@ void addBezier(GraphicsContext& context, QZPoint from, QZPoint to, const BezierS
 }
 
 // From left to right, a line for each pixel. Straight when the ends are level or too close for a curve.
-void addPolyline(GraphicsContext& context, const SegmentEnd& start, const SegmentEnd& end, EnvelopeCurve shape,
-                 float curvature)
+void addPolyline(GraphicsContext& context, const SegmentEnd& start, const SegmentEnd& end,
+                 EnvelopeCurve shape, float curvature)
 {
     constexpr double leastLevel = 0.000001; // an exponential never reaches 0
     constexpr float mostSteps = 4096;

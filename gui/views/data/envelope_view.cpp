@@ -36,9 +36,11 @@ void QZEnvelopeView::draw(GraphicsContext& context, QZRect damage)
 void QZEnvelopeView::drawGrid(GraphicsContext& context, QZRect damage)
 {
     const QZRect bounds = getDrawBounds();
-    for (const auto& [axis, share] : {std::pair(horizontalAxis, mGridStepX), std::pair(verticalAxis, mGridStepY)}) {
+    for (const auto& [axis, share] :
+         {std::pair(horizontalAxis, mGridStepX), std::pair(verticalAxis, mGridStepY)}) {
         const double step = bounds.*axis.length * share;
-        drawGridLines(context, bounds, damage, axis, bounds.*axis.start + frameBevel + step, step, mGridColor);
+        drawGridLines(context, bounds, damage, axis, bounds.*axis.start + frameBevel + step, step,
+                      mGridColor);
     }
 }
 

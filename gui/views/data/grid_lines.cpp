@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-void drawGridLines(GraphicsContext& context, QZRect bounds, QZRect damage, Axis axis, double first, double step,
-                   QZColor color)
+void drawGridLines(GraphicsContext& context, QZRect bounds, QZRect damage, Axis axis, double first,
+                   double step, QZColor color)
 {
     constexpr int mostLines = 1 << 15; // more than any screen is wide
     constexpr float endMargin = 2;

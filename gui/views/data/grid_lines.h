@@ -5,5 +5,5 @@
 
 // Lines across a view, inside its frame, at `first` along the axis and every `step` pixels after it. Only
 // those in `damage` are drawn, and at most one for each pixel; none unless the step is positive and finite.
-void drawGridLines(GraphicsContext& context, QZRect bounds, QZRect damage, Axis axis, double first, double step,
-                   QZColor color);
+void drawGridLines(GraphicsContext& context, QZRect bounds, QZRect damage, Axis axis, double first,
+                   double step, QZColor color);

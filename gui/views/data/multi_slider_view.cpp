@@ -45,7 +45,8 @@ QZRect QZMultiSliderView::thumbRect(int index, double value) const
         size.width = step > mThumbSize ? mThumbSize : mIsHorizontal ? std::max(step, 1.f) : step;
 
     QZRect thumb = thumbRectAt(bounds, size, value, value);
-    thumb.*indexAxis().start = float(bounds.*indexAxis().start + frameBevel + (index - startIndex()) * spacing());
+    thumb.*indexAxis().start =
+        float(bounds.*indexAxis().start + frameBevel + (index - startIndex()) * spacing());
     if (!mIsFilled)
         return thumb;
     return mIsHorizontal ? QZRect{thumb.x, thumb.y, thumb.width, bounds.height}

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <utility>
 
-QZScope::QZScope(QZContainerView* parent, KroObject* object, QZRect bounds) : QZWaveformView(parent, object, bounds)
+QZScope::QZScope(QZContainerView* parent, KroObject* object, QZRect bounds)
+    : QZWaveformView(parent, object, bounds)
 {
     startAnimation();
 }

@@ -168,8 +168,10 @@ int QZSoundFileView::getProperty(std::string_view name, PropertyValue target)
 {
     using View = QZSoundFileView;
     static constexpr Property<View> getters[] = {
-        {"getViewData", [](View& view, PropertyValue array) { return fillNumbers(array, view.mBuf.samples); }},
-        {"getViewNumSamples", [](View& view, PropertyValue count) { return count.answer(view.mBuf.samples.size()); }},
+        {"getViewData",
+         [](View& view, PropertyValue array) { return fillNumbers(array, view.mBuf.samples); }},
+        {"getViewNumSamples",
+         [](View& view, PropertyValue count) { return count.answer(view.mBuf.samples.size()); }},
         {"x", answerField<&View::mScroll>},
         {"absoluteX", answerField<&View::mAbsoluteX>},
         {"absoluteY", answerField<&View::mAbsoluteY>},

@@ -32,7 +32,8 @@ void SoundOverview::readBlocks(OpenSoundFile& file, int framesPerBlock)
     std::vector<float> piece(size_t(framesPerRead * channels));
     const int64_t wanted = int64_t{frames()} * framesPerBlock;
     for (int64_t frame = 0; frame < wanted;) {
-        const int64_t count = sf_readf_float(file.file.get(), piece.data(), std::min(framesPerRead, wanted - frame));
+        const int64_t count =
+            sf_readf_float(file.file.get(), piece.data(), std::min(framesPerRead, wanted - frame));
         if (count <= 0)
             return;
         for (int64_t i = 0; i < count; ++i, ++frame) {

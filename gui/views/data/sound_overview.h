@@ -19,7 +19,8 @@ struct SoundOverview {
     double fileFrames() const { return double(frames()) * blockSize; }
 
     // Silence. Empty when there would be no samples, or too many.
-    static std::optional<SoundOverview> bufAlloc(int channels, int64_t frames, double sampleRate, float blockSize);
+    static std::optional<SoundOverview> bufAlloc(int channels, int64_t frames, double sampleRate,
+                                                 float blockSize);
 
     // From the file's present position. What the file lacks stays silent.
     void readBlocks(OpenSoundFile& file, int framesPerBlock);

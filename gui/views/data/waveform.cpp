@@ -38,7 +38,10 @@ public:
     }
 
 private:
-    int frameAt(int column) const { return int(std::min<double>(mFirstFrame + column * mZoom, mWave.frames())); }
+    int frameAt(int column) const
+    {
+        return int(std::min<double>(mFirstFrame + column * mZoom, mWave.frames()));
+    }
 
     const Waveform& mWave;
     double mFirstFrame, mZoom;
@@ -61,7 +64,9 @@ std::optional<std::pair<QZPoint, QZPoint>> clipLine(QZPoint from, QZPoint to, QZ
     if (!std::isfinite(dx + dy) || !crosses(from.x, dx, rect.x, rect.right())
         || !crosses(from.y, dy, rect.y, rect.bottom()))
         return std::nullopt;
-    const auto along = [&](double share) { return QZPoint{float(from.x + dx * share), float(from.y + dy * share)}; };
+    const auto along = [&](double share) {
+        return QZPoint{float(from.x + dx * share), float(from.y + dy * share)};
+    };
     return std::pair(along(enter), along(leave));
 }
 
@@ -101,7 +106,9 @@ void drawTraces(GraphicsContext& context, const Waveform& wave, const WaveformLo
 {
     const TraceColumns columns(wave, scale, look.bounds.width);
     const float left = std::round(look.bounds.x) + 1;
-    const auto columnAt = [&](double x) { return x > left ? int(std::min<double>(x - left, columns.count())) : 0; };
+    const auto columnAt = [&](double x) {
+        return x > left ? int(std::min<double>(x - left, columns.count())) : 0;
+    };
     const int begin = columnAt(look.damage.x - 1);
     const int end = begin + std::clamp(columnAt(look.damage.right() + 1) - begin, 0, mostColumns);
 
@@ -120,7 +127,8 @@ void drawTraces(GraphicsContext& context, const Waveform& wave, const WaveformLo
             const bool shows = !look.skipsBarsOutsideBand || (to >= top && from <= top + band);
             bars[column - begin] = shows ? Column{from, to} : Column{};
         }
-        fillColumns(context, left + begin, bars, rectIntersection(look.bounds, look.damage), look.colors[channel]);
+        fillColumns(context, left + begin, bars, rectIntersection(look.bounds, look.damage),
+                    look.colors[channel]);
     }
 }
 

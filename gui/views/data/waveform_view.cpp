@@ -10,8 +10,8 @@ QZWaveformView::QZWaveformView(QZContainerView* parent, KroObject* object, QZRec
     mWaveColors.fill(yellow);
 }
 
-void QZWaveformView::drawWaveform(GraphicsContext& context, QZRect damage, const Waveform& wave, double firstFrame,
-                                  const SndMinMaxBuf* cache)
+void QZWaveformView::drawWaveform(GraphicsContext& context, QZRect damage, const Waveform& wave,
+                                  double firstFrame, const SndMinMaxBuf* cache)
 {
     const WaveformLook look{getDrawBounds(), damage, mWaveColors, mYZoom, skipsBarsOutsideBand()};
     if (mStyle == xyStyle) {

@@ -25,11 +25,23 @@ constexpr Case cases[] = {
     {"QZSoundFileView", "v.setSamples([1, -1, 0.5, 0].extendWrap(300), 3).style_(\\xy)", "xZoom yZoom"},
 };
 
-constexpr const char* wildNumbers[] = {"0", "-1", "1e-30", "1e9", "-1e30", "inf", "0.0 / 0", "0x7FFFFFFF", "0x80000000"};
+constexpr const char* wildNumbers[] = {"0",   "-1",      "1e-30",      "1e9",       "-1e30",
+                                       "inf", "0.0 / 0", "0x7FFFFFFF", "0x80000000"};
 
-constexpr const char* wildValues[] = {
-    "n", "[]", "[n]", "[0, n]", "[n, n]", "[-1, 5, n]", "[[n], [n]]", "[0, [n]]", "[[5, n]]", "[[n, 1], n, n, 1, n]",
-    "Array.fill(20, Color(n, n, n, n))", "Rect(n, n, 50, 50)", "Rect(0, 0, n, n)", "QZFont(\"Times\", n)"};
+constexpr const char* wildValues[] = {"n",
+                                      "[]",
+                                      "[n]",
+                                      "[0, n]",
+                                      "[n, n]",
+                                      "[-1, 5, n]",
+                                      "[[n], [n]]",
+                                      "[0, [n]]",
+                                      "[[5, n]]",
+                                      "[[n, 1], n, n, 1, n]",
+                                      "Array.fill(20, Color(n, n, n, n))",
+                                      "Rect(n, n, 50, 50)",
+                                      "Rect(0, 0, n, n)",
+                                      "QZFont(\"Times\", n)"};
 
 class BadInput : public Control, public testing::WithParamInterface<Case> {
 protected:
@@ -65,9 +77,10 @@ INSTANTIATE_TEST_SUITE_P(Views, BadInput, testing::ValuesIn(cases));
 TEST_F(Control, AnActionMayRemoveOrEmptyItsView)
 {
     for (const Case& each : cases) {
-        for (const std::string action : {"v.remove", "try { v.setProperty(\\value, [[], []]); v.setProperty(\\value, []) } { }"}) {
-            run(std::string("v = ") + each.viewClass + "(t, Rect(0, 0, 100, 60)); " + each.fill + "; v.action = { "
-                + action + " }");
+        for (const std::string action :
+             {"v.remove", "try { v.setProperty(\\value, [[], []]); v.setProperty(\\value, []) } { }"}) {
+            run(std::string("v = ") + each.viewClass + "(t, Rect(0, 0, 100, 60)); " + each.fill
+                + "; v.action = { " + action + " }");
             drag({{3, 56}, {90, 30}});
             host.render();
             run("if (v.isRemoved.not) { v.remove }");

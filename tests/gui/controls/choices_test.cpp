@@ -90,7 +90,8 @@ TEST_F(Choices, AListSelectsScrollsAndColoursItsRows)
     EXPECT_EQ(pixelAt(95, 4), green);
     EXPECT_EQ(pixelAt(95, int(4 + row)), blue);
     EXPECT_EQ(pixelAt(95, int(4 + 2 * row)), red);
-    EXPECT_EQ(get("itemColors", "Array.fill(3, { Color.new })"), "[Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(0, 0, 0, 1)]");
+    EXPECT_EQ(get("itemColors", "Array.fill(3, { Color.new })"),
+              "[Color(0, 1, 0, 1), Color(0, 0, 1, 1), Color(0, 0, 0, 1)]");
     click({10, 95});
     EXPECT_EQ(posted(), "0\n");
 
@@ -111,7 +112,8 @@ TEST_F(Choices, ALabelIsAlignedAndLetsClicksPass)
 {
     make("QZStaticText", "0, 0, 300, 60");
     run("v.text_(\"H\").font_(QZFont(\"Helvetica\", 40)).textColor_(Color.red).mouseDownAction_ { 1.postln }");
-    for (const auto& [side, middle] : {std::pair("\\left", 15), std::pair("\\center", 150), std::pair("5", 285)}) {
+    for (const auto& [side, middle] :
+         {std::pair("\\left", 15), std::pair("\\center", 150), std::pair("5", 285)}) {
         set("align", side);
         const QZRect letter = extentOf(red);
         EXPECT_NEAR(letter.x + letter.width / 2, middle, 4) << side;
@@ -142,7 +144,10 @@ TEST_F(Choices, ANumberBoxTakesTypingAndDrags)
 {
     make("QZNumberBoxOld", "0, 0, 80, 20");
     drag({{10, 10}, {10, 7}});
-    for (const char key : std::string_view("-12.55\x7F\r" "9\x1B\r" "1-\r" "7\x7F\r"))
+    for (const char key : std::string_view("-12.55\x7F\r"
+                                           "9\x1B\r"
+                                           "1-\r"
+                                           "7\x7F\r"))
         type(key);
     type(upArrowCharacter);
     EXPECT_EQ(posted(), "3\n-12.5\n-11.5\n");

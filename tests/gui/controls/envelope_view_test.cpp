@@ -35,7 +35,8 @@ TEST_F(EnvelopeView, ADraggedNodeKeepsItsDistanceFromTheMouse)
     EXPECT_EQ(set("step", "0.25"), "true");
     run("v.setEditable(false, 1)");
     drag({{29, 54}, {80, 80}});
-    EXPECT_EQ(evaluate("v.value_(Array.fill(2, Point(0.375, 0))).value"), "[Point(0.5, 0), Point(0.25, 0.5)]");
+    EXPECT_EQ(evaluate("v.value_(Array.fill(2, Point(0.375, 0))).value"),
+              "[Point(0.5, 0), Point(0.25, 0.5)]");
     run("v.selection = 1; v.setProperty(\\x, 0.9)");
     EXPECT_EQ(evaluate("v.value[1]"), "Point(0.9, 0.5)");
 }
@@ -56,7 +57,8 @@ TEST_F(EnvelopeView, AShiftClickKeepsANodeSelectedAndTheLastSelectedLiesOnTop)
 
 TEST_F(EnvelopeView, SegmentsHaveTheShapesOfAnEnv)
 {
-    for (const char* curve : {"\\linear", "\\exponential", "\\sine", "\\welch", "-4", "3", "\\squared", "\\cubed"}) {
+    for (const char* curve :
+         {"\\linear", "\\exponential", "\\sine", "\\welch", "-4", "3", "\\squared", "\\cubed"}) {
         for (const char* levels : {"[0.0001, 1]", "[1, 0.0001]"}) {
             run(std::string("e = Env(") + levels + ", 1, " + curve + "); v.env = e");
             for (const int x : {30, 70}) {

@@ -16,9 +16,9 @@ protected:
     // Leaves it open in `f`.
     void writeSound(const std::string& samples, int channels)
     {
-        run("p = \"" + test::scratchPath("sound.wav") + "\"; f = SoundFile(numChannels: " + std::to_string(channels)
-            + ", sampleRate: 1000); f.openWrite(p); f.write(Signal.newFrom(" + samples
-            + ")); f.close; f = SoundFile.openRead(p)");
+        run("p = \"" + test::scratchPath("sound.wav") + "\"; f = SoundFile(numChannels: "
+            + std::to_string(channels) + ", sampleRate: 1000); f.openWrite(p); f.write(Signal.newFrom("
+            + samples + ")); f.close; f = SoundFile.openRead(p)");
     }
 };
 

@@ -16,7 +16,8 @@ protected:
         EXPECT_EQ(evaluate("w = QZWindow.new.front; v = " + view + "; nil"), "nil");
         settle();
         const QWidgetList widgets = QApplication::allWidgets();
-        return **std::ranges::find_if(widgets, [](QWidget* widget) { return dynamic_cast<HostWidget*>(widget); });
+        return **std::ranges::find_if(widgets,
+                                      [](QWidget* widget) { return dynamic_cast<HostWidget*>(widget); });
     }
 };
 
@@ -45,8 +46,8 @@ TEST_F(ControlInWindow, APenIsReportedWithAllItsReadings)
     const QPointingDevice pen("pen", 1, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
                               QInputDevice::Capability::All, 1, 3, {},
                               QPointingDeviceUniqueId::fromNumericId(0x50007));
-    QTabletEvent press(QEvent::TabletPress, &pen, {150.5, 80}, {}, 0.25, 30, -90, 0, -90, 3, {}, Qt::LeftButton,
-                       Qt::LeftButton);
+    QTabletEvent press(QEvent::TabletPress, &pen, {150.5, 80}, {}, 0.25, 30, -90, 0, -90, 3, {},
+                       Qt::LeftButton, Qt::LeftButton);
     QApplication::sendEvent(&host, &press);
     EXPECT_TRUE(press.isAccepted());
     EXPECT_EQ(posted(), "[50.5, 30, 0.25, 0.5, -1, 7, 0, 1, 3, 270]\n");

@@ -49,8 +49,8 @@ TEST(ControlsExample, TheSliderChangesThePitchAndTheScopeFollows)
     EXPECT_TRUE(waitUntil([] { return soundsAt(220); }));
     EXPECT_TRUE(waitUntil([&] { return scopeShows(window, 220); }));
 
-    xdotool({"mousemove", "--window", window, "240", "42", "mousedown", "1", "mousemove", "--window", window, "461",
-             "42", "mouseup", "1"});
+    xdotool({"mousemove", "--window", window, "240", "42", "mousedown", "1", "mousemove", "--window", window,
+             "461", "42", "mouseup", "1"});
     EXPECT_TRUE(waitUntil([] { return soundsAt(440); }));
     EXPECT_TRUE(waitUntil([&] { return scopeShows(window, 440); }));
     EXPECT_EQ(program.stop(SIGTERM).status, 0) << program.output();
