@@ -163,7 +163,7 @@ void addEditMenu()
         {"Find &Next", {"Ctrl+G"}, toFinder(&TextFinder::findNext)},
         {"Find Pre&vious", {"Ctrl+Shift+G"}, toFinder(&TextFinder::findPrevious)},
         {"Use Selection for F&ind", {"Ctrl+E"}, toFinder(&TextFinder::takeFindStringFromSelection)},
-        {"Use Selection for R&eplace", {"Ctrl+Shift+E"}, toFinder(&TextFinder::takeReplaceStringFromSelection)},
+        {"Use Selection for R&eplace", {}, toFinder(&TextFinder::takeReplaceStringFromSelection)},
         {"Advanced Find...", {"Ctrl+Shift+F"}, showAdvancedFind},
         separator,
         {"&Jump to Selection", {}, toFinder(&TextFinder::jumpToSelection)},
