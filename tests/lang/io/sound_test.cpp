@@ -154,8 +154,8 @@ TEST_F(ScopeBuffer, IsCopiedWhileServersComeAndGo)
     for (int frames = 100; frames < 105; ++frames) {
         const std::string code = "Server.default.quit; Buffer(" + std::to_string(frames) + ")";
         enterLanguageNow(OSAccess::Denied, [&](LanguageEntry&) { evaluate(code); });
-        EXPECT_TRUE(
-            test::waitUntil([&] { return !getScopeBuf(0, &copy, version, changed) && copy.frames == frames; }));
+        EXPECT_TRUE(test::waitUntil(
+            [&] { return !getScopeBuf(0, &copy, version, changed) && copy.frames == frames; }));
     }
     EXPECT_EQ(getScopeBuf(1 << 20, &copy, version, changed), primFailed);
     std::free(copy.data);
