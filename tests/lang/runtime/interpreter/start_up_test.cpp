@@ -30,6 +30,8 @@ TEST_F(StartUp, ALibraryThatCannotRunIsRefusedAndTheNextOneStarts)
          "Class Main is not a subclass of Process.\n"},
         {"core/Interpreter.qz", "functionCompileContext", "renamed",
          "compile context method 'functionCompileContext' not found.\n"},
+        {"collections/Dictionary.qz", "\\bknow\\b", "knows",
+         "Class 'IdentityDictionary' has no instance variable 'know'.\n"},
     };
     for (const auto& [file, pattern, replacement, message] : cases) {
         EXPECT_FALSE(compileLibraryFrom(std::array{libraryWith(file, pattern, replacement)}));
