@@ -58,7 +58,7 @@ KroObject* newSpectrum(VMGlobals* g, int length)
     for (int part = 0; part < numParts; ++part) {
         KroObject* signal = newEmptyArray(g->gc, class_signal, obj_float, numParts * length, 0, false);
         signal->size = length;
-        spectrum->slots()[part] = kroslot::object(signal);
+        g->gc->Store(spectrum, spectrum->slots()[part], kroslot::object(signal));
     }
     return spectrum;
 }
