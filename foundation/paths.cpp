@@ -37,7 +37,11 @@ std::string qz_GetSystemAppSupportDirectory()
 
 std::string qz_GetUserAppSupportDirectory()
 {
-    return qz_GetUserHomeDirectory() + kAppSupport;
+    // Without HOME the folder is "./Library/...", not ".//Library/...".
+    std::string home = qz_GetUserHomeDirectory();
+    if (home.ends_with('/'))
+        home.pop_back();
+    return home + kAppSupport;
 }
 
 std::string qz_GetSystemExtensionDirectory()

@@ -48,6 +48,8 @@ TEST(Folders, WalkIsSortedFindsOnlyFilesAndEntersNoFolderTwice)
 
 TEST(Paths, ExpandsHomeAndRefusesWhatIsTooLong)
 {
+    unsetenv("HOME");
+    EXPECT_EQ(qz_GetUserAppSupportDirectory(), "./Library/Application Support/Quzari");
     setenv("HOME", "/home/me", 1);
     EXPECT_EQ(qz_GetUserExtensionDirectory(), "/home/me/Library/Application Support/Quzari/Extensions");
     for (const auto& [path, expected] :
