@@ -193,12 +193,9 @@ T qz_msg_iter::getNumber(T defaultValue, char ownTag)
         return takeNumber<T, float>(defaultValue);
     case 'd':
         return takeNumber<T, double>(defaultValue);
-    case 's':
-    case 'b':
-        skip();
-        return defaultValue;
     default:
-        ++argIndex;
+        // With its data, or every later argument would be read from the wrong bytes.
+        skip();
         return defaultValue;
     }
 }

@@ -68,8 +68,9 @@ TEST(OscWriter, DropsWhatDoesNotFitAndStaysInsideItsBuffer)
 
 TEST(OscReader, ConvertsNumbersAndKeepsInStep)
 {
-    auto reader = readerOf(",ifdbsci\0\0\0\0"
-                           "\0\0\0\3\x40\x20\0\0\xC0\x0C\0\0\0\0\0\0\0\0\0\1x\0\0\0hi\0\0\0\0\0z\0\0\0\7"sv);
+    auto reader = readerOf(",ifdbschi\0\0\0"
+                           "\0\0\0\3\x40\x20\0\0\xC0\x0C\0\0\0\0\0\0\0\0\0\1x\0\0\0hi\0\0\0\0\0z"
+                           "\0\0\0\0\0\0\0\x2A\0\0\0\7"sv);
     EXPECT_STREQ(reader.gets("default"), "default");
     EXPECT_EQ(reader.getf(), 3);
     EXPECT_EQ(reader.geti(), 2);
@@ -78,6 +79,7 @@ TEST(OscReader, ConvertsNumbersAndKeepsInStep)
     EXPECT_EQ(reader.geti(9), 9);
     EXPECT_STREQ(reader.gets(), "hi");
     EXPECT_EQ(reader.getc(), 'z');
+    EXPECT_EQ(reader.geti(5), 5);
     EXPECT_EQ(reader.getd(), 7);
     EXPECT_EQ(reader.gets("default"), nullptr);
     EXPECT_FALSE(reader.malformed);
