@@ -10,6 +10,7 @@
 #include "platform/desktop/system_log.h"
 
 #include <array>
+#include <tuple>
 
 namespace {
 
@@ -56,7 +57,7 @@ std::optional<QVariant> structureOf(Argument result, const KroSymbol* className)
         if (!Argument(object->slots()[i]).read(fields[i]))
             return std::nullopt;
     }
-    return QVariant::fromValue(std::make_from_tuple<Structure>(fields));
+    return QVariant::fromValue(std::apply([](auto... field) { return Structure{field...}; }, fields));
 }
 
 QVariant structureFrom(Argument result, std::string_view code)
