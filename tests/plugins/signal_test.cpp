@@ -170,11 +170,16 @@ TEST_F(Units, EveryUnitOfAnyShapeIsHarmlessAndAWrongOneSilent)
     std::istringstream printed(takePrinted());
     const std::vector<std::string> names{std::istream_iterator<std::string>(printed), {}};
     EXPECT_EQ(names.size(), 22);
+    // None of these names a bus or a buffer, so nothing may be heard.
+    const float wild[] = {NAN, -1e9f, 1e9f, INFINITY};
     for (const std::string& name : names) {
         for (const CalcRate rate : {kScalarRate, kControlRate, kAudioRate}) {
             for (int inputs = 0; inputs <= 7; ++inputs) {
+                std::vector<Input> values;
+                for (int input = 0; input < inputs; ++input)
+                    values.push_back(wild[(input + inputs) % std::size(wild)]);
                 for (int outputs = 0; outputs <= 2; ++outputs)
-                    def.unit(name, rate, std::vector<Input>(inputs, inputs % 2 ? NAN : -1e9), outputs, 5);
+                    def.unit(name, rate, values, outputs, 5);
             }
         }
         start();
