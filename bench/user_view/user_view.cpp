@@ -7,6 +7,8 @@
 #include "tests/support/qt_application.h"
 #include "tests/support/wait.h"
 
+#include <QWindow>
+
 namespace {
 
 constexpr int numFrames = 200, goalFrameRate = 60;
@@ -43,6 +45,14 @@ int main()
     launchApplication({});
     interpret(openWindow);
     ViewWindow& window = *liveNatives<ViewWindow>().at(0);
+    // Until the display has mapped the window, a repaint draws nothing.
+    if (!test::waitUntil([&] {
+            QApplication::processEvents();
+            return window.windowHandle() && window.windowHandle()->isExposed();
+        })) {
+        std::printf("the window never appeared\n");
+        return 1;
+    }
 
     std::printf("a user view drawing 1000 segments, in frames a second\n");
     for (const auto& [name, code] : drawings) {
