@@ -1,14 +1,16 @@
-// Documents and menu items as the language drives them.
+// Documents and menu items as the language drives them, and the keys of the menus.
 #include "app/editor/commands.h"
 #include "gui/windows/menus/main_menu.h"
 #include "tests/app/support/editor_fixture.h"
 #include "tests/support/files.h"
 
+#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 
 using TextWindow = EditorFixture;
 using MenuItems = EditorFixture;
+using MainMenu = EditorFixture;
 
 TEST_F(TextWindow, RangesAreCutToTheText)
 {
@@ -136,4 +138,52 @@ TEST_F(MenuItems, CallTheirObjectUntilARecompilation)
     EXPECT_FALSE(findMenuItem("Go"));
     choose("Left over");
     EXPECT_EQ(posted(), "");
+}
+
+namespace {
+
+// Each key of the menus, with the titles of the items that it chooses.
+void collectKeys(const QMenu& menu, QMap<QString, QStringList>& keys)
+{
+    for (const QAction* item : menu.actions()) {
+        if (!item->shortcut().isEmpty())
+            keys[item->shortcut().toString()] += item->text().remove('&');
+        if (item->menu())
+            collectKeys(*item->menu(), keys);
+    }
+}
+
+} // namespace
+
+TEST_F(MainMenu, EachKeyChoosesOneItem)
+{
+    QMap<QString, QStringList> keys;
+    collectKeys(mainMenu(), keys);
+    for (const auto& [key, titles] : keys.asKeyValueRange())
+        EXPECT_EQ(titles.size(), 1) << key.toStdString() << ": " << titles.join(", ").toStdString();
+
+    const std::pair<const char*, const char*> fixed[] = {
+        {"Run", "F5"},
+        {"Stop", "F6"},
+        {"Hard Stop", "Shift+F6"},
+        {"Recompile Library", "F7"},
+        {"Help for Selection", "F1"},
+        {"Open Class Code", "F12"},
+        {"Implementations", "F2"},
+        {"References", "Shift+F2"},
+        {"Colour Syntax", "F9"},
+        {"Comment", "Ctrl+/"},
+        {"Uncomment", "Ctrl+Shift+/"},
+        {"Shift Right", "Ctrl+]"},
+        {"Shift Left", "Ctrl+["},
+        {"Balance Brackets", "Ctrl+M"},
+        {"Go to Line...", "Ctrl+L"},
+        {"Advanced Find...", "Ctrl+Shift+F"},
+        {"Complete Word", "Ctrl+Space"},
+    };
+    for (const auto& [title, key] : fixed) {
+        const QAction* item = findMenuItem(title);
+        ASSERT_TRUE(item) << title;
+        EXPECT_EQ(item->shortcut(), QKeySequence(key)) << title;
+    }
 }
