@@ -14,7 +14,9 @@ TEST(Jack, PlaysACleanToneIntoTheEnabledHardwareChannel)
     Client client(Transport::udp);
     client.send(toneCommand());
     ASSERT_EQ(client.receive(), "/done /d_recv");
-    EXPECT_EQ(run({"jack_lsp", "-c", "Quzari:out_1"}).output, "Quzari:out_1\n   system:playback_2\n");
+    // Without its errors: for an ordinary user it reports that it cannot lock the server's memory.
+    EXPECT_EQ(run({"sh", "-c", "jack_lsp -c Quzari:out_1 2>/dev/null"}).output,
+              "Quzari:out_1\n   system:playback_2\n");
 
     // A busy machine drops a period now and then; a fault of ours would click in every one.
     std::vector<float> tone;
