@@ -104,9 +104,13 @@ TEST_F(Desktop, ThePointerIsTrackedBeyondTheWindow)
 {
     run(R"(v = QZUserView(w, Rect(10, 10, 50, 50));
            v.mouseDownAction = { |view, x, y, modifiers, button| n.([x, y, button]) };
+           v.mouseMoveAction = { |view, x, y| if (y > 400 and: { l.last.size == 3 }) { n.(\moved) } };
            v.mouseUpAction = { |view, x, y| n.([x, y]) })");
-    xdotool("mousemove 115 120 mousedown 3 mousemove 50 600 mouseup 3");
-    expectNotes("[[5, 10, 1], [-60, 490]]");
+    // X counts the buttons left, middle, right from 1.
+    for (const auto& [xButton, button] : {std::pair{"3", "1"}, {"2", "2"}}) {
+        xdotool(std::string("mousemove 115 120 mousedown ") + xButton + " mousemove 50 600 mouseup " + xButton);
+        expectNotes(std::string("[[5, 10, ") + button + "], moved, [-60, 490]]");
+    }
 }
 
 TEST_F(Desktop, TheActivatingClickCanBeKeptFromTheViews)
