@@ -55,6 +55,20 @@ int allocSlotDoubleArrayVal(Argument array, std::vector<double>* numbers)
     return primOk;
 }
 
+int allocSlot2DDoubleArrayKroSlot(Argument array, int index, std::vector<double>* numbers)
+{
+    numbers->clear();
+    const auto elements = elementsOf(array);
+    if (!elements || index < 0 || size_t(index) >= elements->size())
+        return primWrongType;
+    const KroObject* row = Argument((*elements)[size_t(index)]).withFormat(obj_double);
+    if (!row)
+        return primWrongType;
+    const auto rowNumbers = row->elements<double>();
+    numbers->assign(rowNumbers.begin(), rowNumbers.end());
+    return primOk;
+}
+
 bool isArrayOfNumbers(Argument array)
 {
     const auto elements = elementsOf(array);

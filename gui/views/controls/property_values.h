@@ -31,6 +31,8 @@ int readElements(Argument array, Variables&... variables)
 
 // An element that is no number becomes 0.
 int allocSlotDoubleArrayVal(Argument array, std::vector<double>* numbers);
+// The numbers of the DoubleArray at an index of an Array, taken as they are.
+int allocSlot2DDoubleArrayKroSlot(Argument array, int index, std::vector<double>* numbers);
 bool isArrayOfNumbers(Argument array);
 
 // A String or a Symbol, cut to whole UTF-8 characters.

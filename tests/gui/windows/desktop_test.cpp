@@ -108,7 +108,8 @@ TEST_F(Desktop, ThePointerIsTrackedBeyondTheWindow)
            v.mouseUpAction = { |view, x, y| n.([x, y]) })");
     // X counts the buttons left, middle, right from 1.
     for (const auto& [xButton, button] : {std::pair{"3", "1"}, {"2", "2"}}) {
-        xdotool(std::string("mousemove 115 120 mousedown ") + xButton + " mousemove 50 600 mouseup " + xButton);
+        xdotool(std::string("mousemove 115 120 mousedown ") + xButton + " mousemove 50 600 mouseup "
+                + xButton);
         expectNotes(std::string("[[5, 10, ") + button + "], moved, [-60, 490]]");
     }
 }
