@@ -2,9 +2,9 @@
 
 #include "foundation/numeric.h"
 #include "gui/views/tree/container_view.h"
-#include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/post/post.h"
 
+#include <chrono>
 #include <cmath>
 
 void QZUserView::draw(GraphicsContext& context, QZRect damage)
@@ -20,11 +20,24 @@ void QZUserView::draw(GraphicsContext& context, QZRect damage)
         drawThroughCache(context, bounds);
 }
 
+namespace {
+
+// Far beyond the made-up times of a new view, so the first ten frames give rates near 0, never below.
+double timeOfDay()
+{
+    return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+} // namespace
+
 void QZUserView::countFrame()
 {
-    mFrameRate = float(mFrameTimes.size() - 1) / float(mFrameTimes.back() - mFrameTimes.front());
+    float span = 0;
+    for (size_t i = 1; i < mFrameTimes.size(); ++i)
+        span += float(mFrameTimes[i] - mFrameTimes[i - 1]);
+    mFrameRate = float(mFrameTimes.size() - 1) / span;
     std::shift_left(mFrameTimes.begin(), mFrameTimes.end(), 1);
-    mFrameTimes.back() = elapsedTime();
+    mFrameTimes.back() = timeOfDay();
     ++mFrameCount;
 }
 

@@ -97,6 +97,11 @@ TEST_F(ViewDrawing, AUserViewDrawsFromItsCornerAndStaysInside)
     run("v.drawingEnabled = false");
     EXPECT_EQ(pixelAt(105, 55), clear);
     EXPECT_EQ(evaluate("v.frame"), "1");
+
+    // Until ten frames are known, most of the span is the time before the first.
+    run("v.drawingEnabled_(true).refresh");
+    host.render();
+    EXPECT_EQ(evaluate("[v.frame, v.frameRate > 0, v.frameRate < 0.001]"), "[2, true, true]");
 }
 
 TEST_F(ViewDrawing, AUserViewCanKeepItsFrames)
