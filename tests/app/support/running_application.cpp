@@ -2,6 +2,7 @@
 
 #include "app/application.h"
 #include "app/controller.h"
+#include "gui/views/host/disposal.h"
 #include "lang/compiler/library_driver.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
@@ -43,6 +44,8 @@ void RunningApplication::TearDown()
 {
     shutdownLibrary();
     settle();
+    // As the controller's tick would: a closed window's widgets, and the scripts they run, go now.
+    freeDisposedObjects();
 }
 
 std::string RunningApplication::evaluate(std::string_view code)
