@@ -233,6 +233,14 @@ TEST_F(Windows, TheExampleRunsAndAnimates)
     settle();
     const QImage first = window().grab().toImage();
     EXPECT_TRUE(runUntil([&] { return window().grab().toImage() != first; }));
+
+    // A colour, then a drag in the picture.
+    sendMouse(window().host(), QEvent::MouseButtonPress, {40, 200}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(window().host(), QEvent::MouseButtonRelease, {40, 200}, Qt::LeftButton, Qt::NoButton);
+    sendMouse(window().host(), QEvent::MouseButtonPress, {300, 200}, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(window().host(), QEvent::MouseMove, {500, 300}, Qt::NoButton, Qt::LeftButton);
+    sendMouse(window().host(), QEvent::MouseButtonRelease, {500, 300}, Qt::LeftButton, Qt::NoButton);
+    settle();
     EXPECT_EQ(posted(), "");
 }
 
