@@ -47,6 +47,9 @@ int handOverInput(int argc, char** argv)
 
 int handOverSelection(int argc, char** argv)
 {
+    // Qt would abort without one.
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return fail("Error: There is no X display to take the selection from.");
     // Wayland shows the selection only to a program that has the focus.
     qputenv("QT_QPA_PLATFORM", "xcb");
     const QGuiApplication application(argc, argv);

@@ -81,6 +81,8 @@ TEST_F(QuzariPanels, AFileDialogTakesAPathOrEscape)
 TEST_F(QuzariPanels, ASecondProcessRunsCodeThroughTheService)
 {
     EXPECT_EQ(evaluateInput("1").output, "Error: Quzari is not running.\n");
+    EXPECT_EQ(run({"env", "-u", "DISPLAY", binPath("quzari_eval"), "--selection"}).output,
+              "Error: There is no X display to take the selection from.\n");
     ASSERT_NO_FATAL_FAILURE(startWithFile(signCode("selected")));
     EXPECT_TRUE(waitUntil([] { return evaluateInput(signCode("né")).status == 0; }));
     EXPECT_TRUE(std::filesystem::exists(scratchPath("né")));
