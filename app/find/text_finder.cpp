@@ -143,10 +143,12 @@ bool TextFinder::find(Direction direction)
 
 void TextFinder::findNextAndOrderFindPanelOut()
 {
+    // Taken first: once the panel is hidden, the window system may have moved the focus anywhere.
+    QZTextView* view = focusedTextViewOfMainWindow();
     if (!find(Direction::forward))
         return findTextField->selectAll();
     hide();
-    focusedTextViewOfMainWindow()->activateWindow();
+    view->activateWindow();
 }
 
 void TextFinder::replace()
