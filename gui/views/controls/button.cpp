@@ -57,9 +57,10 @@ void QZButton::setPushed(bool pushed)
 
 void QZButton::mouseTrack(const MouseEvent& event)
 {
-    setPushed(!event.hasCommand() && hit(event.where));
     if (event.hasCommand())
         beginDrag(event.where);
+    else
+        setPushed(hit(event.where));
 }
 
 void QZButton::mouseEndTrack(const MouseEvent& event)

@@ -101,10 +101,12 @@ bool QZRangeSlider::setValue(double wantedLo, double wantedHi, bool send)
     return announceChange(send);
 }
 
+// The low end lies at the left or the bottom of the two points, and the high end at the other side.
 void QZRangeSlider::setValueFromPoint(QZPoint where)
 {
-    const double anchor = valueAt(mAnchor), pointer = valueAt(where);
-    setValue(std::min(anchor, pointer), std::max(anchor, pointer), true);
+    const QZPoint low{std::min(mAnchor.x, where.x), std::max(mAnchor.y, where.y)};
+    const QZPoint high{std::max(mAnchor.x, where.x), std::min(mAnchor.y, where.y)};
+    setValue(valueAt(low), valueAt(high), true);
 }
 
 void QZRangeSlider::moveRangeFromPoint(QZPoint where)

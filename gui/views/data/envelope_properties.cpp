@@ -10,7 +10,8 @@ int QZEnvelopeView::setStep(PropertyValue value)
     bool anyEditable = false;
     for (QZEnvObject& node : mNodes)
         anyEditable |= setNodeValues(node, node.mX, node.mY);
-    refresh();
+    if (anyEditable)
+        refresh();
     return value.answer(anyEditable);
 }
 
@@ -200,8 +201,21 @@ int QZEnvelopeView::setGrid(PropertyValue value)
     if (int failure = readElements(value, mGridStepX, second))
         return failure;
     Argument(second).read(mGridStepY);
-    refresh();
+    refreshGrid();
     return primOk;
+}
+
+int QZEnvelopeView::setGridColor(PropertyValue value)
+{
+    readValue(value, mGridColor);
+    refreshGrid();
+    return primOk;
+}
+
+void QZEnvelopeView::refreshGrid()
+{
+    if (mShowGrid)
+        refresh();
 }
 
 int QZEnvelopeView::setProperty(std::string_view name, PropertyValue value)
@@ -232,7 +246,7 @@ int QZEnvelopeView::setProperty(std::string_view name, PropertyValue value)
         {"drawRects", readAndRefresh<&View::mDrawRects>},
         {"showGrid", readAndRefresh<&View::mShowGrid>},
         {"setGrid", callMember<&View::setGrid>},
-        {"setGridColor", offerAndRefresh<&View::mGridColor>},
+        {"setGridColor", callMember<&View::setGridColor>},
     };
     const auto set = findProperty(setters, name);
     return set ? set(*this, value) : QZView::setProperty(name, value);

@@ -78,6 +78,9 @@ private:
     int setCurve(PropertyValue value);
     int setCurves(PropertyValue value);
     int setGrid(PropertyValue value);
+    int setGridColor(PropertyValue value);
+    // Only a grid that shows needs a redraw.
+    void refreshGrid();
 
     std::vector<QZEnvObject> mNodes;
     std::vector<int> mDrawOrder; // the last lies on top

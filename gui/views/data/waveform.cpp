@@ -113,6 +113,9 @@ void drawTraces(GraphicsContext& context, const Waveform& wave, const WaveformLo
     const int end = begin + std::clamp(columnAt(look.damage.right() + 1) - begin, 0, mostColumns);
 
     const int channels = wave.drawnChannels();
+    // A cache of other columns than these, which no change should leave, is passed over.
+    const bool isCached =
+        cache && cache->valid && cache->entries.size() == size_t(columns.count()) * channels;
     const bool isSeparate = layout == TraceLayout::separate;
     const float band = (look.bounds.height - 2) / float(isSeparate ? channels : 1);
     const float yScale = band / 2 * look.yZoom;
@@ -121,8 +124,8 @@ void drawTraces(GraphicsContext& context, const Waveform& wave, const WaveformLo
     for (int channel = 0; channel < channels; ++channel) {
         const float top = look.bounds.y + 1 + (isSeparate ? channel * band : 0), middle = top + band / 2;
         for (int column = begin; column < end; ++column) {
-            const auto [min, max] = cache && cache->valid ? cache->entries[column * channels + channel]
-                                                          : columns.extent(column, channel);
+            const auto [min, max] = isCached ? cache->entries[size_t(column) * channels + channel]
+                                             : columns.extent(column, channel);
             const auto [from, to] = std::minmax({middle + yScale * min, middle + yScale * max + 1});
             const bool shows = !look.skipsBarsOutsideBand || (to >= top && from <= top + band);
             bars[column - begin] = shows ? Column{from, to} : Column{};
