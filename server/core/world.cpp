@@ -4,6 +4,7 @@
 #include "server/core/error_codes.h"
 
 #include <numbers>
+#include <stdexcept>
 
 namespace server {
 namespace {
@@ -59,7 +60,13 @@ void* World_Alloc(World* world, size_t size)
 
 void* World_Realloc(World* world, void* block, size_t size)
 {
-    return world->mHiddenWorld->mAllocPool.Realloc(block, size);
+    try {
+        return world->mHiddenWorld->mAllocPool.Realloc(block, size);
+    } catch (const std::runtime_error&) {
+        // The pool throws only when it is full; say which call found it so.
+        throw std::runtime_error(
+            "realloc failed, increase server's memory allocation (e.g. via ServerOptions)");
+    }
 }
 
 void World_Free(World* world, void* block)
@@ -102,6 +109,8 @@ int World_CopySndBuf(World* world, uint32_t index, SndBuf* out, bool onlyIfChang
 
     const std::lock_guard lock(*world->mNRTLock);
     SndBuf copy = world->mSndBufsDriverSide[index];
+    if (!copy.data) // an empty buffer has no sizes either
+        copy.channels = copy.samples = copy.frames = copy.mask = copy.mask1 = 0;
     if (!Resize(out, copy.samples)) {
         *out = {};
         return errFailed;

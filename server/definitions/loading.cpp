@@ -39,6 +39,14 @@ GraphDef* ReadReporting(World* world, std::span<const char> data, const char* pa
         if (hooks.onReadError)
             hooks.onReadError(error.what());
         return list;
+    } catch (...) {
+        if (path)
+            qzprintf("unknown exception in GrafDef_Load\nwhile reading file '%s'\n", path);
+        else
+            qzprintf("unknown exception in GraphDef_Recv\n");
+        if (hooks.onReadError)
+            hooks.onReadError("unknown exception");
+        return list;
     }
 }
 

@@ -17,6 +17,8 @@ try {
 } catch (const std::exception& error) {
     qzprintf("Exception in %s: %s\n", operation, error.what());
     return false;
+} catch (...) {
+    return false;
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 using namespace test;
+using testing::EndsWith;
 using testing::HasSubstr;
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(Rendering, AFaultyScoreFailsAndKeepsWhatWasComputed)
     for (const auto& [ending, error] : rows) {
         const Outcome outcome = render(record(1) + ending);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_THAT(outcome.output, HasSubstr(error));
+        EXPECT_THAT(outcome.output, EndsWith(error));
         EXPECT_EQ(readSound("out.wav").channels[0].size(), 44096) << error;
     }
 }
