@@ -192,12 +192,22 @@ void QZ_AudioDriver::ServeEngine()
     mEngineOutQueue.Perform();
 }
 
+bool QZ_AudioDriver::RankAsHelper() const
+{
+    const int policy = mEngineSchedulingPolicy.load(std::memory_order_relaxed);
+    if (policy == kUnknownPolicy)
+        return false;
+    // A refusal leaves the thread as it was, which is below the engine too.
+    if (policy == SCHED_FIFO || policy == SCHED_RR)
+        requestRealTimePriority(pthread_self(), ThreadPriority::serverHelper);
+    return true;
+}
+
 void QZ_AudioDriver::RunThread()
 {
-    // This thread must never outrank the engine's, whose rank the first buffer shows.
+    // The first buffer shows the engine's rank.
     mBufferDoneSignal.WaitOnce();
-    if (mEngineSchedulingPolicy == SCHED_FIFO || mEngineSchedulingPolicy == SCHED_RR)
-        requestRealTimePriority(pthread_self(), ThreadPriority::serverHelper);
+    RankAsHelper();
 
     while (mDriverThreadRuns) {
         ServeEngine();

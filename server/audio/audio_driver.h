@@ -42,6 +42,11 @@ public:
     void Schedule(OSC_Packet* packet, int64_t time);
     void ClearSchedule();
 
+    // For a thread that works for the engine: the driver thread, a port's. Ranks the calling thread just
+    // below the engine when the engine runs in real time, so that it never outranks the engine. False
+    // while the engine has not run, and so its rank is not yet known.
+    bool RankAsHelper() const;
+
     // Any thread. The loads are percentages of a buffer's duration.
     double AverageLoad() const { return mAverageLoad.load(std::memory_order_relaxed); }
     double PeakLoad() const { return mPeakLoad.load(std::memory_order_relaxed); }

@@ -1,5 +1,6 @@
 #include "server/net/com_port.h"
 
+#include "server/audio/audio_driver.h"
 #include "server/commands/dispatch.h"
 
 namespace server {
@@ -28,8 +29,17 @@ void QZ_ComPort::Stop()
 
 void QZ_ComPort::Deliver(std::vector<char> packet, const ReplyAddress& sender) const
 {
+    MatchEngineRank();
     if (!ProcessOSCPacket(mWorld, std::move(packet), sender))
         qzprintf("command FIFO full\n");
+}
+
+void QZ_ComPort::MatchEngineRank() const
+{
+    thread_local bool ranked = false;
+    const QZ_AudioDriver* driver = mWorld->mHiddenWorld->mAudioDriver.get();
+    if (!ranked && driver)
+        ranked = driver->RankAsHelper();
 }
 
 void QZ_ComPort::PublishToRendezvous()

@@ -1,5 +1,6 @@
 // A bound socket with the thread that serves it, announced by DNS-SD if the world says so. The thread
-// keeps its ordinary priority, so a flood of packets cannot hold up the audio thread.
+// takes the rank of the engine's helpers, just below the audio thread, so a flood of packets cannot hold
+// that up.
 #pragma once
 
 #include "platform/service_publication.h"
@@ -26,6 +27,9 @@ protected:
 
     // Hands a packet to the engine, or says that it was dropped.
     void Deliver(std::vector<char> packet, const ReplyAddress& sender) const;
+
+    // Gives the calling thread its rank, once the engine has shown its own.
+    void MatchEngineRank() const;
 
     World* const mWorld;
     const FileDescriptor mSocket;

@@ -82,6 +82,7 @@ void QZ_TcpInPort::Run()
 // The connection takes over the slot that the caller acquired.
 bool QZ_TcpInPort::Accept()
 {
+    MatchEngineRank();
     const uint64_t id = ++gLastConnectionID;
     const int socket = accept4(mSocket.get(), nullptr, nullptr, SOCK_CLOEXEC);
     if (socket < 0) {

@@ -1,11 +1,30 @@
 #include "tests/server/program/running_synth.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <map>
+#include <sstream>
 
 using namespace test;
 using testing::HasSubstr;
 
 namespace {
+
+// How many of the process's threads run at each real-time priority, 0 for none.
+std::map<int, int> threadsByPriority(pid_t pid)
+{
+    constexpr int kPriorityField = 40; // of /proc/<pid>/task/<tid>/stat, counted from 1
+    std::map<int, int> counts;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+        const std::string stat = readFile(task.path() / "stat");
+        std::istringstream fields(stat.substr(stat.rfind(')') + 2)); // behind the name, field 3 on
+        std::string field;
+        for (int number = 3; number <= kPriorityField; ++number)
+            fields >> field;
+        ++counts[std::stoi(field)];
+    }
+    return counts;
+}
 
 TEST(Network, OscsendDrivesTheServerOverBothTransports)
 {
@@ -24,6 +43,28 @@ TEST(Network, OscsendDrivesTheServerOverBothTransports)
     const std::string output = synth.quit();
     EXPECT_THAT(output, HasSubstr("sample rate = 32000.000000, driver's block size = 128\n"));
     EXPECT_THAT(output, HasSubstr("Couldn't create a Rendezvous net service.\n"));
+}
+
+// The driver and port threads never outrank the audio thread. Where the system grants the audio thread
+// a real-time rank, they take the one below it; where it does not, none of them has one.
+TEST(Network, HelperThreadsRankBelowTheAudioThread)
+{
+    RunningSynth synth("-H null");
+    Client udp(Transport::udp), tcp(Transport::tcp);
+    for (Client* client : {&udp, &tcp}) {
+        // A port thread takes its rank with the first packet that follows the first buffer.
+        EXPECT_EQ(client->ask("/sync 1"), "/synced 1");
+        EXPECT_EQ(client->ask("/sync 2"), "/synced 2");
+    }
+    const std::map<int, int> counts = threadsByPriority(synth.pid());
+    const auto [highest, engines] = *counts.rbegin();
+    if (highest > 0) {
+        EXPECT_EQ(engines, 1);
+        ASSERT_TRUE(counts.contains(highest - 1));
+        EXPECT_GE(counts.at(highest - 1), 3) << "the driver thread, the UDP port and the TCP connection";
+        EXPECT_EQ(counts.size(), 3u) << "no other rank than none, the audio thread's and the one below";
+    }
+    synth.quit();
 }
 
 TEST(Network, StartAndQuitRepeatWithClientsAndWorkPending)
