@@ -82,6 +82,14 @@ TEST(Dispatch, AnExhaustedPoolCostsOnlyThePacket)
     void* hoard = leaveFree(2000);
     EXPECT_THAT(engine.command("/c_getn 0 4096"),
                 ElementsAre(testing::StartsWith("/fail /c_getn alloc failed")));
+    void* grown = server::World_Alloc(world, 16);
+    try {
+        grown = server::World_Realloc(world, grown, 4096);
+        ADD_FAILURE() << "a resize beyond the pool succeeded";
+    } catch (const std::runtime_error& error) {
+        EXPECT_THAT(error.what(), testing::StartsWith("realloc failed"));
+    }
+    server::World_Free(world, grown);
     std::vector<void*> crumbs;
     while (void* crumb = world->mHiddenWorld->mAllocPool.TryAlloc(16))
         crumbs.push_back(crumb);
