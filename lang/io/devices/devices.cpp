@@ -1,6 +1,7 @@
 #include "lang/io/devices/devices.h"
 
 #include "lang/io/devices/disposal.h"
+#include "lang/io/discovery/rendezvous_client.h"
 #include "lang/runtime/interpreter/hooks.h"
 #include "lang/runtime/interpreter/language_lock.h"
 
@@ -26,4 +27,5 @@ void closeDevices()
         stopWiiPolling();
     }
     finishDisposals();
+    stopFindingOSCServices();
 }

@@ -4,6 +4,7 @@
 #include "lang/runtime/post/post.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 int RendezvousClient::numberOfOSCServices() const
@@ -100,12 +101,38 @@ void RendezvousClient::resolveNextService(ServiceResolver& resolver)
     resolver.resolve(*mServiceBeingResolved);
 }
 
+namespace {
+
+struct Browsing {
+    RendezvousClient client;
+    std::mutex mutex;
+    std::unique_ptr<ServiceBrowser> browser;
+    bool hasStopped = false;
+};
+
+} // namespace
+
 RendezvousClient& findOSCServices()
 {
-    struct Browsing {
-        RendezvousClient client;
-        ServiceBrowser browser{{std::begin(kOSCServiceTypeStrings), std::end(kOSCServiceTypeStrings)},
-                               client};
-    };
-    return lasting<Browsing>().client;
+    Browsing& browsing = lasting<Browsing>();
+    const std::lock_guard lock(browsing.mutex);
+    if (!browsing.browser && !browsing.hasStopped) {
+        browsing.browser = std::make_unique<ServiceBrowser>(
+            std::vector<std::string>(std::begin(kOSCServiceTypeStrings), std::end(kOSCServiceTypeStrings)),
+            browsing.client);
+    }
+    return browsing.client;
+}
+
+void stopFindingOSCServices()
+{
+    Browsing& browsing = lasting<Browsing>();
+    std::unique_ptr<ServiceBrowser> browser;
+    {
+        const std::lock_guard lock(browsing.mutex);
+        browsing.hasStopped = true;
+        browser = std::move(browsing.browser);
+    }
+    // Joined outside the mutex, since the browser's thread may be waiting for a reverse lookup.
+    browser.reset();
 }

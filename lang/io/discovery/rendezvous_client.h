@@ -40,5 +40,7 @@ private:
     bool mBatchHasNewService = false;
 };
 
-// The program's one client. The first call starts its browsing, which never stops.
+// The program's one client. The first call starts its browsing.
 RendezvousClient& findOSCServices();
+// For the end of the program: ends the browsing for good and waits for its thread. The list stays as it was.
+void stopFindingOSCServices();
