@@ -4,6 +4,7 @@
 #include "platform/host_clock.h"
 #include "platform/jack_client.h"
 #include "platform/stable_id.h"
+#include "platform/unseen_handover.h"
 
 #include <RtMidi.h>
 #include <mutex>
@@ -164,8 +165,11 @@ public:
 
     void send(std::span<const uint8_t> message) override
     {
-        if (!mServer.isLost)
-            mClient.sendMessage(message.data(), message.size());
+        if (mServer.isLost)
+            return;
+        // On JACK the message goes through a lock-free ring of libjack's to the port's process thread.
+        const UnseenHandover handover;
+        mClient.sendMessage(message.data(), message.size());
     }
 
 private:

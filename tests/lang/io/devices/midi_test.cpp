@@ -1,6 +1,7 @@
 // MIDI against a client of the JACK server.
 
 #include "platform/jack_client.h"
+#include "platform/unseen_handover.h"
 #include "tests/lang/io/devices/device_fixture.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -47,14 +48,21 @@ private:
     void exchange(jack_nframes_t frames)
     {
         const std::lock_guard lock(mMutex);
-        void* out = jack_port_get_buffer(mKeys, frames);
-        jack_midi_clear_buffer(out);
-        for (const Bytes& packet : std::exchange(mToPlay, {}))
-            jack_midi_event_write(out, 0, packet.data(), packet.size());
-        void* in = jack_port_get_buffer(mLights, frames);
-        jack_midi_event_t event;
-        for (uint32_t i = 0; jack_midi_event_get(&event, in, i) == 0; ++i)
-            mHeard.emplace_back(event.buffer, event.buffer + event.size);
+        const std::vector<Bytes> toPlay = std::exchange(mToPlay, {});
+        std::vector<Bytes> heard;
+        {
+            // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
+            const UnseenHandover handover;
+            void* out = jack_port_get_buffer(mKeys, frames);
+            jack_midi_clear_buffer(out);
+            for (const Bytes& packet : toPlay)
+                jack_midi_event_write(out, 0, packet.data(), packet.size());
+            void* in = jack_port_get_buffer(mLights, frames);
+            jack_midi_event_t event;
+            for (uint32_t i = 0; jack_midi_event_get(&event, in, i) == 0; ++i)
+                heard.emplace_back(event.buffer, event.buffer + event.size);
+        }
+        std::ranges::move(heard, std::back_inserter(mHeard));
     }
 
     jack_port_t* addPort(const char* name, JackPortFlags direction)
