@@ -112,10 +112,11 @@ int prSendSysex(VMGlobals* g, int numArgsPushed)
 {
     const PrimitiveCall call(g, numArgsPushed);
     const KroObject* data = call.arg(2).asKindOf(class_int8array);
-    int destination;
-    if (!data || call.read(destination) != primOk)
+    if (!data)
         return primWrongType;
-    if (!gMIDIClient || data->size == 0 || size_t(data->size) > kMaxMidiMessageSize)
+    int destination;
+    if (call.read(destination) != primOk || !gMIDIClient || data->size == 0
+        || size_t(data->size) > kMaxMidiMessageSize)
         return primFailed;
     MidiBytes bytes(data->data<uint8_t>(), data->data<uint8_t>() + data->size);
     return gMIDIClient->send(0, destination, std::move(bytes), 0) ? primOk : primFailed;

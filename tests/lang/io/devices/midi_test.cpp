@@ -115,6 +115,7 @@ TEST_F(Midi, ListsEndpointsAndChecksArguments)
         {"MIDIOut(~sink).send(4, 144, 0)", "5004"},
         {"MIDIOut(~sink).noteOn(0, nil)", "5002"},
         {"MIDIOut(~sink).sysex([1])", "5002"},
+        {"MIDIOut(~sink).prSysex(\\nowhere, Int8Array[-16, -9])", "5000"},
         {"MIDIOut(~sink).sysex(Int8Array.newClear(16001))", "5000"},
     });
 }
