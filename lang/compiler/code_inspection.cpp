@@ -52,8 +52,8 @@ bool detectSendSelectorIn(const KroBlock* def, const KroSymbol* selector)
 
 void numBlockTemps(const KroBlock* def, int level, int* numArgNames, int* numVarNames)
 {
-    for (; level > 0; --level)
-        def = def->context.asObject<KroBlock>();
-    *numArgNames = int(elementsOrNone<KroSymbol*>(def->argNames).size());
-    *numVarNames = int(elementsOrNone<KroSymbol*>(def->varNames).size());
+    for (; def && level > 0; --level)
+        def = def->context.objectOrNull<KroBlock>();
+    *numArgNames = def ? int(elementsOrNone<KroSymbol*>(def->argNames).size()) : 0;
+    *numVarNames = def ? int(elementsOrNone<KroSymbol*>(def->varNames).size()) : 0;
 }

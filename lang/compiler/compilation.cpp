@@ -63,3 +63,14 @@ std::string asRelativePath(std::string_view path)
         path.remove_prefix(gCompileDir.size());
     return std::string(path);
 }
+
+std::string asRelativePath(kroslot fileSymbol)
+{
+    const KroSymbol* name = fileSymbol.symbolOrNull();
+    return name ? asRelativePath(name->text()) : std::string();
+}
+
+kroslot compilingFileSlot()
+{
+    return gCompilingFileSym ? kroslot::symbol(gCompilingFileSym) : o_nil;
+}

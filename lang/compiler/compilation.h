@@ -35,3 +35,8 @@ KroObject* newCompiledInt8Array(std::span<const uint8_t> bytes);
 KroObject* newCompiledString(std::string_view text);
 
 std::string asRelativePath(std::string_view path);
+// The same of a file's name Symbol; empty for nil.
+std::string asRelativePath(kroslot fileSymbol);
+
+// The file being compiled, as a Symbol; nil when there is none.
+kroslot compilingFileSlot();

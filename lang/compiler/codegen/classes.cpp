@@ -185,8 +185,8 @@ void KroClassNode::compile(kroslot* result)
         return;
 
     for (KroClass* defined : {cls, cls->classptr}) {
-        defined->filenameSymbol = kroslot::symbol(gCompilingFileSym);
-        defined->charPos = kroslot::integer(nodeLinePosition(className));
+        defined->filenameSymbol = compilingFileSlot();
+        defined->charPos = gCompilingFileSym ? kroslot::integer(nodeLinePosition(className)) : o_nil;
     }
     fillClassPrototypes(this, cls, *superclass);
     compileNodeMethods(methods, cls, false);
@@ -200,6 +200,6 @@ void KroClassExtNode::compile(kroslot* result)
         compileNodeMethods(methods, name->classobj, true);
     } else {
         error("Class extension for nonexistent class '%s'\n     In file:'%s'\n", name->name,
-              asRelativePath(gCompilingFileSym->text()).c_str());
+              asRelativePath(compilingFileSlot()).c_str());
     }
 }

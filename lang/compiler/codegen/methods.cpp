@@ -17,9 +17,8 @@ void reuseForExtension(KroMethod* method)
 {
     post("\tExtension overwriting %s:%s\n\t\tin file '%s'.\n",
          nameOf(method->ownerClass.asObject<KroClass>()), method->name.asSymbol()->name,
-         asRelativePath(gCompilingFileSym->text()).c_str());
-    post("\t\tOriginal method in file '%s'.\n",
-         asRelativePath(method->filenameSymbol.asSymbol()->text()).c_str());
+         asRelativePath(compilingFileSlot()).c_str());
+    post("\t\tOriginal method in file '%s'.\n", asRelativePath(method->filenameSymbol).c_str());
 
     // The literal of a constant's getter still belongs to its class.
     if (method->raw.methType != MethodKind::ReturnLiteral)
@@ -157,7 +156,7 @@ void nameMethod(KroMethod* method, KroClass* owner, KroSymbol* name, const KroPa
 {
     method->ownerClass = kroslot::object(owner);
     method->name = kroslot::symbol(name);
-    method->filenameSymbol = kroslot::symbol(gCompilingFileSym);
+    method->filenameSymbol = compilingFileSlot();
     method->charPos = kroslot::integer(nodeLinePosition(node));
 }
 

@@ -4,6 +4,7 @@
 #include "lang/compiler/codegen/literals.h"
 #include "lang/compiler/codegen/sends.h"
 #include "lang/compiler/codegen/variables.h"
+#include "lang/runtime/post/post.h"
 
 namespace {
 
@@ -12,7 +13,9 @@ std::vector<KroParseNode*> statementsReversed(KroParseNode* node)
 {
     std::vector<KroParseNode*> statements;
     while (const auto* sequence = nodeAs<KroDropNode>(node)) {
-        if (!nodeAs<KroBlockReturnNode>(sequence->expr2))
+        if (!sequence->expr2)
+            post("DROP EXPR2 NULL\n");
+        else if (!nodeAs<KroBlockReturnNode>(sequence->expr2))
             statements.push_back(sequence->expr2);
         node = sequence->expr1;
     }

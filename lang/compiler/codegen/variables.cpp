@@ -3,9 +3,11 @@
 #include "lang/compiler/codegen/compile_node.h"
 #include "lang/compiler/codegen/function_scope.h"
 #include "lang/compiler/codegen/literals.h"
+#include "lang/compiler/compilation.h"
 #include "lang/runtime/objects/class.h"
 #include "lang/runtime/objects/dumps.h"
 #include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/post/post.h"
 
 #include <algorithm>
 #include <climits>
@@ -168,6 +170,12 @@ void compileStore(const Variable& variable, bool drop)
 
 std::optional<Variable> findVarName(KroSymbol* name)
 {
+    if (name == s_super) {
+        gFunctionCantBeClosed = true;
+        name = s_this;
+    }
+    if (isClassName(name))
+        return std::nullopt;
     if (const std::optional<Variable> temporary = findTemporary(name)) {
         gFunctionHighestExternalRef = std::max(gFunctionHighestExternalRef, temporary->level);
         return temporary;
@@ -225,7 +233,9 @@ void KroSlotNode::compile(kroslot* result)
     case NodeKind::pushName:
         return compilePushVar(this, symbol());
     default:
-        compileError(this, "compileKroSlotNode: shouldn't get here.\n");
+        error("compileKroSlotNode: shouldn't get here.\n");
         dumpObjectSlot(slot);
+        nodePostErrorLine(this);
+        ++compileErrors;
     }
 }

@@ -128,7 +128,9 @@ const KroClass* ownerOf(const KroBlock* def)
 {
     while (def && def->classptr != class_method)
         def = enclosingDef(def);
-    return def ? static_cast<const KroMethod*>(def)->ownerClass.asObject<KroClass>() : class_interpreter;
+    const KroClass* owner =
+        def ? static_cast<const KroMethod*>(def)->ownerClass.objectOrNull<KroClass>() : nullptr;
+    return owner ? owner : class_interpreter;
 }
 
 // The outermost variables of a command line are the compile context's, which it does not record.
