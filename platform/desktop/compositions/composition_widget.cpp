@@ -52,11 +52,25 @@ CompositionWidget::CompositionWidget()
 
 CompositionWidget::~CompositionWidget() = default;
 
+// The software scene graph frees a picture's texture only at a frame after the picture has left the image
+// cache, and a closing scene empties that cache only after its last frame. So its items let go first, the
+// cache is emptied and one more frame is drawn, or each closed composition would keep its last pictures for
+// good.
+void CompositionWidget::SceneDeleter::operator()(QQuickWidget* scene) const
+{
+    if (scene->rootObject()) {
+        scene->setSource({});
+        scene->quickWindow()->releaseResources();
+        scene->grabFramebuffer();
+    }
+    delete scene;
+}
+
 bool CompositionWidget::loadCompositionFromFile(const std::string& path)
 {
     if (!isRegularFile(path))
         return false;
-    auto scene = std::make_unique<QQuickWidget>(this);
+    std::unique_ptr<QQuickWidget, SceneDeleter> scene(new QQuickWidget(this));
     scene->setResizeMode(QQuickWidget::SizeRootObjectToView);
     scene->resize(size());
     scene->engine()->addImageProvider(imageProviderName, new InputImages(*scene));

@@ -39,12 +39,16 @@ public:
     bool setInputValue(const QString& key, const QVariant& value);
 
 private:
+    struct SceneDeleter {
+        void operator()(QQuickWidget* scene) const;
+    };
+
     void resizeEvent(QResizeEvent*) override;
     std::vector<QMetaProperty> properties(PortDirection direction) const;
     void publishImage(const QString& key, const QVariant& value);
     void advance();
 
-    std::unique_ptr<QQuickWidget> mScene;
+    std::unique_ptr<QQuickWidget, SceneDeleter> mScene;
     QTimer mTimer;
     QElapsedTimer mSinceFrame;
     double mTime = 0;
