@@ -100,10 +100,12 @@ void PerformOSCBundle(World* world, Bytes bundle, ReplyAddress* sender)
 void PerformCompletionMsg(World* world, Bytes packet, ReplyAddress* sender)
 {
     ReportingExceptions([&] {
-        if (IsBundle(packet))
+        if (IsBundle(packet)) {
             PerformOSCBundle(world, packet, sender);
-        else
+        } else {
+            const PacketScope scope{world};
             PerformOSCMessage(world, packet, sender);
+        }
     });
 }
 

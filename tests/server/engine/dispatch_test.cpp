@@ -68,6 +68,10 @@ TEST(Dispatch, ErrorRepliesCanBeSwitchedOff)
         EXPECT_THAT(engine.run({"/n_free 9", "/x"}), ElementsAre("/fail /x Command not found"));
         EXPECT_THAT(engine.run({"/error 1", "/n_free 9"}), ElementsAre(failure));
     }
+    // A completion message is a packet of its own: its silence ends with it.
+    EXPECT_THAT(engine.perform(message("/b_alloc", {0, 8, 1, Blob{parseMessage("/error -1")}})),
+                ElementsAre("/done /b_alloc 0"));
+    EXPECT_THAT(engine.command("/n_free 9"), ElementsAre(failure));
 }
 
 TEST(Dispatch, AnExhaustedPoolCostsOnlyThePacket)
