@@ -45,12 +45,17 @@ inline size_t oscStringSize(const char* text, const char* end)
     return 0;
 }
 
-// Copies a name into a field of words, padded as an OSC string. The field must have room.
+// Copies `count` bytes into a field of words and pads them with 1 to 4 zeros, as OSC pads a string. The
+// field must have room.
+inline void mem4cpy(int32_t* dst, const char* src, size_t count)
+{
+    dst[count / 4] = 0;
+    std::memcpy(dst, src, count);
+}
+
 inline void str4cpy(int32_t* dst, const char* src)
 {
-    const size_t length = std::strlen(src);
-    dst[length / 4] = 0;
-    std::memcpy(dst, src, length);
+    mem4cpy(dst, src, std::strlen(src));
 }
 
 // In a message without type tags every getter assumes its own type. A copy reads on independently.

@@ -111,7 +111,7 @@ bool BufferCommand::Stage3()
 void BufferCommand::Stage4()
 {
     std::free(mReplacedData);
-    SendDoneWithIntValue(&mReplyAddress, Name(), mBufferNumber);
+    SendDoneWithIntValue(Name(), mBufferNumber);
 }
 
 } // namespace server

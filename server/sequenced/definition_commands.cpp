@@ -44,7 +44,7 @@ private:
         return true;
     }
 
-    void Stage4() final { SendDone(&mReplyAddress, Name()); }
+    void Stage4() final { SendDone(Name()); }
 
     GraphDef* mDefinitions = nullptr;
 };

@@ -44,7 +44,7 @@ private:
     void Stage4() override
     {
         if (Call(mStages.stage4) && mStages.name)
-            SendDone(&mReplyAddress, mStages.name);
+            SendDone(mStages.name);
     }
 
     PlugInStages mStages;

@@ -2,6 +2,7 @@
 
 #include "server/audio/audio_driver.h"
 #include "server/commands/dispatch.h"
+#include "server/commands/replies.h"
 
 namespace server {
 
@@ -48,6 +49,16 @@ void QZ_SequencedCommand::PerformCompletion()
 {
     if (!mCompletionMsg.View().empty())
         PerformCompletionMsg(mWorld, mCompletionMsg.View(), &mReplyAddress);
+}
+
+void QZ_SequencedCommand::SendDone(const char* name)
+{
+    server::SendDone(&mReplyAddress, name);
+}
+
+void QZ_SequencedCommand::SendDoneWithIntValue(const char* name, int value)
+{
+    server::SendDoneWithIntValue(&mReplyAddress, name, value);
 }
 
 void QZ_SequencedCommand::DoSequencedCommand(FifoMsg* msg)

@@ -55,6 +55,9 @@ protected:
     int ReadCompletionMsg(qz_msg_iter& msg);
     // For stage 3.
     void PerformCompletion();
+    // For stage 4: "/done" to the sender.
+    void SendDone(const char* name);
+    void SendDoneWithIntValue(const char* name, int value);
 
     World* const mWorld;
     ReplyAddress mReplyAddress;

@@ -42,7 +42,7 @@ private:
         if (users.size() >= mWorld->mHiddenWorld->mMaxUsers)
             return Fail("too many users\n");
         users.push_back(mReplyAddress);
-        SendDone(&mReplyAddress, kName);
+        SendDone(kName);
     }
 
     void Unregister(std::vector<ReplyAddress>& users, std::vector<ReplyAddress>::iterator place)
@@ -51,7 +51,7 @@ private:
             return Fail("not registered\n");
         *place = users.back();
         users.pop_back();
-        SendDone(&mReplyAddress, kName);
+        SendDone(kName);
     }
 
     void Fail(const char* reply, const char* printed = nullptr)
@@ -111,7 +111,7 @@ class AudioQuitCmd final : public BarrierCommand {
 
     void Stage4() override
     {
-        SendDone(&mReplyAddress, "/quit");
+        SendDone("/quit");
         mWorld->mHiddenWorld->mQuitSemaphore.Release();
     }
 };
