@@ -7,7 +7,6 @@
 
 #include <csignal>
 #include <cstdio>
-#include <string_view>
 
 namespace server {
 namespace {
@@ -38,9 +37,7 @@ try {
     World_NonRealTimeSynthesis(world, &line.world);
     return true;
 } catch (const std::exception& error) {
-    // The rendering's own texts end their line, those of the standard library do not.
-    const std::string_view text = error.what();
-    qzprintf(text.ends_with('\n') ? "%s" : "%s\n", error.what());
+    qzprintf("%s\n", error.what());
     return false;
 }
 

@@ -38,7 +38,7 @@ void CommandFile::PerformNext()
     if (!IsAtEnd() && mWorld->mVerbosity >= 0)
         qzprintf("nextOSCPacket %g\n", static_cast<double>(NextTime()) / oscUnitsPerSecond);
     if (NextTime() < time)
-        throw std::runtime_error("ERROR: Packet time stamps out-of-order.\n");
+        throw std::runtime_error("ERROR: Packet time stamps out-of-order.");
 }
 
 void CommandFile::nextOSCPacket()

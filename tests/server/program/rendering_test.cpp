@@ -4,7 +4,6 @@
 #include <gmock/gmock.h>
 
 using namespace test;
-using testing::EndsWith;
 using testing::HasSubstr;
 
 namespace {
@@ -72,7 +71,7 @@ TEST_F(Rendering, AFaultyScoreFailsAndKeepsWhatWasComputed)
     for (const auto& [ending, error] : rows) {
         const Outcome outcome = render(record(1) + ending);
         EXPECT_EQ(outcome.status, 1);
-        EXPECT_THAT(outcome.output, EndsWith(error));
+        EXPECT_THAT(outcome.output, HasSubstr(error));
         EXPECT_EQ(readSound("out.wav").channels[0].size(), 44096) << error;
     }
 }
