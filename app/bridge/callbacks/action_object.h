@@ -49,6 +49,7 @@ public Q_SLOTS:
     void notificationReceived(QZNotification* notification);
 
     void keyDown(QObject* event);
+    void keyUp(QObject*) {}
     void mouseDown(QObject* event);
     void dummy();
 

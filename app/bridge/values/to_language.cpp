@@ -102,6 +102,9 @@ std::optional<kroslot> valueToSlot(VMGlobals* g, std::string_view code, const QV
 
 int ObjcTypeFillKroSlot(VMGlobals* g, kroslot& slot, std::string_view code, const QVariant& value)
 {
+    // The end of a structure, array or union holds no value of its own.
+    if (std::string_view(")]}").find(code[0]) != std::string_view::npos)
+        return primOk;
     const std::optional<kroslot> converted = valueToSlot(g, code, value);
     slot = converted.value_or(o_nil);
     if (!converted)
