@@ -90,7 +90,7 @@ bool compileWhileMsg(KroParseNode* call, Operands operands)
         return false;
 
     const ByteCodeArray condition = compileSubExpression(operands[0], false);
-    const ByteCodeArray body = hasBody ? compileSubExpression(operands[1], false) : ByteCodeArray{opPushNil};
+    const ByteCodeArray body = hasBody ? compileSubExpression(operands[1], false) : compileNilAside();
     compileByteCodes(condition);
     compileJump(call, opJumpIfFalsePushNil, body.size() + jumpLength);
     compileByteCodes(body);
@@ -195,9 +195,12 @@ std::optional<kroslot> atomicLiteralValue(KroParseNode* node)
 ByteCodeArray compileSubExpression(KroParseNode* function, bool isTail)
 {
     ByteCodeArray code = compileSubExpressionWithGoto(function, 0, isTail);
-    if (code.empty())
-        code.push_back(opPushNil);
-    return code;
+    return code.empty() ? compileNilAside() : code;
+}
+
+ByteCodeArray compileNilAside()
+{
+    return compileAside([] { compileByte(opPushNil); });
 }
 
 KroParseNode* soleExpression(KroParseNode* function)

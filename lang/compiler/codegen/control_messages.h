@@ -20,5 +20,7 @@ std::optional<kroslot> atomicLiteralValue(KroParseNode* node);
 
 // The body of an inlinable function, compiled aside so that it leaves a value: nil when it is empty.
 ByteCodeArray compileSubExpression(KroParseNode* function, bool isTail);
+// What stands for a body that is not there.
+ByteCodeArray compileNilAside();
 // The one expression that an inlinable function consists of, or else null.
 KroParseNode* soleExpression(KroParseNode* function);

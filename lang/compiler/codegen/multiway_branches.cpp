@@ -112,7 +112,7 @@ bool compileSwitchMsg(KroParseNode* call, Operands operands)
     for (SwitchCase& switchCase : *cases)
         switchCase.code = compileSubExpression(switchCase.function, true);
     const ByteCodeArray otherwise =
-        hasDefault ? compileSubExpression(operands.back(), true) : ByteCodeArray{opPushNil};
+        hasDefault ? compileSubExpression(operands.back(), true) : compileNilAside();
 
     size_t remaining = fillSwitchTable(table, *cases) + otherwise.size();
     for (const SwitchCase& switchCase : *cases) {

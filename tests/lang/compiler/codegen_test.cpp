@@ -1,5 +1,6 @@
 // On a command line the variables a, b, c and d are pushed by the bytes 18 to 21.
 #include "lang/compiler/code_inspection.h"
+#include "lang/compiler/codegen/bytecode_buffer.h"
 #include "lang/compiler/scoped_value.h"
 #include "lang/runtime/settings.h"
 #include "tests/lang/compiler/compiler_fixture.h"
@@ -126,6 +127,21 @@ TEST_F(Codegen, InlinesControlMessages)
         {"a ? b ?? { c } !? { d }", {18, 19, 143, 22, 143, 23, 0, 1, 20, 143, 27, 0, 1, 21}},
         {"switch (a, 1, { b }, { 2 }, {}, {})", {18, 64, 143, 28, 19, 252, 0, 5, 110, 252, 0, 1, 110}},
     });
+}
+
+TEST_F(Codegen, BytesCompiledAsideCountTwice)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"a.foo", 5},
+        {"if (c) { 1 }", 6 + 1},
+        {"while { c }", 9 + 2},
+        {"switch (a)", 6 + 1},
+    };
+    for (const auto& [source, count] : cases) {
+        const ScopedValue total(totalByteCodes, 0);
+        compileLine(source);
+        EXPECT_EQ(totalByteCodes, count) << source;
+    }
 }
 
 TEST_F(Codegen, SendsAControlMessageThatCannotBeInlined)
