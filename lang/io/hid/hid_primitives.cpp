@@ -50,12 +50,13 @@ void deliverEvents(LanguageEntry& entry)
     for (size_t i = 0; i < service().devices.size(); ++i) {
         ListedDevice& listed = service().devices[i];
         listed.catchUp();
-        if (const std::optional<HidEvent> event = listed.state.takeEvent()) {
-            const HidDescription& device = listed.description();
-            sendToClass(entry, "HIDDeviceService", "prHidAction", device.vendorID, device.productID,
-                        device.locationID, event->cookie,
-                        listed.findElement(event->cookie)->calibrate(event->value));
-        }
+        const std::optional<HidEvent> event = listed.state.takeEvent();
+        const HidElement* element = event ? listed.findElement(event->cookie) : nullptr;
+        if (!element)
+            continue;
+        const HidDescription& device = listed.description();
+        sendToClass(entry, "HIDDeviceService", "prHidAction", device.vendorID, device.productID,
+                    device.locationID, event->cookie, element->calibrate(event->value));
     }
 }
 

@@ -1,5 +1,6 @@
 // Wii remotes against a scripted one on a socket pair.
 
+#include "lang/io/wii/state_report.h"
 #include "lang/io/wii/wii_remote.h"
 #include "tests/lang/io/devices/device_fixture.h"
 
@@ -145,6 +146,43 @@ TEST_F(Wii, DecodesTheCameraAndBothExpansions)
     report(data);
     EXPECT_TRUE(shows("~wii.expansion[0].indexOf(1)", "8"));
     EXPECT_EQ(ask("~wii.expansion.copyToEnd(1) == [1, 0, 7 / 31, 0, 7 / 31, 1]"), "true");
+}
+
+// The eighteen values for what the scripted remote does not reach: a sensor or the port switched off, and an
+// expansion that is not known. Integers and Floats must stand where they belong.
+TEST_F(Wii, ReportsEighteenValuesWhateverIsSwitchedOff)
+{
+    WiiState nunchuk{.buttons = 0x0001, .expansion = WiiExpansion::Nunchuk, .battery = 0.5};
+    nunchuk.nunchuk = {.buttons = 0xFD, .stick = {64, 192}, .motion = {{1, 2, 3}}};
+    WiiState unknown = nunchuk;
+    unknown.expansion = WiiExpansion::Unknown;
+    const std::string noPointer = "[[0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0], 0.000000, 0.000000, 0.000000, 0, ";
+    const std::string noMotion = "0.000000, 0.000000, 0.000000, 0, ";
+    const std::string noExpansion = "0, 0, 0, 0, 0, 0, 0, 0, ";
+    const struct {
+        const WiiState& state;
+        WiiSwitches switches;
+        std::string expected;
+    } cases[] = {
+        {nunchuk,
+         {.motionSensor = false, .expansionPort = true},
+         noPointer + noMotion + "1, [0, 1], 0.250000, 0.750000, " + noMotion + "0.500000]"},
+        {nunchuk,
+         {.motionSensor = false, .expansionPort = false},
+         noPointer + noMotion + noExpansion + "0.500000]"},
+        {unknown,
+         {.motionSensor = false, .expansionPort = true},
+         noPointer + noMotion + "3, 0, 0, 0, 0, 0, 0, 0, 0.500000]"},
+    };
+    for (const auto& each : cases) {
+        std::string text;
+        enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry& entry) {
+            const std::vector<kroslot> values = stateReport(g, each.state, each.switches);
+            const Rooted array(newArrayFrom(g, values, [](kroslot value) { return value; }));
+            text = Rooted(entry.send(array.get(), "asCompileString")).object()->text();
+        });
+        EXPECT_EQ(text, each.expected);
+    }
 }
 
 TEST_F(Wii, EndsInEveryWay)
