@@ -22,13 +22,15 @@ struct Spelling {
     std::string_view text;
     int token;
     const kroslot* value = nullptr; // the text as a Symbol when null
+    // Declaration words and a lone `=` leave the last token's value as it was.
+    bool carriesValue = true;
 };
 
 constexpr Spelling reservedWords[] = {
-    {"var", VAR},
-    {"arg", ARG},
-    {"classvar", CLASSVAR},
-    {"const", QZ_CONST},
+    {"var", VAR, nullptr, false},
+    {"arg", ARG, nullptr, false},
+    {"classvar", CLASSVAR, nullptr, false},
+    {"const", QZ_CONST, nullptr, false},
     {"while", WHILE},
     {"_", CURRYARG},
     {"pi", PIE, &o_pi},
@@ -40,8 +42,8 @@ constexpr Spelling reservedWords[] = {
 
 // The operators that the grammar also uses as punctuation.
 constexpr Spelling reservedOperators[] = {
-    {"<-", LEFTARROW}, {"<>", READWRITEVAR}, {"|", '|'}, {"<", '<'}, {">", '>'},
-    {"-", '-'},        {"*", '*'},           {"+", '+'}, {"=", '='},
+    {"<-", LEFTARROW}, {"<>", READWRITEVAR},       {"|", '|'}, {"<", '<'}, {">", '>'}, {"-", '-'}, {"*", '*'},
+    {"+", '+'},        {"=", '=', nullptr, false},
 };
 
 int valueToken(int token, kroslot value)
@@ -61,6 +63,8 @@ int spelledToken(std::span<const Spelling> reserved, int otherwise)
     for (const Spelling& spelling : reserved) {
         if (spelling.text != text)
             continue;
+        if (!spelling.carriesValue)
+            return spelling.token;
         return spelling.value ? valueToken(spelling.token, *spelling.value)
                               : symbolToken(spelling.token, text);
     }
