@@ -79,8 +79,9 @@ public:
     // The write barrier, after `value` was stored into `object`.
     void GCWrite(const KroObject* object, kroslot value)
     {
-        if (IsBlack(object))
-            GCWriteBlack(value);
+        // Numbers are the common case in loops, and testing the value first spares two loads.
+        if (value.isObject() && IsBlack(object) && IsWhite(value.asObject()))
+            ToGrey(value.asObject());
     }
     // The same for a destination known to be black.
     void GCWriteBlack(kroslot value)
