@@ -64,6 +64,8 @@ public:
     void setUsesAutoInOutdent(bool uses) { mUsesAutoInOutdent = uses; }
 
     void setAcceptsFirstResponder(bool accepts);
+    // Where the text lies inside the frame, for a view in a language window.
+    using QAbstractScrollArea::setViewportMargins;
 
     // Offers endings for the word before the insertion point.
     void complete();

@@ -1,8 +1,10 @@
 #include "app/primitives/groups.h"
 
 #include "app/bridge/bridge.h"
+#include "app/views/window_text_view.h"
 #include "gui/views/gui_symbols.h"
 #include "gui/views/view_primitives.h"
+#include "gui/views/view_registry.h"
 #include "gui/windows/images/image_primitives.h"
 #include "gui/windows/menus/menu_item_primitives.h"
 #include "gui/windows/native/native_views.h"
@@ -38,4 +40,5 @@ void installApplicationPrimitiveHooks()
     gRuntimeHooks.initQZViewPrimitives = initQZViewPrimitives;
     gRuntimeHooks.initCocoaBridgePrimitives = initCocoaBridgePrimitives;
     registerNativeViews();
+    registerViewMaker("QZTextView", makerOf<QZCocoaTextView>());
 }

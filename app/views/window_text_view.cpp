@@ -1,0 +1,406 @@
+#include "app/views/window_text_view.h"
+
+#include "app/documents/document.h"
+#include "app/editor/commands.h"
+#include "app/formats/document_file.h"
+#include "app/formats/syntax_colors.h"
+#include "app/help/help_files.h"
+#include "gui/views/drawing/backgrounds.h"
+#include "gui/views/gui_symbols.h"
+#include "gui/views/tree/top_view.h"
+#include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/objects/class.h"
+#include "lang/runtime/post/post.h"
+#include "platform/desktop/graphics/font.h"
+#include "platform/desktop/graphics/qt_conversions.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+
+bool isTrue(PropertyValue value)
+{
+    return value.asBool() == true;
+}
+
+// The elements of [value, start, length], or null when the Array is shorter.
+const kroslot* triple(PropertyValue value)
+{
+    const KroObject* array = value.asArray();
+    return array && array->size >= 3 ? array->slots() : nullptr;
+}
+
+// The Part's clipping of a range that starts inside a text of n characters. A negative length counts
+// as none, and the sum cannot overflow.
+TextRange clipped(int n, int32_t start, int32_t length)
+{
+    int64_t from = start, count = std::max(length, 0);
+    if (from >= n)
+        from = n - 1;
+    if (from + count >= n)
+        count = n - from;
+    return {int(from), int(count)};
+}
+
+std::optional<QString> localPathOf(const QString& address)
+{
+    if (QDir::isAbsolutePath(address))
+        return address;
+    const QUrl url(address);
+    if (url.isLocalFile())
+        return url.toLocalFile();
+    return std::nullopt;
+}
+
+} // namespace
+
+QZCocoaTextView::QZCocoaTextView(QZContainerView* parent, KroObject* object, QZRect bounds)
+    : WidgetView(parent, object, bounds, new QZTextView(*this)), mTextView(widgetAs<QZTextView>())
+{
+    mTextView.setAcceptRichText(true);
+    mTextView.setDefaultFont(defaultFont());
+    mTextView.setLineWrapMode(QTextEdit::WidgetWidth);
+}
+
+void QZCocoaTextView::sendSelection(const char* selector)
+{
+    ::sendSelection(mTextView, selector);
+}
+
+void QZCocoaTextView::executeSelection()
+{
+    if (mEnterExecutesSelection)
+        sendSelection("interpretPrintCmdLine");
+}
+
+bool QZCocoaTextView::handleKeyDown(const QKeyEvent& event)
+{
+    if (!mUsesTabToFocusNextView || event.type() != QEvent::KeyPress)
+        return false;
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    const bool isTab = event.key() == Qt::Key_Tab && modifiers == Qt::NoModifier;
+    const bool isBackTab = event.key() == Qt::Key_Backtab && modifiers == Qt::ShiftModifier;
+    if (!isTab && !isBackTab)
+        return false;
+    enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry&) {
+        if (isDestroyed())
+            return;
+        if (isTab)
+            top()->tabPrevFocus();
+        else
+            top()->tabNextFocus();
+    });
+    return true;
+}
+
+bool QZCocoaTextView::linkAction(const QString& link)
+{
+    static const int index = instVarOffset("QZTextView", "linkAction");
+    bool handled = false;
+    enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry& entry) {
+        KroObject* view = object();
+        if (index < 0 || !view || index >= view->size || view->slots()[index].isNil())
+            return;
+        handled = true;
+        const std::string text = link.toStdString();
+        entry.send(view, "doLinkAction", text, text);
+    });
+    return handled;
+}
+
+void QZCocoaTextView::clickedOnLink(const QString& link)
+{
+    QString target;
+    if (const auto topic = topicOfHelpLink(link)) {
+        const auto page = pathOfHelpFileFor(*topic);
+        if (!page)
+            return post("WARNING:\nInvalid hyperlink: '%s' Please repair this.\n", qUtf8Printable(link));
+        target = QUrl::fromLocalFile(*page).toString();
+    } else if (const QUrl url(link); !url.scheme().isEmpty() && url.scheme().size() > 1) {
+        if (!url.isLocalFile())
+            return;
+        target = url.toString();
+    } else if (link.startsWith('/')) {
+        target = QUrl::fromLocalFile(link).toString();
+    } else {
+        const QString folder = mPath.isEmpty() ? QDir::currentPath() : QFileInfo(mPath).absolutePath();
+        target = QUrl::fromLocalFile(QDir::cleanPath(QDir(folder).absoluteFilePath(link))).toString();
+    }
+    if (!linkAction(target))
+        openLinkTarget(QUrl(target).toLocalFile());
+}
+
+void QZCocoaTextView::openLinkTarget(const QString& path)
+{
+    if (!QFile::exists(path))
+        std::fputs("file doesn't exist at path\n", stderr);
+    if (open(path) == primOk)
+        return;
+    post(
+        "WARNING:\nInvalid hyperlink: '%s' Please repair this.\nSearching help directories for alternative.\n",
+        qUtf8Printable(path));
+    std::fprintf(stderr, "url path %s\n", qUtf8Printable(path));
+    const QString topic = topicOfPath(path);
+    const auto page = pathOfHelpFileFor(topic);
+    if (!page)
+        return post("Can't find Help File Document for: '%s'\n", qUtf8Printable(topic));
+    if (!QFile::exists(*page))
+        post("file doesn't exist at path: '%s'\n", qUtf8Printable(*page));
+    if (open(*page) != primOk)
+        post("Can't open Help File Document: '%s'\n", qUtf8Printable(*page));
+}
+
+int QZCocoaTextView::open(const QString& address)
+{
+    const auto path = localPathOf(address);
+    if (!path)
+        return primFailed;
+    if (hasHtmlExtension(*path)) {
+        // Skipped when the view is gone meanwhile.
+        QTimer::singleShot(0, &mTextView, [this, path = *path] {
+            QTextDocument page;
+            if (!isDestroyed() && readDocument(page, path)) {
+                mTextView.setPlainText({});
+                QTextCursor(mTextView.document()).insertFragment(QTextDocumentFragment(&page));
+            }
+        });
+        return primOk;
+    }
+    // Read first, so that a file that cannot be read leaves the text as it was.
+    QTextDocument read;
+    read.setDefaultFont(mTextView.font());
+    if (const ReadResult result = readDocument(read, *path); !result) {
+        std::fprintf(stderr, "Error opening file: %s\n", qUtf8Printable(result.error));
+        return primFailed;
+    }
+    mTextView.setPlainText({});
+    QTextCursor(mTextView.document()).insertFragment(QTextDocumentFragment(&read));
+    if (hasCodeExtension(*path)) {
+        mTextView.setDefaultFont(defaultFont());
+        SyntaxColorize(mTextView);
+    }
+    mTextView.setSelectedRange({0, 0});
+    mTextView.horizontalScrollBar()->setValue(0);
+    mTextView.verticalScrollBar()->setValue(0);
+    mPath = *path;
+    return primOk;
+}
+
+int QZCocoaTextView::setTextBounds(PropertyValue value)
+{
+    QZRect inner;
+    if (int failure = value.into(inner))
+        return failure;
+    const QSize outer = mTextView.size();
+    mTextView.setViewportMargins(int(inner.x), int(inner.y),
+                                 std::max(0, outer.width() - int(inner.x + inner.width)),
+                                 std::max(0, outer.height() - int(inner.y + inner.height)));
+    return primOk;
+}
+
+int QZCocoaTextView::replaceRange(TextRange range, PropertyValue text)
+{
+    const auto string = text.asString();
+    if (!string)
+        return primWrongType;
+    const bool wasReadOnly = mTextView.isReadOnly();
+    mTextView.setReadOnly(false);
+    mTextView.replace(range, toQt(*string));
+    mTextView.setReadOnly(wasReadOnly);
+    return primOk;
+}
+
+int QZCocoaTextView::setSelectedString(PropertyValue value)
+{
+    if (!value.asString())
+        return primWrongType;
+    if (mTextView.isReadOnly())
+        return primOk;
+    return replaceRange(mTextView.selectedRange(), value);
+}
+
+int QZCocoaTextView::openProperty(PropertyValue value)
+{
+    const auto address = value.asString();
+    return address ? open(toQt(*address)) : primWrongType;
+}
+
+int QZCocoaTextView::setBackgroundColor(PropertyValue value)
+{
+    std::unique_ptr<DrawBackground> painter;
+    if (int failure = slotBackgroundVal(value.slot(), &painter))
+        return failure;
+    mBackground = std::move(painter);
+    QZColor color;
+    if (int failure = value.into(color))
+        return failure;
+    QPalette colors = mTextView.palette();
+    colors.setColor(QPalette::Base, toQt(color));
+    mTextView.setPalette(colors);
+    return primOk;
+}
+
+int QZCocoaTextView::setTextColor(PropertyValue value)
+{
+    const kroslot* elements = triple(value);
+    QZColor color;
+    int32_t start = 0, length = 0;
+    if (!elements || readSlot(Argument(elements[0]), color) || !Argument(elements[1]).read(start)
+        || !Argument(elements[2]).read(length))
+        return primWrongType;
+    const int n = mTextView.length();
+    const TextRange range = start < 0 ? TextRange{0, n} : clipped(n, start, length);
+    if (start >= 0 && n == 0)
+        return primFailed;
+    QTextCharFormat format;
+    format.setForeground(toQt(color));
+    cursorFor(*mTextView.document(), range).mergeCharFormat(format);
+    if (start < 0)
+        mTextView.setTextColor(toQt(color));
+    return primOk;
+}
+
+int QZCocoaTextView::setFontProperty(PropertyValue value)
+{
+    const kroslot* elements = triple(value);
+    int32_t start = 0, length = 0;
+    if (!elements || !Argument(elements[1]).read(start) || !Argument(elements[2]).read(length))
+        return primWrongType;
+    const Argument given(elements[0]);
+    if (given.isNil())
+        return primOk;
+    const KroObject* fontObject = given.asKindOf(s_font->classobj) ? given.asInstance(2) : nullptr;
+    std::string_view name;
+    float size = 0;
+    if (!fontObject || !Argument(fontObject->slots()[0]).read(name)
+        || !Argument(fontObject->slots()[1]).read(size))
+        return primWrongType;
+    const auto font = Font::find(name, size);
+    if (!font)
+        return primFailed;
+    const int n = mTextView.length();
+    if (start < 0) {
+        mTextView.setDefaultFont(font->native());
+        cursorFor(*mTextView.document(), {0, n}).mergeCharFormat([&] {
+            QTextCharFormat format;
+            format.setFont(font->native());
+            return format;
+        }());
+        return primOk;
+    }
+    if (n == 0)
+        return primFailed;
+    QTextCharFormat format;
+    format.setFont(font->native());
+    cursorFor(*mTextView.document(), clipped(n, start, length)).mergeCharFormat(format);
+    return primOk;
+}
+
+int QZCocoaTextView::insertStringInRange(PropertyValue value)
+{
+    const kroslot* elements = triple(value);
+    int32_t start = 0, length = 0;
+    if (!elements || !Argument(elements[0]).asString() || !Argument(elements[1]).read(start)
+        || !Argument(elements[2]).read(length))
+        return primWrongType;
+    const int n = mTextView.length();
+    TextRange range = clipped(n, start, length < 0 ? n - 1 : length);
+    if (range.location < 0)
+        range = {0, n};
+    return replaceRange(range, PropertyValue(value.globals(), const_cast<kroslot&>(elements[0])));
+}
+
+int QZCocoaTextView::setProperty(std::string_view name, PropertyValue value)
+{
+    using View = QZCocoaTextView;
+    static constexpr Property<View> setters[] = {
+        {"usesTabToFocusNextView",
+         [](View& view, PropertyValue v) -> int {
+             view.mUsesTabToFocusNextView = isTrue(v);
+             return primOk;
+         }},
+        {"enterExecutesSelection",
+         [](View& view, PropertyValue v) -> int {
+             view.mEnterExecutesSelection = isTrue(v);
+             return primOk;
+         }},
+        {"setScrollersSize", [](View&, PropertyValue) -> int { return primOk; }},
+        {"setAutohidesScrollers",
+         [](View& view, PropertyValue v) -> int {
+             const auto policy = isTrue(v) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+             view.mTextView.setHorizontalScrollBarPolicy(policy);
+             view.mTextView.setVerticalScrollBarPolicy(policy);
+             return primOk;
+         }},
+        {"setHasHorizontalScroller",
+         [](View& view, PropertyValue v) -> int {
+             view.mTextView.setHorizontalScrollBarPolicy(isTrue(v) ? Qt::ScrollBarAsNeeded
+                                                                   : Qt::ScrollBarAlwaysOff);
+             return primOk;
+         }},
+        {"setHasVerticalScroller",
+         [](View& view, PropertyValue v) -> int {
+             view.mTextView.setVerticalScrollBarPolicy(isTrue(v) ? Qt::ScrollBarAsNeeded
+                                                                 : Qt::ScrollBarAlwaysOff);
+             return primOk;
+         }},
+        {"setEditable",
+         [](View& view, PropertyValue v) -> int {
+             view.mTextView.setReadOnly(!isTrue(v));
+             return primOk;
+         }},
+        {"textBounds", callMember<&View::setTextBounds>},
+        {"selectedString", callMember<&View::setSelectedString>},
+        {"open", callMember<&View::openProperty>},
+        {"background", callMember<&View::setBackgroundColor>},
+        {"setTextColor", callMember<&View::setTextColor>},
+        {"setFont", callMember<&View::setFontProperty>},
+        {"insertStringInRange", callMember<&View::insertStringInRange>},
+        {"setSyntaxColors",
+         [](View& view, PropertyValue) -> int {
+             SyntaxColorize(view.mTextView);
+             return primOk;
+         }},
+        {"setUsesAutoInOutdent",
+         [](View& view, PropertyValue v) -> int {
+             view.mTextView.setUsesAutoInOutdent(isTrue(v));
+             return primOk;
+         }},
+    };
+    const auto set = findProperty(setters, name);
+    return set ? set(*this, value) : WidgetView::setProperty(name, value);
+}
+
+int QZCocoaTextView::getProperty(std::string_view name, PropertyValue target)
+{
+    using View = QZCocoaTextView;
+    static constexpr Property<View> getters[] = {
+        {"string",
+         [](View& view, PropertyValue t) -> int { return t.answer(view.mTextView.text().toStdString()); }},
+        {"selectedString",
+         [](View& view, PropertyValue t) -> int {
+             return t.answer(view.mTextView.currentlySelectedTextOrLine().toStdString());
+         }},
+        {"selectedRange",
+         [](View& view, PropertyValue t) -> int { return t.answer(view.mTextView.selectedRange().length); }},
+        {"selectedRangeLocation",
+         [](View& view, PropertyValue t) -> int {
+             return t.answer(view.mTextView.selectedRange().location);
+         }},
+        {"path",
+         [](View& view, PropertyValue t) -> int {
+             if (view.mPath.isEmpty())
+                 return t.answer(kroslot::nil());
+             return t.answer(view.mPath.toStdString());
+         }},
+    };
+    const auto get = findProperty(getters, name);
+    return get ? get(*this, target) : WidgetView::getProperty(name, target);
+}

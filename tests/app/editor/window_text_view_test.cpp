@@ -1,0 +1,126 @@
+// The editor's text view as a view of a language window.
+#include "app/editor/text_view.h"
+#include "app/views/window_text_view.h"
+#include "tests/app/support/running_application.h"
+#include "tests/support/files.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+class WindowTextView : public RunningApplication {
+protected:
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(RunningApplication::SetUp());
+        run("w = QZWindow.new.front; t = QZTextView(w, Rect(0, 0, 200, 100))");
+    }
+
+    void run(const std::string& code)
+    {
+        EXPECT_EQ(evaluate(code + "; nil"), "nil") << code;
+        settle();
+    }
+
+    static QZTextView& textView()
+    {
+        for (QWidget* widget : QApplication::allWidgets()) {
+            if (auto* view = dynamic_cast<QZTextView*>(widget);
+                view && dynamic_cast<QZCocoaTextView*>(&view->delegate()))
+                return *view;
+        }
+        throw std::runtime_error("no text view");
+    }
+
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QCoreApplication::sendEvent(&textView(), &event);
+    }
+};
+
+TEST_F(WindowTextView, RangesAreCutToTheText)
+{
+    const struct {
+        const char* code;
+        const char* text;
+    } cases[] = {
+        {"t.insertStringInRange(\"x\", 0, -1)", "x9"},
+        {"t.insertStringInRange(\"x\", 10, 0)", "012345678x9"},
+        {"t.insertStringInRange(\"x\", 3, 2147483647)", "012x"},
+        {"t.insertStringInRange(\"ß\", -4, 1)", "ß"},
+        {"t.editable_(false).insertStringInRange(\"x\", 0, 1)", "x123456789"},
+    };
+    for (const auto& [code, text] : cases) {
+        run("t.editable_(true).string = \"0123456789\"");
+        run(code);
+        EXPECT_EQ(evaluate("t.string"), text) << code;
+    }
+    run("t.string = \"\"; t.insertStringInRange(\"x\", 0, -1)");
+    EXPECT_EQ(evaluate("t.string"), "x");
+}
+
+TEST_F(WindowTextView, WrongValuesFailWithTheirCodes)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"t.setTextColor(Color.red, 0, 1)", 5000},
+        {"t.setFont(QZFont(\"Monospace\", 12), 0, 1)", 5000},
+        {"t.setFont(nil, 0, 1)", 0},
+        {"t.setTextColor(Color.red, -1)", 0},
+        {"t.setProperty(\\setTextColor, [Color.red, 0])", 5002},
+        {"t.setProperty(\\insertStringInRange, [\"x\"])", 5002},
+        {"t.setProperty(\\insertStringInRange, [1, 0, 0])", 5002},
+        {"t.setProperty(\\open, 3)", 5002},
+        {"t.open(\"http://example.org/x.txt\")", 5000},
+        {"t.open(\"/no/such/file.txt\")", 5000},
+    };
+    run("t.string = \"\"");
+    for (const auto& [code, failure] : cases)
+        EXPECT_EQ(failureOf(code), failure) << code;
+    run("t.string = \"kept\"");
+    EXPECT_EQ(failureOf("t.open(\"/no/such/file.txt\")"), 5000);
+    EXPECT_EQ(evaluate("[t.string, t.path]"), "[kept, nil]");
+}
+
+TEST_F(WindowTextView, OpensTextAndHtmlFiles)
+{
+    const std::string text = test::scratchPath("notes.txt"), page = test::scratchPath("page.html");
+    test::writeFile(text, "größer\nzwei");
+    test::writeFile(page, "<p>a page</p>");
+    run("t.open(\"file://" + text + "\")");
+    EXPECT_EQ(evaluate("[t.string, t.path == \"" + text + "\"]"), "[größer\nzwei, true]");
+    run("t.open(\"" + page + "\")");
+    EXPECT_TRUE(runUntil([&] { return evaluate("t.string") == "a page"; }));
+    EXPECT_EQ(evaluate("t.path == \"" + text + "\""), "true");
+}
+
+TEST_F(WindowTextView, EnterRunsTheLineWhenAsked)
+{
+    run("t.string = \"~ran = 1 + 2\"; ~ran = nil; t.focus");
+    press(Qt::Key_Enter);
+    posted();
+    EXPECT_EQ(evaluate("~ran"), "3");
+    EXPECT_EQ(evaluate("[t.selectedRangeLocation, t.selectedRange]"), "[12, 0]");
+
+    run("~ran = nil; t.enterExecutesSelection = false");
+    press(Qt::Key_Enter);
+    settle();
+    posted();
+    EXPECT_EQ(evaluate("~ran"), "nil");
+}
+
+TEST_F(WindowTextView, LinksGoToTheLanguageOrOpenHere)
+{
+    const std::string other = test::scratchPath("other.txt");
+    test::writeFile(other, "the other file");
+    TextViewDelegate& delegate = textView().delegate();
+
+    run("t.linkAction = { |view, link| ~link = link }");
+    delegate.clickedOnLink(QString::fromStdString(other));
+    EXPECT_TRUE(runUntil([&] { return evaluate("~link == \"file://" + other + "\"") == "true"; }));
+    EXPECT_EQ(evaluate("t.string"), "");
+
+    run("t.linkAction = nil");
+    delegate.clickedOnLink(QString::fromStdString(other));
+    settle();
+    EXPECT_EQ(evaluate("t.string"), "the other file");
+}
