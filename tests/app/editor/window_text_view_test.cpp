@@ -124,3 +124,11 @@ TEST_F(WindowTextView, LinksGoToTheLanguageOrOpenHere)
     settle();
     EXPECT_EQ(evaluate("t.string"), "the other file");
 }
+
+TEST_F(WindowTextView, ExampleOpensWithoutComplaint)
+{
+    EXPECT_EQ(evaluate(test::readFile(test::sourcePath("examples/views/notebook.qz"))), "a QZWindow");
+    settle();
+    EXPECT_EQ(posted(), "");
+    EXPECT_TRUE(textView().toPlainText().startsWith("1 + 2\n"));
+}
