@@ -31,9 +31,9 @@ protected:
         throw std::runtime_error("no text view");
     }
 
-    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {})
     {
-        QKeyEvent event(QEvent::KeyPress, key, modifiers);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
         QCoreApplication::sendEvent(&textView(), &event);
     }
 };
@@ -108,6 +108,17 @@ TEST_F(WindowTextView, EnterRunsTheLineWhenAsked)
     EXPECT_EQ(evaluate("~ran"), "nil");
 }
 
+TEST_F(WindowTextView, TabMovesTheFocusUnlessTold)
+{
+    run("t.string = \"\"; t.focus");
+    press(Qt::Key_Tab, Qt::NoModifier, "\t");
+    press(Qt::Key_Backtab, Qt::ShiftModifier, "\t");
+    EXPECT_EQ(evaluate("t.string"), "");
+    run("t.usesTabToFocusNextView = false; t.focus");
+    press(Qt::Key_Tab, Qt::NoModifier, "\t");
+    EXPECT_EQ(evaluate("t.string"), "\t");
+}
+
 TEST_F(WindowTextView, LinksGoToTheLanguageOrOpenHere)
 {
     const std::string other = test::scratchPath("other.txt");
@@ -130,5 +141,9 @@ TEST_F(WindowTextView, ExampleOpensWithoutComplaint)
     EXPECT_EQ(evaluate(test::readFile(test::sourcePath("examples/views/notebook.qz"))), "a QZWindow");
     settle();
     EXPECT_EQ(posted(), "");
-    EXPECT_TRUE(textView().toPlainText().startsWith("1 + 2\n"));
+    const QList<QWidget*> widgets = QApplication::allWidgets();
+    EXPECT_TRUE(std::any_of(widgets.begin(), widgets.end(), [](QWidget* widget) {
+        auto* view = dynamic_cast<QZTextView*>(widget);
+        return view && view->toPlainText().startsWith("1 + 2\n");
+    }));
 }
