@@ -14,12 +14,16 @@ inline Outcome xdotool(std::vector<std::string> words)
     return run(words);
 }
 
-// Waits for the window whose title matches, and gives it the keys.
+// Waits for the window whose title matches, and gives it the keys. A window that is found while the window
+// manager is still taking it in cannot be activated yet, so that is tried again.
 [[nodiscard]] inline bool activateWindow(const std::string& titlePattern)
 {
-    return xdotool({"search", "--sync", "--onlyvisible", "--name", titlePattern, "windowactivate", "--sync"})
-               .status
-           == 0;
+    return waitUntil([&] {
+        return xdotool(
+                   {"search", "--sync", "--onlyvisible", "--name", titlePattern, "windowactivate", "--sync"})
+                   .status
+               == 0;
+    });
 }
 
 inline void pressKeys(const std::string& keys)
