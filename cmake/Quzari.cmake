@@ -2,6 +2,9 @@
 
 # The programs' folder, which is also their resource folder.
 set(QZ_BIN_DIR ${PROJECT_BINARY_DIR}/bin)
+# The same folder once installed. The programs find their resources beside their own file, so only links
+# to them go into bin/.
+set(QZ_INSTALL_DIR lib/quzari)
 set(QZ_TEST_DIR ${PROJECT_BINARY_DIR}/test_bin)
 set(QZ_BENCH_DIR ${PROJECT_BINARY_DIR}/bench_bin)
 set(QZ_SANDBOX ${PROJECT_SOURCE_DIR}/tests/support/sandbox)
@@ -26,6 +29,7 @@ function(qz_link_resources folder)
     file(MAKE_DIRECTORY ${folder})
     foreach(resource QZClassLibrary Help examples)
         file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${resource} ${folder}/${resource} SYMBOLIC)
+        install(DIRECTORY ${PROJECT_SOURCE_DIR}/${resource} DESTINATION ${QZ_INSTALL_DIR})
     endforeach()
 endfunction()
 
@@ -63,6 +67,9 @@ endfunction()
 function(qz_add_program name)
     qz_add_executable(${name} ${QZ_BIN_DIR} ${ARGN})
     add_dependencies(programs ${name})
+    install(TARGETS ${name} DESTINATION ${QZ_INSTALL_DIR})
+    install(CODE "file(MAKE_DIRECTORY \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin)
+                  file(CREATE_LINK ../${QZ_INSTALL_DIR}/${name} \$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin/${name} SYMBOLIC)")
 endfunction()
 
 # qz_add_test(name [THREADS] [SERVICES service...] SOURCES glob... [LIBS target...] [NEEDS target...])
