@@ -1,0 +1,101 @@
+// The level indicator, the text field and user panels in a shown window.
+#include "tests/gui/media/shown_window.h"
+#include "tests/support/files.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+void press(QWidget& widget, Qt::Key key, const QString& text = {})
+{
+    QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(&widget, &event);
+}
+
+} // namespace
+
+using NativeViews = ShownWindow;
+
+TEST_F(NativeViews, ALevelTakesTheColourOfTheThresholdThatItReaches)
+{
+    run("l = QZLevelIndicator(w, Rect(0, 0, 100, 20)).warning_(0.5).critical_(0.8)");
+    const struct {
+        const char* code;
+        QColor color;
+    } cases[] = {
+        {"l.value = 0.3", QColor(40, 200, 60)},
+        {"l.value = 0.6", QColor(255, 200, 0)},
+        {"l.value = 0.9", QColor(230, 30, 30)},
+        // Counted in steps, a quiet peak keeps a quiet bar.
+        {"l.style_(\\discrete).numSteps_(10).drawsPeak_(true).peakLevel_(0.1).value = 10",
+         QColor(40, 200, 60)},
+        {"l.peakLevel = 0.9", QColor(230, 30, 30)},
+    };
+    for (const auto& [code, color] : cases) {
+        run(code);
+        EXPECT_TRUE(runUntil([&, expected = color] { return colorAt(2, 8) == expected; }))
+            << code << ": " << colorAt(2, 8).name().toStdString();
+    }
+}
+
+TEST_F(NativeViews, ATextFieldRestartsOnlyForACharacter)
+{
+    run("f = QZTextField(w, Rect(0, 0, 80, 20))");
+    EXPECT_EQ(evaluate("[f.getProperty(\\boxColor, Color.new), f.stringColor]"),
+              "[Color(1, 1, 1, 1), Color(0, 0, 0, 1)]");
+    run("f.string = \"größe\"; f.focus");
+    auto& field = *host().findChild<QLineEdit*>();
+    press(field, Qt::Key_Return, "\r");
+    settle();
+    for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Left, Qt::Key_F1})
+        press(host(), key);
+    settle();
+    EXPECT_EQ(evaluate("f.string"), "größe");
+    press(host(), Qt::Key_X, "x");
+    settle();
+    EXPECT_EQ(evaluate("f.string"), "x");
+}
+
+TEST_F(NativeViews, APanelReportsItsControlsAndItsClosing)
+{
+    const std::string path = test::scratchPath("panel.ui");
+    test::writeFile(path, R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>Panel</class>
+ <widget class="QWidget" name="Panel">
+  <property name="geometry"><rect><x>0</x><y>0</y><width>200</width><height>80</height></rect></property>
+  <widget class="QPushButton" name="go">
+   <property name="geometry"><rect><x>10</x><y>10</y><width>80</width><height>30</height></rect></property>
+   <property name="text"><string>Los</string></property>
+   <property name="tag" stdset="0"><number>7</number></property>
+  </widget>
+ </widget>
+</ui>
+)");
+    run("~got = nil; ~closed = false; p = UserPanel(\"" + path
+        + "\", { |tag, value, text| ~got = [tag, value, text] }).closeAction_ { ~closed = true }; p = nil");
+    QAbstractButton* button = nullptr;
+    ASSERT_TRUE(runUntil([&] {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = widget->findChild<QAbstractButton*>("go"); found && widget->isVisible())
+                button = found;
+        return button != nullptr;
+    }));
+    // Enough garbage that the collector runs while the panel waits.
+    evaluate("1000.do { Array.new(1000) }; nil");
+    button->click();
+    EXPECT_TRUE(runUntil([&] { return evaluate("~got") == "[7, 0, Los]"; })) << evaluate("~got");
+    button->window()->close();
+    EXPECT_TRUE(runUntil([&] { return evaluate("~closed") == "true"; }));
+}
+
+TEST_F(NativeViews, ADamagedPanelPostsItsFailure)
+{
+    const std::string path = test::scratchPath("damaged.ui");
+    test::writeFile(path, "<ui><widget class=");
+    run("UserPanel(\"" + path + "\", { })");
+    EXPECT_TRUE(runUntil([&] { return posted().find("loadNibFile failed") != std::string::npos; }));
+}
