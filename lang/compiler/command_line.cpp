@@ -29,10 +29,16 @@ KroMethod* GetFunctionCompileContext()
 KroBlock* compileRoot(KroParseNode* root)
 {
     const ScopedValue context(gCompilingMethod, GetFunctionCompileContext());
-    if (!gCompilingMethod)
+    if (!gCompilingMethod) {
+        ++compileErrors;
         return nullptr;
-    kroslot def;
+    }
+    kroslot def = o_nil;
     compileNode(root, &def, true);
+    if (!def.isObject() || def.asObject()->classptr != class_fundef) {
+        ++compileErrors;
+        error("Compile did not return a FunctionDef..\n");
+    }
     return compileErrors ? nullptr : def.asObject<KroBlock>();
 }
 
@@ -53,6 +59,10 @@ KroBlock* compileCommandLine(VMGlobals* g, std::string_view text)
         error("Command line parse failed\n");
         return nullptr;
     }
+    if (!gRootParseNode) {
+        postfl("<nothing to do>\n");
+        return nullptr;
+    }
     return compileRoot(gRootParseNode);
 }
 
@@ -65,7 +75,7 @@ int prCompileString(VMGlobals* g, int numArgsPushed)
     KroBlock* def = compileCommandLine(g, *text);
     if (!def) {
         call.answerNil();
-        return primFailed;
+        return compileErrors ? primFailed : primOk;
     }
 
     auto* function = static_cast<KroClosure*>(instantiateObjectLight(g->gc, class_func, 0, false));

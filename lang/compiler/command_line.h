@@ -6,8 +6,9 @@
 struct KroBlock;
 struct VMGlobals;
 
-// Under the language lock. Answers a closed FunctionDef, or null after posting what is wrong. Nothing
-// refers to the answer yet, so the caller must not collect before something does.
+// Under the language lock. Answers a closed FunctionDef, or null after posting what is wrong or that the
+// text holds no code; `compileErrors` tells the two apart. Nothing refers to the answer yet, so the caller
+// must not collect before something does.
 KroBlock* compileCommandLine(VMGlobals* g, std::string_view text);
 
 // "_CompileExpression": a Function of the interpreter's argument. On failure nil replaces the receiver.

@@ -30,7 +30,7 @@ int prThreadGetRandData(VMGlobals* g, int numArgsPushed)
     const int32_t* state = stateOfThread(call.receiver());
     if (!state)
         return primWrongType;
-    KroObject* copy = newKroInt32Array(g->gc, stateWords, 0, true);
+    KroObject* copy = newKroInt32Array(g->gc, stateWords, 0, false);
     std::copy_n(state, stateWords, copy->data<int32_t>());
     copy->size = stateWords;
     return call.answer(copy);
