@@ -67,6 +67,7 @@ QZCocoaTextView::QZCocoaTextView(QZContainerView* parent, KroObject* object, QZR
     mTextView.setAcceptRichText(true);
     mTextView.setDefaultFont(defaultFont());
     mTextView.setLineWrapMode(QTextEdit::WidgetWidth);
+    mTextView.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void QZCocoaTextView::sendSelection(const char* selector)
@@ -205,6 +206,27 @@ int QZCocoaTextView::setTextBounds(PropertyValue value)
     return primOk;
 }
 
+// True gives the vertical scroller its smallest size; false only stops the scrollers from hiding.
+int QZCocoaTextView::setScrollersSize(PropertyValue value)
+{
+    constexpr int miniScrollerWidth = 10;
+    if (isTrue(value))
+        mTextView.verticalScrollBar()->setFixedWidth(miniScrollerWidth);
+    else
+        setAutohidesScrollers(false);
+    return primOk;
+}
+
+// A scroller that the view has not at all stays away.
+void QZCocoaTextView::setAutohidesScrollers(bool hides)
+{
+    const Qt::ScrollBarPolicy shown = hides ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
+    if (mTextView.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        mTextView.setHorizontalScrollBarPolicy(shown);
+    if (mTextView.verticalScrollBarPolicy() != Qt::ScrollBarAlwaysOff)
+        mTextView.setVerticalScrollBarPolicy(shown);
+}
+
 int QZCocoaTextView::replaceRange(TextRange range, PropertyValue text)
 {
     const auto string = text.asString();
@@ -331,12 +353,10 @@ int QZCocoaTextView::setProperty(std::string_view name, PropertyValue value)
              view.mEnterExecutesSelection = isTrue(v);
              return primOk;
          }},
-        {"setScrollersSize", [](View&, PropertyValue) -> int { return primOk; }},
+        {"setScrollersSize", callMember<&View::setScrollersSize>},
         {"setAutohidesScrollers",
          [](View& view, PropertyValue v) -> int {
-             const auto policy = isTrue(v) ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOn;
-             view.mTextView.setHorizontalScrollBarPolicy(policy);
-             view.mTextView.setVerticalScrollBarPolicy(policy);
+             view.setAutohidesScrollers(isTrue(v));
              return primOk;
          }},
         {"setHasHorizontalScroller",

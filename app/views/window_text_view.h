@@ -36,6 +36,8 @@ private:
     void openLinkTarget(const QString& path);
 
     int setTextBounds(PropertyValue value);
+    int setScrollersSize(PropertyValue value);
+    void setAutohidesScrollers(bool hides);
     int setSelectedString(PropertyValue value);
     int openProperty(PropertyValue value);
     int setBackgroundColor(PropertyValue value);

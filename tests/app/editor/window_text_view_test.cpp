@@ -81,6 +81,21 @@ TEST_F(WindowTextView, WrongValuesFailWithTheirCodes)
     EXPECT_EQ(evaluate("[t.string, t.path]"), "[kept, nil]");
 }
 
+TEST_F(WindowTextView, ScrollersFollowTheirProperties)
+{
+    const auto policies = [] {
+        return std::pair{textView().horizontalScrollBarPolicy(), textView().verticalScrollBarPolicy()};
+    };
+    run("t.autohidesScrollers = true");
+    EXPECT_EQ(policies(), std::pair(Qt::ScrollBarAlwaysOff, Qt::ScrollBarAsNeeded));
+    run("t.setProperty(\\setScrollersSize, false)");
+    EXPECT_EQ(policies(), std::pair(Qt::ScrollBarAlwaysOff, Qt::ScrollBarAlwaysOn));
+    run("t.hasHorizontalScroller_(true).autohidesScrollers_(true)");
+    EXPECT_EQ(policies(), std::pair(Qt::ScrollBarAsNeeded, Qt::ScrollBarAsNeeded));
+    run("t.hasVerticalScroller_(false).autohidesScrollers_(false)");
+    EXPECT_EQ(policies(), std::pair(Qt::ScrollBarAlwaysOn, Qt::ScrollBarAlwaysOff));
+}
+
 TEST_F(WindowTextView, OpensTextAndHtmlFiles)
 {
     const std::string text = test::scratchPath("notes.txt"), page = test::scratchPath("page.html");
