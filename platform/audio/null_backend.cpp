@@ -32,8 +32,11 @@ public:
 
     bool start(AudioClient& client) override
     {
-        mThread = std::jthread([this, &client](std::stop_token stop) { run(client, stop); });
-        requestRealTimePriority(mThread.native_handle(), ThreadPriority::audio);
+        mThread = std::jthread([this, &client](std::stop_token stop) {
+            // Before the first cycle, which shows the engine's helpers what rank it runs at.
+            requestRealTimePriority(pthread_self(), ThreadPriority::audio);
+            run(client, stop);
+        });
         return true;
     }
 

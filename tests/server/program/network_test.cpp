@@ -51,12 +51,17 @@ TEST(Network, HelperThreadsRankBelowTheAudioThread)
 {
     RunningSynth synth("-H null");
     Client udp(Transport::udp), tcp(Transport::tcp);
-    for (Client* client : {&udp, &tcp}) {
-        // A port thread takes its rank with the first packet that follows the first buffer.
-        EXPECT_EQ(client->ask("/sync 1"), "/synced 1");
-        EXPECT_EQ(client->ask("/sync 2"), "/synced 2");
-    }
-    const std::map<int, int> counts = threadsByPriority(synth.pid());
+    // A port thread takes its rank with the first packet that follows the engine's first buffer, which a busy
+    // machine may be slow to run. Once the engine has answered, the audio thread has its own rank.
+    std::map<int, int> counts;
+    const bool ranked = waitUntil([&] {
+        for (Client* client : {&udp, &tcp})
+            EXPECT_EQ(client->ask("/sync 1"), "/synced 1");
+        counts = threadsByPriority(synth.pid());
+        const int top = counts.rbegin()->first;
+        return top == 0 || (counts.contains(top - 1) && counts.at(top - 1) >= 3);
+    });
+    EXPECT_TRUE(ranked);
     const auto [highest, engines] = *counts.rbegin();
     if (highest > 0) {
         EXPECT_EQ(engines, 1);
