@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 class WindowTextView : public RunningApplication {
 protected:
@@ -121,6 +122,22 @@ TEST_F(WindowTextView, EnterRunsTheLineWhenAsked)
     settle();
     posted();
     EXPECT_EQ(evaluate("~ran"), "nil");
+}
+
+TEST_F(WindowTextView, AClickTellsWhereInTheText)
+{
+    run("t.string = \"abc\"; ~up = nil; t.mouseUpAction = { |view, x, y, modifiers, button, clicks, index| "
+        "~up = [button, clicks, index] }");
+    QWidget& area = *textView().viewport();
+    const QPointF where = textView().cursorRect(textView().textCursor()).center();
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, where, area.mapToGlobal(where), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(&area, &event);
+    }
+    EXPECT_TRUE(runUntil([&] { return evaluate("~up !? { ~up.size == 3 and: { ~up[2] >= 2 } }") == "true"; }))
+        << evaluate("~up");
+    EXPECT_EQ(evaluate("[~up[0], ~up[1]]"), "[0, 1]");
 }
 
 TEST_F(WindowTextView, TabMovesTheFocusUnlessTold)
