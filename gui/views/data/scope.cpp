@@ -2,24 +2,16 @@
 
 #include "gui/views/controls/control.h"
 
-#include <cstdlib>
-#include <utility>
-
 QZScope::QZScope(QZContainerView* parent, KroObject* object, QZRect bounds)
     : QZWaveformView(parent, object, bounds)
 {
     startAnimation();
 }
 
-QZScope::~QZScope()
-{
-    std::free(mBuf.data);
-}
-
 QZScope::Fetched QZScope::fetchBuffer()
 {
     bool changed = false;
-    if (getScopeBuf(uint32_t(mBufNum), &mBuf, mVersion, changed))
+    if (getScopeBuf(uint32_t(mBufNum), mBuf, changed))
         return Fetched::noSuchBuffer;
     return changed ? Fetched::change : Fetched::nothingNew;
 }
@@ -40,15 +32,14 @@ void QZScope::draw(GraphicsContext& context, QZRect damage)
         refresh();
     QZView::draw(context, damage);
     drawSunkenFrame(context, getDrawBounds());
-    drawWaveform(context, damage, {{mBuf.data, size_t(mBuf.samples)}, mBuf.channels}, mX);
+    drawWaveform(context, damage, {mBuf.samples(), mBuf.channels()}, mX);
 }
 
 int QZScope::setBufNum(PropertyValue value)
 {
     if (int failure = value.into(mBufNum))
         return failure;
-    std::free(std::exchange(mBuf, {}).data);
-    mVersion = {};
+    mBuf.clear();
     refresh();
     return primOk;
 }

@@ -3,12 +3,10 @@
 
 #include "gui/views/data/waveform_view.h"
 #include "lang/io/synthesis/internal_server.h"
-#include "server/plugin_api/snd_buf.h"
 
 class QZScope : public QZWaveformView {
 public:
     QZScope(QZContainerView* parent, KroObject* object, QZRect bounds);
-    ~QZScope() override;
 
     int setProperty(std::string_view name, PropertyValue value) override;
     int getProperty(std::string_view name, PropertyValue target) override;
@@ -22,7 +20,6 @@ private:
     int setBufNum(PropertyValue value);
 
     int mBufNum = 0;
-    server::SndBuf mBuf{};
-    BufferVersion mVersion;
+    BufferCopy mBuf;
     float mX = 0; // the first frame shown
 };

@@ -6,6 +6,7 @@
 #include "lang/runtime/post/post.h"
 
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -81,7 +82,36 @@ void sendToInternalServer(std::span<const char> packet)
         server::World_SendPacket(world.get(), int(packet.size()), packet.data(), localServerReplyFunc);
 }
 
-int getScopeBuf(uint32_t index, server::SndBuf* buffer, BufferVersion& version, bool& changed)
+BufferCopy::BufferCopy() : mBuf(std::make_unique<server::SndBuf>()) {}
+
+BufferCopy::~BufferCopy()
+{
+    std::free(mBuf->data);
+}
+
+std::span<const float> BufferCopy::samples() const
+{
+    return {mBuf->data, mBuf->data ? size_t(mBuf->samples) : 0};
+}
+
+int BufferCopy::channels() const
+{
+    return mBuf->channels;
+}
+
+int BufferCopy::frames() const
+{
+    return mBuf->frames;
+}
+
+void BufferCopy::clear()
+{
+    std::free(std::exchange(*mBuf, {}).data);
+    mBoot = 0;
+    mChangeCount = 0;
+}
+
+int getScopeBuf(uint32_t index, BufferCopy& copy, bool& changed)
 {
     changed = false;
     std::unique_lock lock(gInternalSynthServer.mutex);
@@ -91,10 +121,11 @@ int getScopeBuf(uint32_t index, server::SndBuf* buffer, BufferVersion& version, 
     if (!world)
         return primOk;
 
-    const bool isSameServer = version.boot == boot;
-    if (server::World_CopySndBuf(world.get(), index, buffer, isSameServer, changed, &version.changeCount))
+    const bool isSameServer = copy.mBoot == boot;
+    if (server::World_CopySndBuf(world.get(), index, copy.mBuf.get(), isSameServer, changed,
+                                 &copy.mChangeCount))
         return primFailed;
-    version.boot = boot;
+    copy.mBoot = boot;
     changed |= !isSameServer;
     return primOk;
 }

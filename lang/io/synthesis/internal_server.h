@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 
 struct VMGlobals;
@@ -16,16 +17,35 @@ bool isInternalServerRunning();
 // The packet is lost when no server runs or its queue is full. Replies come from address 0 and port 0.
 void sendToInternalServer(std::span<const char> packet);
 
-// Which state of a buffer a copy shows. The default matches none.
-struct BufferVersion {
-    int boot = 0; // every server counts its changes from the beginning
-    int32_t changeCount = 0;
+// A copy of one of the server's buffers, for a view that shows it. It owns its samples, which the next
+// copy of the same size reuses, and knows which state of the buffer they show.
+class BufferCopy {
+public:
+    BufferCopy();
+    ~BufferCopy();
+    BufferCopy(const BufferCopy&) = delete;
+    BufferCopy& operator=(const BufferCopy&) = delete;
+
+    // Interleaved; empty until a copy has been made, and for an empty buffer.
+    std::span<const float> samples() const;
+    int channels() const;
+    int frames() const;
+
+    // Frees the samples; the next copy is made whatever the buffer's state.
+    void clear();
+
+private:
+    friend int getScopeBuf(uint32_t index, BufferCopy& copy, bool& changed);
+
+    std::unique_ptr<server::SndBuf> mBuf;
+    int mBoot = 0; // every server counts its changes from the beginning
+    int32_t mChangeCount = 0;
 };
 
-// Copies a buffer of the server into `buffer` unless that has its present version. Answers primOk, also
-// with no server, or primFailed. Never call it with the language lock, for which the server's replies may
-// be waiting.
-int getScopeBuf(uint32_t index, server::SndBuf* buffer, BufferVersion& version, bool& changed);
+// Copies a buffer of the server into `copy` unless that has its present state. Answers primOk, also with
+// no server, or primFailed. Never call it with the language lock, for which the server's replies may be
+// waiting.
+int getScopeBuf(uint32_t index, BufferCopy& copy, bool& changed);
 
 // For the end of the program, without the language lock: quits the server and waits until its device
 // and files are closed.

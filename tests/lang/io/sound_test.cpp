@@ -145,18 +145,16 @@ using ScopeBuffer = RunningLibrary;
 TEST_F(ScopeBuffer, IsCopiedWhileServersComeAndGo)
 {
     ASSERT_TRUE(openLanguagePort());
-    server::SndBuf copy{};
-    BufferVersion version;
+    BufferCopy copy;
     bool changed = true;
-    EXPECT_EQ(getScopeBuf(0, &copy, version, changed), primOk);
+    EXPECT_EQ(getScopeBuf(0, copy, changed), primOk);
     EXPECT_FALSE(changed);
 
     for (int frames = 100; frames < 105; ++frames) {
         const std::string code = "Server.default.quit; Buffer(" + std::to_string(frames) + ")";
         enterLanguageNow(OSAccess::Denied, [&](LanguageEntry&) { evaluate(code); });
-        EXPECT_TRUE(test::waitUntil(
-            [&] { return !getScopeBuf(0, &copy, version, changed) && copy.frames == frames; }));
+        EXPECT_TRUE(
+            test::waitUntil([&] { return !getScopeBuf(0, copy, changed) && copy.frames() == frames; }));
     }
-    EXPECT_EQ(getScopeBuf(1 << 20, &copy, version, changed), primFailed);
-    std::free(copy.data);
+    EXPECT_EQ(getScopeBuf(1 << 20, copy, changed), primFailed);
 }
