@@ -21,7 +21,17 @@ void warnOfInvalidLink(const QString& link)
     post("WARNING:\nInvalid hyperlink: '%s' Please repair this.\n", qUtf8Printable(link));
 }
 
-void openAlternativeTo(const QString& path)
+void openTarget(const QString& path)
+{
+    if (!QFile::exists(path))
+        std::fputs("file doesn't exist at path\n", stderr);
+    if (!openQuietly(path))
+        openHelpInPlaceOf(path, openQuietly);
+}
+
+} // namespace
+
+void openHelpInPlaceOf(const QString& path, const std::function<bool(const QString&)>& open)
 {
     warnOfInvalidLink(path);
     post("Searching help directories for alternative.\n");
@@ -31,19 +41,9 @@ void openAlternativeTo(const QString& path)
         return post("Can't find Help File Document for: '%s'\n", qUtf8Printable(topic));
     if (!QFile::exists(*page))
         post("file doesn't exist at path: '%s'\n", qUtf8Printable(*page));
-    if (!openQuietly(*page))
+    if (!open(*page))
         post("Can't open Help File Document: '%s'\n", qUtf8Printable(*page));
 }
-
-void openTarget(const QString& path)
-{
-    if (!QFile::exists(path))
-        std::fputs("file doesn't exist at path\n", stderr);
-    if (!openQuietly(path))
-        openAlternativeTo(path);
-}
-
-} // namespace
 
 void showHelpFor(const QString& topic)
 {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class MyDocument;
 
 // Opens the start page when the topic has no page of its own.
@@ -12,6 +14,10 @@ void showHelpFor(const QString& topic);
 // A relative link counts from the folder of `documentPath`. Other schemes than ours and "file" go to the
 // desktop.
 void followLink(const QString& link, const QString& documentPath);
+
+// For a link whose target would not open: warns, and opens with `open` the help page of the topic that the
+// target's file name names.
+void openHelpInPlaceOf(const QString& path, const std::function<bool(const QString&)>& open);
 
 // Links the selection to the help page that it names.
 void createLink(MyDocument& document);

@@ -4,6 +4,7 @@
 #include "app/editor/commands.h"
 #include "app/formats/document_file.h"
 #include "app/formats/syntax_colors.h"
+#include "app/help/help_commands.h"
 #include "app/help/help_files.h"
 #include "gui/views/drawing/backgrounds.h"
 #include "gui/views/gui_symbols.h"
@@ -144,18 +145,8 @@ void QZCocoaTextView::openLinkTarget(const QString& path)
         std::fputs("file doesn't exist at path\n", stderr);
     if (open(path) == primOk)
         return;
-    post(
-        "WARNING:\nInvalid hyperlink: '%s' Please repair this.\nSearching help directories for alternative.\n",
-        qUtf8Printable(path));
     std::fprintf(stderr, "url path %s\n", qUtf8Printable(path));
-    const QString topic = topicOfPath(path);
-    const auto page = pathOfHelpFileFor(topic);
-    if (!page)
-        return post("Can't find Help File Document for: '%s'\n", qUtf8Printable(topic));
-    if (!QFile::exists(*page))
-        post("file doesn't exist at path: '%s'\n", qUtf8Printable(*page));
-    if (open(*page) != primOk)
-        post("Can't open Help File Document: '%s'\n", qUtf8Printable(*page));
+    openHelpInPlaceOf(path, [this](const QString& page) { return open(page) == primOk; });
 }
 
 int QZCocoaTextView::open(const QString& address)
