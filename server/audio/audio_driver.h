@@ -50,7 +50,6 @@ public:
     // Any thread. The loads are percentages of a buffer's duration.
     double AverageLoad() const { return mAverageLoad.load(std::memory_order_relaxed); }
     double PeakLoad() const { return mPeakLoad.load(std::memory_order_relaxed); }
-    double SampleRate() const { return mSampleRate; }
     double MeasuredSampleRate() const { return mMeasuredSampleRate.load(std::memory_order_relaxed); }
 
 protected:

@@ -35,7 +35,6 @@ public:
 
     // All players share one clipboard. Without a selection, the frame that shows is copied, nothing is
     // removed, and pasting inserts at the present time. Only copying works while the movie is not editable.
-    bool isEditable() const { return mIsEditable; }
     void setEditable(bool editable) { mIsEditable = editable; }
     void copy();
     void cut();
