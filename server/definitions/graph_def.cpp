@@ -33,12 +33,6 @@ void GraphDef_Free(GraphDef* def)
         delete def;
 }
 
-void GraphDef_FreeList(GraphDef* list)
-{
-    while (list)
-        GraphDef_Free(std::exchange(list, list->mNext));
-}
-
 void NodeDef_Dump(const NodeDef* def)
 {
     qzprintf("mName '%s'\n", def->Name());

@@ -82,7 +82,6 @@ void GraphDef_LayOut(GraphDef* def);
 
 // Never on the audio thread. A variant is left alone: it goes with its main definition.
 void GraphDef_Free(GraphDef* def);
-void GraphDef_FreeList(GraphDef* list);
 
 // Debugging aids.
 void NodeDef_Dump(const NodeDef* def);
