@@ -1,5 +1,9 @@
 #include "app/controller.h"
+#include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/interpreter/primitive_table.h"
+#include "lang/runtime/objects/class.h"
+#include "lang/runtime/objects/dump_text.h"
 #include "tests/app/support/running_application.h"
 #include "tests/support/files.h"
 
@@ -12,6 +16,42 @@ TEST_F(Controller, EveryPrimitiveHasAMethod)
 {
     EXPECT_EQ(evaluate(test::readFile(test::sourcePath("tests/class_library/primitives.qz"))),
               "IdentitySet[none]\nIdentitySet[none]");
+}
+
+// A primitive reads as many arguments as its table entry says, nil where the method declares fewer, so a
+// method that declares fewer than its primitive reads cannot pass them all, and one that declares more
+// drops some. Only an operator's adverb is for the method's own fallback.
+namespace {
+
+bool adverbForTheFallback(const KroMethod& method, int primitiveArgs)
+{
+    return method.raw.numArgs == primitiveArgs + 1
+           && std::string_view(nameAt(method.argNames, method.raw.numArgs - 1)) == "adverb";
+}
+
+} // namespace
+
+TEST_F(Controller, EveryPrimitiveMethodDeclaresWhatItsPrimitiveReads)
+{
+    const std::lock_guard lock(gLangMutex);
+    std::vector<std::string> differing;
+    for (KroClass* cls = gClassList; cls; cls = nextClass(cls)) {
+        const KroObject* methods = cls->methods.objectOrNull<KroObject>();
+        for (int i = 0; methods && i < methods->size; ++i) {
+            const auto* method = methods->slots()[i].asObject<KroMethod>();
+            if (method->raw.methType != MethodKind::Primitive)
+                continue;
+            const PrimitiveDef& primitive = gPrimitiveTable.table[method->raw.specialIndex];
+            if (primitive.varArgs || method->raw.varArgs || primitive.numArgs == method->raw.numArgs
+                || adverbForTheFallback(*method, primitive.numArgs))
+                continue;
+            differing.push_back(std::string(nameOf(cls)) + ":" + method->name.asSymbol()->name + " takes "
+                                + std::to_string(method->raw.numArgs) + ", "
+                                + getPrimitiveName(method->raw.specialIndex)->name + " reads "
+                                + std::to_string(primitive.numArgs));
+        }
+    }
+    EXPECT_THAT(differing, testing::IsEmpty());
 }
 
 TEST_F(Controller, TheLibraryStartsWithoutAComplaint)
