@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 
@@ -57,6 +58,71 @@ TEST_F(NativeViews, ATextFieldRestartsOnlyForACharacter)
     press(host(), Qt::Key_X, "x");
     settle();
     EXPECT_EQ(evaluate("f.string"), "x");
+}
+
+TEST_F(NativeViews, ATextFieldAlignsAndSetsItsFontByName)
+{
+    run("f = QZTextField(w, Rect(0, 0, 80, 20))");
+    const auto& field = *host().findChild<QLineEdit*>();
+    const struct {
+        const char* code;
+        int failure;
+        Qt::Alignment alignment;
+    } aligns[] = {
+        {"f.align = \\center", 0, Qt::AlignHCenter},
+        {"f.align = \\justify", 5000, Qt::AlignHCenter},
+        {"f.setProperty(\\align, \"right\")", 0, Qt::AlignHCenter},
+        {"f.align = \\r", 0, Qt::AlignRight},
+    };
+    for (const auto& [code, failure, alignment] : aligns) {
+        EXPECT_EQ(failureOf(code), failure) << code;
+        EXPECT_EQ(field.alignment() & Qt::AlignHorizontal_Mask, alignment) << code;
+    }
+
+    run("f.font = QZFont(\"Monaco\", 30)");
+    const QFont large = field.font();
+    run("f.font = QZFont(\"Helvetica\", nil)");
+    EXPECT_NE(field.font().family(), large.family());
+    EXPECT_EQ(QFontInfo(field.font()).pixelSize(), QFontInfo(large).pixelSize());
+    EXPECT_EQ(failureOf("f.font = QZFont(\"No Such Family\", 12)"), 5000);
+    EXPECT_EQ(failureOf("f.font = 12"), 5002);
+    run("f.font = nil");
+    EXPECT_EQ(field.font(), QFont());
+}
+
+TEST_F(NativeViews, ANumberBoxShowsAndReadsBackItsNumber)
+{
+    run("n = QZNumberBox(w, Rect(0, 0, 80, 20)).action_ { |box| ~acted = box.value }");
+    auto& field = *host().findChild<QLineEdit*>();
+    for (const auto& [value, shown] : {std::pair{"1.5", "1.5"},
+                                       {"3", "3"},
+                                       {"1e21", "1000000000000000000000"},
+                                       {"0.1 + 0.2", "0.30000000000000004"}}) {
+        run(std::string("n.value = ") + value);
+        EXPECT_EQ(field.text().toStdString(), shown) << value;
+    }
+
+    const auto type = [&](const QString& keys) {
+        for (const QChar key : keys)
+            press(field, Qt::Key(key.toUpper().unicode()), key);
+        press(field, Qt::Key_Return, "\r");
+        settle();
+    };
+    run("n.focus");
+    type("2.25");
+    EXPECT_EQ(evaluate("[~acted, n.value]"), "[2.25, 2.25]");
+    // Editing has ended: the arrow steps the number and no new text begins.
+    press(host(), Qt::Key_Up);
+    settle();
+    EXPECT_EQ(evaluate("n.value"), "3.25");
+    EXPECT_EQ(field.text(), "3.25");
+    EXPECT_FALSE(field.hasFocus());
+
+    // Text that is no number gives way to the last number.
+    press(host(), Qt::Key_X, "x");
+    type("y");
+    EXPECT_EQ(evaluate("[~acted, n.value]"), "[3.25, 3.25]");
+    EXPECT_EQ(field.text(), "3.25");
 }
 
 TEST_F(NativeViews, APanelReportsItsControlsAndItsClosing)
