@@ -1,4 +1,5 @@
 // The level indicator, the text field and user panels in a shown window.
+#include "gui/windows/panels/user_panel.h"
 #include "tests/gui/media/shown_window.h"
 #include "tests/support/files.h"
 
@@ -156,6 +157,52 @@ TEST_F(NativeViews, APanelReportsItsControlsAndItsClosing)
     EXPECT_TRUE(runUntil([&] { return evaluate("~got") == "[7, 0, Los]"; })) << evaluate("~got");
     button->window()->close();
     EXPECT_TRUE(runUntil([&] { return evaluate("~closed") == "true"; }));
+}
+
+TEST_F(NativeViews, PanelCellsReportTheirOwnTagAndAllPanelsCloseOnce)
+{
+    const std::string path = test::scratchPath("choice.ui");
+    test::writeFile(path, R"(<?xml version="1.0" encoding="UTF-8"?>
+<ui version="4.0">
+ <class>Choice</class>
+ <widget class="QWidget" name="Choice">
+  <widget class="QGroupBox" name="matrix">
+   <property name="tag" stdset="0"><number>10</number></property>
+   <widget class="QRadioButton" name="one">
+    <property name="text"><string>Eins</string></property>
+    <property name="tag" stdset="0"><number>1</number></property>
+   </widget>
+   <widget class="QRadioButton" name="two">
+    <property name="geometry"><rect><x>0</x><y>30</y><width>80</width><height>20</height></rect></property>
+    <property name="text"><string>Zwei</string></property>
+    <property name="tag" stdset="0"><number>2</number></property>
+   </widget>
+  </widget>
+ </widget>
+</ui>
+)");
+    run("~got = nil; ~closed = 0; 3.do { UserPanel(\"" + path
+        + "\", { |tag, value, text| ~got = [tag, value, text] }).closeAction_ { ~closed = ~closed + 1 } }");
+    std::vector<QAbstractButton*> cells;
+    ASSERT_TRUE(runUntil([&] {
+        cells.clear();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* found = widget->findChild<QAbstractButton*>("two"); found && widget->isVisible())
+                cells.push_back(found);
+        return cells.size() == 3;
+    }));
+    posted();
+    cells.front()->click();
+    settle();
+    const std::string trace = posted();
+    EXPECT_EQ(evaluate("~got"), "[12, 1, Zwei]");
+    EXPECT_NE(trace.find("sender 'QGroupBox' 10\nhitThing 'QRadioButton' 10\n"), std::string::npos) << trace;
+
+    closeAllUserPanels();
+    settle();
+    EXPECT_EQ(evaluate("~closed"), "3");
+    closeAllUserPanels();
+    EXPECT_EQ(evaluate("~closed"), "3");
 }
 
 TEST_F(NativeViews, ADamagedPanelPostsItsFailure)
