@@ -1,6 +1,7 @@
 // Making, sizing, saving and freeing images.
 #include "gui/windows/images/image_primitives.h"
 
+#include "platform/desktop/file_url.h"
 #include "platform/desktop/images/image_file.h"
 #include "platform/desktop/system_log.h"
 
@@ -37,6 +38,11 @@ int prNewFromURL(PrimitiveCall& call)
     std::string_view url;
     if (int failure = call.read(url))
         return failure;
+    // Only a file may be named, so that a name cannot choose how it is fetched.
+    if (!pathOfFileURL(url)) {
+        systemLog("Failed Creating valid NSURL from string: " + std::string(url));
+        return primFailed;
+    }
     return fillReceiver(call, QZImage::initWithContentsOfURL(url),
                         "prQZImage_NewFromURL Failed Creating valid QZImage !");
 }
