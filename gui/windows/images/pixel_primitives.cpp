@@ -134,10 +134,16 @@ int prUpdatePixelsInRect(PrimitiveCall& call, QZImage& image)
                          std::min(rect.height, image.height())});
 }
 
+// A negative start index is refused even when there is no image to write to.
 template <ImageHandler handler>
 int unlessArrayIsNil(PrimitiveCall& call)
 {
-    return call.arg(1).isNil() ? primOk : withImageOrNil<handler>(call);
+    int start = 0;
+    if (call.arg(1).isNil())
+        return primOk;
+    if (int failure = call.readFrom(call.count() - 1, start))
+        return failure;
+    return start < 0 ? primIndexOutOfRange : withImageOrNil<handler>(call);
 }
 
 } // namespace

@@ -49,6 +49,7 @@ TEST_F(Image, RefusesBadArgumentsAndStaysAsItWas)
         {"a.setPixels(p, Rect(1, 0, 2, 2))", 5004},
         {"a.setPixels(FloatArray.newClear(4))", 5000},
         {"a.setPixels(nil)", 0},
+        {"QZImage(1, 1).free.setPixels(p, nil, -1)", 5004},
         {"a.drawAt(3)", 5002},
         {"a.tileIn(a.bounds, [])", 5002},
         {"a.interpolation = nil", 5000},
