@@ -61,6 +61,21 @@ TEST_F(NativeViews, ATextFieldRestartsOnlyForACharacter)
     EXPECT_EQ(evaluate("f.string"), "x");
 }
 
+TEST_F(NativeViews, TabInAFieldMovesTheFocusAsInAnyView)
+{
+    run("a = QZTextField(w, Rect(0, 0, 80, 20)); b = QZTextField(w, Rect(0, 30, 80, 20))");
+    const auto focused = [&] { return evaluate("[a.hasFocus, b.hasFocus]"); };
+    run("a.focus");
+    press(host(), Qt::Key_Tab, "\t");
+    settle();
+    const std::string byHost = focused();
+    ASSERT_NE(byHost, "[true, false]");
+    run("a.focus");
+    press(*host().findChild<QLineEdit*>(), Qt::Key_Tab, "\t");
+    settle();
+    EXPECT_EQ(focused(), byHost);
+}
+
 TEST_F(NativeViews, ATextFieldAlignsAndSetsItsFontByName)
 {
     run("f = QZTextField(w, Rect(0, 0, 80, 20))");
