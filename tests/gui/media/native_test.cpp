@@ -8,6 +8,7 @@
 #include <QFontInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace {
 
@@ -59,6 +60,19 @@ TEST_F(NativeViews, ATextFieldRestartsOnlyForACharacter)
     press(host(), Qt::Key_X, "x");
     settle();
     EXPECT_EQ(evaluate("f.string"), "x");
+}
+
+TEST_F(NativeViews, AClickInAFieldReachesTheLanguageRelativeToTheView)
+{
+    run("~at = nil; QZTextField(w, Rect(20, 30, 80, 20)).mouseDownAction_ { |view, x, y| ~at = [x, y] }");
+    auto& field = *host().findChild<QLineEdit*>();
+    for (const auto type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, QPointF(5, 6), field.mapToGlobal(QPointF(5, 6)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&field, &event);
+    }
+    settle();
+    EXPECT_EQ(evaluate("~at"), "[5, 6]");
 }
 
 TEST_F(NativeViews, TabInAFieldMovesTheFocusAsInAnyView)
