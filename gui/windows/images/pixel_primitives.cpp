@@ -104,7 +104,8 @@ int prLoadPixels(PrimitiveCall& call, QZImage& image)
     return !image.isFocused() && image.loadPixels(rect, array.pixels()) ? primOk : primFailed;
 }
 
-int updatePixels(PrimitiveCall& call, QZImage& image, PixelRect rect)
+// `noBitmap` is the code for a picture whose bitmap cannot be made.
+int updatePixels(PrimitiveCall& call, QZImage& image, PixelRect rect, int noBitmap)
 {
     PixelArray array;
     if (int failure = array.read(call))
@@ -116,12 +117,18 @@ int updatePixels(PrimitiveCall& call, QZImage& image, PixelRect rect)
              int(rect.count()), array.start);
         return primIndexOutOfRange;
     }
-    return !image.isFocused() && image.updatePixels(rect, array.pixels()) ? primOk : primFailed;
+    if (image.isFocused())
+        return primFailed;
+    if (!image.updatePixels(rect, array.pixels())) {
+        systemLog("prQZImage_updatePixels failed retrieving valid NSBitmapImageRep...");
+        return noBitmap;
+    }
+    return primOk;
 }
 
 int prUpdatePixels(PrimitiveCall& call, QZImage& image)
 {
-    return updatePixels(call, image, {0, 0, image.width(), image.height()});
+    return updatePixels(call, image, {0, 0, image.width(), image.height()}, primFailed);
 }
 
 int prUpdatePixelsInRect(PrimitiveCall& call, QZImage& image)
@@ -131,7 +138,8 @@ int prUpdatePixelsInRect(PrimitiveCall& call, QZImage& image)
         return failure;
     return updatePixels(call, image,
                         {std::max(rect.x, 0), std::max(rect.y, 0), std::min(rect.width, image.width()),
-                         std::min(rect.height, image.height())});
+                         std::min(rect.height, image.height())},
+                        primIndexOutOfRange);
 }
 
 // A negative start index is refused even when there is no image to write to.
