@@ -133,5 +133,12 @@ std::optional<std::array<kroslot, 3>> rangeOf(VMGlobals* g, const FilterInput& i
             hasAny = true;
         }
     }
-    return hasAny ? std::optional(range) : std::nullopt;
+    if (!hasAny)
+        return std::nullopt;
+    // A flag's range is always the two values, whatever numbers the description gives.
+    if (input.type == AttributeType::boolean) {
+        const bool flag = input.defaultValue && std::get<float>(*input.defaultValue) > 0;
+        range = {o_false, o_true, kroslot::boolean(flag)};
+    }
+    return range;
 }
