@@ -1,0 +1,349 @@
+// A concert's worth of everything at once, on and on: notes from routines, OSC and MIDI to and fro,
+// buffers loaded and freed, windows opened and closed, errors raised, and the class library compiled
+// again between rounds. Memory, threads and open descriptors must stay level, and no note may be lost.
+//
+//     bench_soak [SECONDS]    ten minutes unless told otherwise
+
+#include "app/application.h"
+#include "app/controller.h"
+#include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/post/post.h"
+#include "platform/jack_client.h"
+#include "platform/unseen_handover.h"
+#include "tests/support/files.h"
+#include "tests/support/qt_application.h"
+#include "tests/support/wait.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <jack/midiport.h>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int defaultSeconds = 600;
+constexpr int roundSeconds = 20;
+// What the first rounds take for good (caches, pools, the first window's fonts) is not a leak.
+constexpr int warmUpRounds = 2;
+// The heaps grow and shrink in steps of 8 MB, so the peaks of the two halves of the soak are compared,
+// and one step between them is no trend.
+constexpr long allowedGrowthKilobytes = 10 * 1024;
+
+// Takes the MIDI that the language sends, and counts its notes.
+class NoteCounter {
+public:
+    NoteCounter()
+    {
+        jack_set_process_callback(mClient.get(), process, this);
+        jack_activate(mClient.get());
+    }
+    NoteCounter(const NoteCounter&) = delete;
+    NoteCounter& operator=(const NoteCounter&) = delete;
+    ~NoteCounter() { jack_deactivate(mClient.get()); }
+
+    bool isConnected() const { return mClient != nullptr; }
+    long notes() const { return mNotes; }
+
+private:
+    static int process(jack_nframes_t frames, void* self)
+    {
+        static_cast<NoteCounter*>(self)->count(frames);
+        return 0;
+    }
+
+    void count(jack_nframes_t frames)
+    {
+        const UnseenHandover handover;
+        void* in = jack_port_get_buffer(mInput, frames);
+        jack_midi_event_t event;
+        for (uint32_t i = 0; jack_midi_event_get(&event, in, i) == 0; ++i) {
+            const bool isNoteOn = event.size == 3 && (event.buffer[0] & 0xF0) == 0x90 && event.buffer[2] > 0;
+            mNotes += isNoteOn ? 1 : 0;
+        }
+    }
+
+    const OwnedJackClient mClient = connectToJack("soak");
+    jack_port_t* const mInput =
+        mClient ? jack_port_register(mClient.get(), "notes", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0)
+                : nullptr;
+    std::atomic<long> mNotes = 0;
+};
+
+// One round: everything starts, runs for the round, and stops; then the language writes its counts.
+constexpr const char* startRound = R"(
+q = IdentityDictionary.new;
+[\asked, \started, \oscSent, \oscHeard, \midiSent, \errors, \buffers, \windows].do { |key| q[key] = 0 };
+OSCListener('/n_go', { q[\started] = q[\started] + 1 });
+OSCListener('/soak', { |message| q[\oscHeard] = q[\oscHeard] + 1 });
+SynthDef(\soakBlip, { |freq = 440|
+    BusOutTimed.ar(0, Sine.ar(freq) * Envelope.ar(Env.pluck(0.001, 0.05, 0.1), doneAction: 2));
+}).send;
+f = SoundFile.new;
+f.openWrite(p);
+f.write(FloatArray.fill(4800, { |i| sin(i * 0.1) }));
+f.close;
+MIDIClient.open;
+m = MIDIOut(MIDIClient.destinations.find { |endpoint| endpoint.device == "soak" });
+r = [
+    Routine { loop { Synth(\soakBlip, [\freq, 200.rrand(800)]); q[\asked] = q[\asked] + 1; 0.02.wait } }.play,
+    Routine { loop {
+        var note = 60.rrand(72);
+        NetAddr.lang.sendMsg('/soak', q[\oscSent], 0.5, "text");
+        q[\oscSent] = q[\oscSent] + 1;
+        m.noteOn(0, note, 100);
+        q[\midiSent] = q[\midiSent] + 1;
+        0.01.wait;
+        m.noteOff(0, note, 0);
+    } }.play,
+    Routine { loop {
+        var buffer = Buffer.read(p);
+        0.2.wait;
+        buffer.free;
+        q[\buffers] = q[\buffers] + 1;
+        try { nil.soakIsNoMethod } { q[\errors] = q[\errors] + 1 };
+        try { Error("raised on purpose").throw } { q[\errors] = q[\errors] + 1 };
+    } }.play,
+    Routine { loop {
+        var window = QZWindow("soak", Rect(0, 0, 200, 100)).front;
+        QZSlider(window, Rect(10, 10, 180, 20)).value_(1.0.rand);
+        0.25.wait;
+        window.close;
+        q[\windows] = q[\windows] + 1;
+        0.25.wait;
+    } }.play(AppClock)
+];
+)";
+
+constexpr const char* stopRound = "r.do(_.stop)";
+
+// Once the last notes have had time to start.
+constexpr const char* reportRound = R"(
+File.use(c, "w") { |file| q.keysValuesDo { |key, value| file.write("% %\n".format(key, value)) } };
+)";
+
+// The threads by name and the descriptors by what they open, so that a rise shows its cause.
+struct Usage {
+    long kilobytes = 0;
+    std::multiset<std::string> threads, descriptors;
+};
+
+std::string firstLine(const std::filesystem::path& path)
+{
+    std::ifstream file(path);
+    std::string line;
+    std::getline(file, line);
+    return line;
+}
+
+Usage usage()
+{
+    Usage result;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmRSS:"))
+            result.kilobytes = std::stol(line.substr(6));
+    }
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task"))
+        result.threads.insert(firstLine(task.path() / "comm"));
+    std::error_code gone;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const std::string target = std::filesystem::read_symlink(entry.path(), gone).string();
+        // Inodes tell sockets and pipes apart, which would make every one new.
+        result.descriptors.insert(target.substr(0, target.find(':')));
+    }
+    return result;
+}
+
+// Names in `after` beyond those in `before`.
+std::string added(const std::multiset<std::string>& before, const std::multiset<std::string>& after)
+{
+    std::vector<std::string> extra;
+    std::ranges::set_difference(after, before, std::back_inserter(extra));
+    std::string text;
+    for (const std::string& name : extra)
+        text += " " + name;
+    return text;
+}
+
+void interpret(const std::string& code)
+{
+    QZVirtualMachine::sharedInstance().setCmdLine(code);
+    QZVirtualMachine::sharedInstance().sendMain("interpretCmdLine");
+}
+
+void runFor(double seconds)
+{
+    const double end = test::monotonicSeconds() + seconds;
+    while (test::monotonicSeconds() < end) {
+        runDeferredOperations();
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+}
+
+std::map<std::string, long> readCounts(const std::string& path)
+{
+    std::map<std::string, long> counts;
+    std::ifstream file(path);
+    std::string key;
+    for (long value = 0; file >> key >> value;)
+        counts[key] = value;
+    return counts;
+}
+
+// Compiles the library again, and waits until it is ready.
+bool recompile()
+{
+    interpret("thisProcess.recompile");
+    runFor(0.1);
+    return test::waitUntil([] {
+        runDeferredOperations();
+        QApplication::processEvents();
+        return QZVirtualMachine::sharedInstance().isLibraryCompiled();
+    });
+}
+
+// The lines of errors that the language posted, with the two after each.
+void showErrors(const std::string& postPath)
+{
+    std::ifstream file(postPath);
+    int context = 0;
+    for (std::string line; std::getline(file, line);) {
+        if (line.find("ERROR") != std::string::npos || line.starts_with(postErrorMarker))
+            context = 3;
+        if (context > 0) {
+            std::printf("  | %s\n", line.c_str());
+            --context;
+        }
+    }
+}
+
+struct Totals {
+    long asked = 0, started = 0, midiSent = 0, midiHeard = 0, oscSent = 0, oscHeard = 0;
+    long buffers = 0, windows = 0, errors = 0;
+};
+
+// Plays one round and adds its counts. False, with the reason printed, if the round went wrong.
+bool playRound(int round, double seconds, const NoteCounter& counter, const std::string& scratch,
+               Totals& totals)
+{
+    const std::string countsPath = scratch + "/counts";
+    const long midiBefore = counter.notes();
+    interpret("p = \"" + scratch + "/soak.wav\"; c = \"" + countsPath + "\";");
+    interpret(startRound);
+    runFor(seconds);
+    interpret(stopRound);
+    runFor(1);
+    std::filesystem::remove(countsPath);
+    interpret(reportRound);
+    auto counts = readCounts(countsPath);
+    if (counts.empty()) {
+        std::printf("round %d reported no counts\n", round);
+        return false;
+    }
+    totals.asked += counts["asked"];
+    totals.started += counts["started"];
+    totals.midiSent += counts["midiSent"];
+    totals.midiHeard += counter.notes() - midiBefore;
+    totals.oscSent += counts["oscSent"];
+    totals.oscHeard += counts["oscHeard"];
+    totals.buffers += counts["buffers"];
+    totals.windows += counts["windows"];
+    totals.errors += counts["errors"];
+    if (!recompile()) {
+        std::printf("round %d: the class library did not compile again\n", round);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int seconds = defaultSeconds;
+    if (argc > 1 && std::from_chars(argv[1], argv[1] + std::strlen(argv[1]), seconds).ec != std::errc{}) {
+        std::printf("usage: bench_soak [SECONDS]\n");
+        return 2;
+    }
+    const int rounds = std::max(warmUpRounds + 2, seconds / roundSeconds);
+    const double roundLength = std::max(5.0, double(seconds) / rounds);
+
+    const NoteCounter counter;
+    if (!counter.isConnected()) {
+        std::printf("there is no JACK server\n");
+        return 1;
+    }
+    test::qtApplication();
+    // What the language posts, errors above all, is kept for a failed soak to show.
+    const std::string postPath = test::scratchPath("posted");
+    FILE* posted = std::fopen(postPath.c_str(), "w");
+    std::setvbuf(posted, nullptr, _IOLBF, 0);
+    setPostFile(posted);
+    launchApplication({});
+    const std::string scratch = test::scratchPath();
+
+    Totals totals;
+    std::vector<Usage> samples;
+    const double start = test::monotonicSeconds();
+    for (int round = 1; round <= rounds; ++round) {
+        const Totals before = totals;
+        if (!playRound(round, roundLength, counter, scratch, totals)) {
+            showErrors(postPath);
+            return 1;
+        }
+        runFor(0.5);
+        samples.push_back(usage());
+        const long lost = (totals.asked - before.asked) - (totals.started - before.started)
+                          + (totals.midiSent - before.midiSent) - (totals.midiHeard - before.midiHeard);
+        std::printf("round %2d  %6.1f MB  %3zu threads  %3zu descriptors  %ld notes lost\n", round,
+                    double(samples.back().kilobytes) / 1024, samples.back().threads.size(),
+                    samples.back().descriptors.size(), lost);
+        std::fflush(stdout);
+    }
+    const double elapsed = test::monotonicSeconds() - start;
+    QZVirtualMachine::sharedInstance().applicationWillTerminate();
+    setPostFile(nullptr);
+    std::fclose(posted);
+
+    // Memory by the largest sample of each half after the warm-up; threads and descriptors by the first
+    // sample after it and the last.
+    const auto middle = samples.begin() + warmUpRounds + (rounds - warmUpRounds) / 2;
+    const auto byMemory = [](const Usage& a, const Usage& b) { return a.kilobytes < b.kilobytes; };
+    const long growth = std::max_element(middle, samples.end(), byMemory)->kilobytes
+                        - std::max_element(samples.begin() + warmUpRounds, middle, byMemory)->kilobytes;
+    const Usage& first = samples.at(warmUpRounds);
+    const Usage& last = samples.back();
+    const bool memoryLevel = growth <= allowedGrowthKilobytes;
+    const bool threadsLevel = last.threads.size() <= first.threads.size();
+    const bool descriptorsLevel = last.descriptors.size() <= first.descriptors.size();
+    const bool notesKept = totals.started == totals.asked && totals.midiHeard == totals.midiSent;
+    const bool oscKept = totals.oscHeard == totals.oscSent;
+
+    const auto verdict = [](bool good) { return good ? "level" : "RISING"; };
+    std::printf("soak, %.0f s in %d rounds, each ending in a recompilation\n", elapsed, rounds);
+    std::printf("  memory       %+7.1f MB from the first half to the second   %s (at most %+ld MB)\n",
+                double(growth) / 1024, verdict(memoryLevel), allowedGrowthKilobytes / 1024);
+    std::printf("  threads      %zu, then %zu   %s%s\n", first.threads.size(), last.threads.size(),
+                verdict(threadsLevel), added(first.threads, last.threads).c_str());
+    std::printf("  descriptors  %zu, then %zu   %s%s\n", first.descriptors.size(), last.descriptors.size(),
+                verdict(descriptorsLevel), added(first.descriptors, last.descriptors).c_str());
+    std::printf("  synths       %ld asked, %ld started\n", totals.asked, totals.started);
+    std::printf("  MIDI notes   %ld sent, %ld heard\n", totals.midiSent, totals.midiHeard);
+    std::printf("  OSC          %ld sent, %ld heard\n", totals.oscSent, totals.oscHeard);
+    std::printf("  also         %ld buffers loaded and freed, %ld windows, %ld errors raised\n",
+                totals.buffers, totals.windows, totals.errors);
+    const bool passed = memoryLevel && threadsLevel && descriptorsLevel && notesKept && oscKept;
+    std::printf("%s\n", passed ? "passed" : "FAILED");
+    if (!passed)
+        showErrors(postPath);
+    return passed ? 0 : 1;
+}
