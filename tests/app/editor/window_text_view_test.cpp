@@ -1,25 +1,19 @@
 // The editor's text view as a view of a language window.
 #include "app/editor/text_view.h"
 #include "app/views/window_text_view.h"
-#include "tests/app/support/running_application.h"
+#include "tests/gui/media/shown_window.h"
 #include "tests/support/files.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-class WindowTextView : public RunningApplication {
+class WindowTextView : public ShownWindow {
 protected:
     void SetUp() override
     {
-        ASSERT_NO_FATAL_FAILURE(RunningApplication::SetUp());
-        run("w = QZWindow.new.front; t = QZTextView(w, Rect(0, 0, 200, 100))");
-    }
-
-    void run(const std::string& code)
-    {
-        EXPECT_EQ(evaluate(code + "; nil"), "nil") << code;
-        settle();
+        ASSERT_NO_FATAL_FAILURE(ShownWindow::SetUp());
+        run("t = QZTextView(w, Rect(0, 0, 200, 100))");
     }
 
     static QZTextView& textView()
