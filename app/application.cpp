@@ -5,7 +5,7 @@
 #include "app/menus.h"
 #include "app/panels/panel.h"
 #include "app/service/service.h"
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 
 #include <QApplication>
 #include <QDir>

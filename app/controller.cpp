@@ -2,7 +2,7 @@
 
 #include "app/documents/post_window.h"
 #include "app/primitives/groups.h"
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "gui/views/host/disposal.h"
 #include "gui/views/tree/view.h"
 #include "gui/views/view_primitives.h"

@@ -1,6 +1,6 @@
 #include "platform/socket.h"
 
-#include "foundation/byte_order.h"
+#include "foundation/streams/byte_order.h"
 #include "platform/host_clock.h"
 
 #include <cerrno>

@@ -2,7 +2,7 @@
 // undisturbed by signals. Over TCP a packet travels behind its big-endian 32-bit length.
 #pragma once
 
-#include "foundation/file_descriptor.h"
+#include "foundation/files/file_descriptor.h"
 
 #include <cstdint>
 #include <netinet/in.h>

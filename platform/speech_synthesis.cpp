@@ -1,7 +1,7 @@
 #include "platform/speech_synthesis.h"
 
-#include "foundation/lasting.h"
-#include "foundation/numeric.h"
+#include "foundation/memory/lasting.h"
+#include "foundation/numbers/numeric.h"
 
 #include <algorithm>
 #include <espeak-ng/speak_lib.h>

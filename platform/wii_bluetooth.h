@@ -1,7 +1,7 @@
 // Finds a Wii remote over Bluetooth, through BlueZ. This has never met a real adapter or remote.
 #pragma once
 
-#include "foundation/file_descriptor.h"
+#include "foundation/files/file_descriptor.h"
 
 #include <optional>
 #include <stop_token>

@@ -1,7 +1,7 @@
 #include "app/editor/completion.h"
 
 #include "app/editor/text_view.h"
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 
 #include <QAbstractItemView>
 #include <QFile>

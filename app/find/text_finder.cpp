@@ -2,7 +2,7 @@
 
 #include "app/editor/text_view.h"
 #include "app/formats/file_bytes.h"
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 
 #include <QApplication>
 #include <QButtonGroup>

@@ -1,7 +1,7 @@
 #include "app/help/help_files.h"
 
-#include "foundation/folders.h"
-#include "foundation/paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/paths.h"
 
 #include <QDir>
 

@@ -1,7 +1,7 @@
 #include "app/panels/panel.h"
 
 #include "app/documents/document_controller.h"
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 
 #include <QApplication>
 #include <QBoxLayout>

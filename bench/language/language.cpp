@@ -1,6 +1,6 @@
 // The same programs in `qzlang` and in Lua 5.4, as ratios of processor time.
 
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 

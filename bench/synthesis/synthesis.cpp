@@ -1,6 +1,6 @@
 // The processor time of rendering ten seconds at 48 kHz, whole process against whole process.
 
-#include "foundation/operators.h"
+#include "foundation/numbers/operators.h"
 #include "tests/server/support/def_builder.h"
 #include "tests/server/support/osc.h"
 #include "tests/support/files.h"

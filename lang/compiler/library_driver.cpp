@@ -1,6 +1,6 @@
 #include "lang/compiler/library_driver.h"
 
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "lang/compiler/codegen/bytecode_buffer.h"
 #include "lang/compiler/command_line.h"
 #include "lang/compiler/compilation.h"

@@ -1,7 +1,7 @@
 // qzlang: the language in a terminal.
 
-#include "foundation/file_descriptor.h"
-#include "foundation/paths.h"
+#include "foundation/files/file_descriptor.h"
+#include "foundation/files/paths.h"
 #include "lang/console/console.h"
 #include "lang/console/main_loop.h"
 #include "lang/console/options.h"

@@ -1,7 +1,7 @@
 // Language text on its way into the C library, where a NUL would silently end it.
 #pragma once
 
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 
 #include <string_view>
 

@@ -1,7 +1,7 @@
 // Switches of the language that outlast a compilation. Under the language lock, or before the first one.
 #pragma once
 
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 
 // The environment that hosts the language. It decides which "qzide_" folders are compiled.
 inline const char* gIdeName = kNoIdeName;

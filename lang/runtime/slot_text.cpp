@@ -1,6 +1,6 @@
 #include "lang/runtime/slot_text.h"
 
-#include "foundation/c_locale.h"
+#include "foundation/streams/c_locale.h"
 #include "lang/runtime/objects/class.h"
 #include "lang/runtime/post/post.h"
 

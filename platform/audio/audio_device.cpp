@@ -1,6 +1,6 @@
 #include "platform/audio/audio_device.h"
 
-#include "foundation/sync_condition.h"
+#include "foundation/sync/sync_condition.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/reblocker.h"
 #include "platform/broken_pipe.h"

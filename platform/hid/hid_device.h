@@ -2,7 +2,7 @@
 // that is unplugged simply falls silent. One thread at a time.
 #pragma once
 
-#include "foundation/file_descriptor.h"
+#include "foundation/files/file_descriptor.h"
 #include "platform/hid/hid_usage.h"
 
 #include <vector>

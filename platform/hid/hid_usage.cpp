@@ -1,6 +1,6 @@
 #include "platform/hid/hid_usage.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 
 #include <algorithm>
 #include <libevdev/libevdev.h>

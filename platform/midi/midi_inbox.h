@@ -2,8 +2,8 @@
 // to one reader. A packet that finds no room is lost whole.
 #pragma once
 
-#include "foundation/fifo.h"
-#include "foundation/sync_condition.h"
+#include "foundation/sync/fifo.h"
+#include "foundation/sync/sync_condition.h"
 
 #include <algorithm>
 #include <cstdint>

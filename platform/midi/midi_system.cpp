@@ -1,6 +1,6 @@
 #include "platform/midi/midi_system.h"
 
-#include "foundation/lasting.h"
+#include "foundation/memory/lasting.h"
 #include "platform/host_clock.h"
 #include "platform/jack_client.h"
 #include "platform/stable_id.h"

@@ -1,7 +1,7 @@
 // An open serial device. No call waits for the line, and any thread may make any of them.
 #pragma once
 
-#include "foundation/file_descriptor.h"
+#include "foundation/files/file_descriptor.h"
 #include "platform/serial/serial_options.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // The language's operators on signals. The special index of a unit is the number of its operator.
 
-#include "foundation/float_operators.h"
+#include "foundation/numbers/float_operators.h"
 #include "plugins/common/generator.h"
 
 #include <array>

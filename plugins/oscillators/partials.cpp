@@ -1,6 +1,6 @@
 #include "plugins/oscillators/partials.h"
 
-#include "foundation/wavetable.h"
+#include "foundation/numbers/wavetable.h"
 
 #include <numbers>
 #include <vector>

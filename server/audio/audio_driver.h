@@ -3,7 +3,7 @@
 // buffer. This class is all of that except the device, which a subclass supplies.
 #pragma once
 
-#include "foundation/sync_condition.h"
+#include "foundation/sync/sync_condition.h"
 #include "server/audio/bundle_heap.h"
 #include "server/core/block.h"
 #include "server/core/msg_fifo.h"

@@ -1,7 +1,7 @@
 // The kinds of argument that several commands share: nodes, add actions, controls and their values.
 #pragma once
 
-#include "foundation/osc_reader.h"
+#include "foundation/osc/osc_reader.h"
 #include "server/tree/controls.h"
 #include "server/tree/node.h"
 

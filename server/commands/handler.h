@@ -2,7 +2,7 @@
 // for memory, and it answers an `ErrorCode`. What it did before it failed stays done.
 #pragma once
 
-#include "foundation/osc_reader.h"
+#include "foundation/osc/osc_reader.h"
 #include "server/core/error_codes.h"
 
 namespace server {

@@ -2,7 +2,7 @@
 // functions hand out lies inside it.
 #pragma once
 
-#include "foundation/osc_reader.h"
+#include "foundation/osc/osc_reader.h"
 
 #include <optional>
 #include <span>

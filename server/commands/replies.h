@@ -1,7 +1,7 @@
 // The short replies, built on the stack and sent at once: for the driver thread.
 #pragma once
 
-#include "foundation/osc_writer.h"
+#include "foundation/osc/osc_writer.h"
 #include "server/core/reply_address.h"
 
 namespace server {

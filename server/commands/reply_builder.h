@@ -2,7 +2,7 @@
 // learns how many there are only as it goes, so the two are gathered apart and joined at the end.
 #pragma once
 
-#include "foundation/osc_writer.h"
+#include "foundation/osc/osc_writer.h"
 
 namespace server {
 

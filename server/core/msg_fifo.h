@@ -2,7 +2,7 @@
 // by the reader, and then freed by the writer; only after that is its place used again.
 #pragma once
 
-#include "foundation/fifo.h"
+#include "foundation/sync/fifo.h"
 #include "server/plugin_api/fifo_msg.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "server/core/notifications.h"
 
-#include "foundation/osc_reader.h"
+#include "foundation/osc/osc_reader.h"
 #include "server/audio/audio_driver.h"
 #include "server/commands/replies.h"
 #include "server/core/world.h"

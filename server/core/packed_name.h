@@ -1,7 +1,7 @@
 // Names as the server's tables keep them: padded with zeros to whole words, and hashed word by word.
 #pragma once
 
-#include "foundation/integer_hash.h"
+#include "foundation/numbers/integer_hash.h"
 #include "server/plugin_api/named_obj.h"
 
 #include <algorithm>

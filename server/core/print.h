@@ -2,7 +2,7 @@
 // goes into a ring that the driver thread empties.
 #pragma once
 
-#include "foundation/fifo.h"
+#include "foundation/sync/fifo.h"
 
 #include <exception>
 

@@ -1,7 +1,7 @@
 #include "server/core/sample_memory.h"
 
-#include "foundation/alignment.h"
-#include "foundation/fifo.h"
+#include "foundation/memory/alignment.h"
+#include "foundation/sync/fifo.h"
 
 #include <cstring>
 

@@ -1,9 +1,9 @@
 // The side of a world that plug-ins do not see: what it owns, and the operations on it.
 #pragma once
 
-#include "foundation/alloc_pool.h"
-#include "foundation/counting_semaphore.h"
-#include "foundation/rgen.h"
+#include "foundation/memory/alloc_pool.h"
+#include "foundation/numbers/rgen.h"
+#include "foundation/sync/counting_semaphore.h"
 #include "server/commands/reply_builder.h"
 #include "server/core/hash_table.h"
 #include "server/core/notifications.h"

@@ -1,6 +1,6 @@
 #include "server/definitions/graph_def.h"
 
-#include "foundation/alignment.h"
+#include "foundation/memory/alignment.h"
 #include "server/core/print.h"
 
 namespace server {

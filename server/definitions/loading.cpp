@@ -1,9 +1,9 @@
 #include "server/definitions/loading.h"
 
-#include "foundation/file_descriptor.h"
-#include "foundation/folders.h"
-#include "foundation/paths.h"
-#include "foundation/string_parser.h"
+#include "foundation/files/file_descriptor.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/paths.h"
+#include "foundation/streams/string_parser.h"
 #include "server/core/world.h"
 #include "server/definitions/library.h"
 #include "server/definitions/reader.h"

@@ -1,6 +1,6 @@
 #include "server/definitions/reader.h"
 
-#include "foundation/io_stream.h"
+#include "foundation/streams/io_stream.h"
 #include "server/definitions/buffer_coloring.h"
 #include "server/definitions/graph_def.h"
 #include "server/host/registry.h"

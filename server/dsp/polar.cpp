@@ -1,6 +1,6 @@
 #include "server/dsp/polar.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "server/dsp/tables.h"
 
 #include <bit>

@@ -1,6 +1,6 @@
 #include "server/dsp/tables.h"
 
-#include "foundation/wavetable.h"
+#include "foundation/numbers/wavetable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 #include "server/host/plugin_loader.h"
 
-#include "foundation/folders.h"
-#include "foundation/paths.h"
-#include "foundation/string_parser.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/paths.h"
+#include "foundation/streams/string_parser.h"
 #include "server/core/print.h"
 #include "server/host/interface_table.h"
 

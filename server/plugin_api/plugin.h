@@ -12,8 +12,8 @@
 // - A unit that writes a buffer raises the buffer's `mChangeCount` when there is something new to show.
 #pragma once
 
-#include "foundation/osc_reader.h"
-#include "foundation/rgen.h"
+#include "foundation/numbers/rgen.h"
+#include "foundation/osc/osc_reader.h"
 #include "server/plugin_api/interface_table.h"
 #include "server/plugin_api/node.h"
 #include "server/plugin_api/snd_buf.h"

@@ -1,6 +1,6 @@
 #include "server/render/command_file.h"
 
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "platform/host_clock.h"
 #include "server/commands/dispatch.h"
 #include "server/core/osc_clock.h"

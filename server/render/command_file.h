@@ -2,7 +2,7 @@
 // count from the start of the rendering and never decrease. What breaks those rules throws.
 #pragma once
 
-#include "foundation/file_descriptor.h"
+#include "foundation/files/file_descriptor.h"
 #include "server/commands/packet.h"
 #include "server/core/block.h"
 

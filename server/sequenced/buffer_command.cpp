@@ -1,6 +1,6 @@
 #include "server/sequenced/buffer_command.h"
 
-#include "foundation/string_buffer.h"
+#include "foundation/streams/string_buffer.h"
 #include "server/commands/replies.h"
 #include "server/sequenced/handlers.h"
 

@@ -1,6 +1,6 @@
 #include "server/sequenced/restricted_path.h"
 
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 
 #include <unistd.h>
 

@@ -1,6 +1,6 @@
 #include "server/tree/unit.h"
 
-#include "foundation/alignment.h"
+#include "foundation/memory/alignment.h"
 #include "server/definitions/graph_def.h"
 #include "server/plugin_api/world.h"
 #include "server/tree/group.h"

@@ -1,5 +1,5 @@
-#include "foundation/folders.h"
-#include "foundation/paths.h"
+#include "foundation/files/folders.h"
+#include "foundation/files/paths.h"
 #include "tests/support/files.h"
 
 #include <gmock/gmock.h>

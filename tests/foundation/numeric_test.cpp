@@ -1,4 +1,4 @@
-#include "foundation/float_operators.h"
+#include "foundation/numbers/float_operators.h"
 
 #include <gtest/gtest.h>
 #include <set>

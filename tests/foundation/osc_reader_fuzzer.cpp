@@ -1,6 +1,6 @@
 // The first bytes choose the getters, the rest is the message. No message may make the reader leave it or
 // stall.
-#include "foundation/osc_reader.h"
+#include "foundation/osc/osc_reader.h"
 
 #include <cstdlib>
 

@@ -1,5 +1,5 @@
-#include "foundation/osc_reader.h"
-#include "foundation/osc_writer.h"
+#include "foundation/osc/osc_reader.h"
+#include "foundation/osc/osc_writer.h"
 #include "tests/support/process.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
-#include "foundation/advancing_alloc_pool.h"
-#include "foundation/alloc_pool.h"
+#include "foundation/memory/advancing_alloc_pool.h"
+#include "foundation/memory/alloc_pool.h"
 
 #include <algorithm>
 #include <cstring>

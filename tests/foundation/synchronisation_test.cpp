@@ -1,6 +1,6 @@
-#include "foundation/counting_semaphore.h"
-#include "foundation/fifo.h"
-#include "foundation/sync_condition.h"
+#include "foundation/sync/counting_semaphore.h"
+#include "foundation/sync/fifo.h"
+#include "foundation/sync/sync_condition.h"
 
 #include <gtest/gtest.h>
 #include <thread>

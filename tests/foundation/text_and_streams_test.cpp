@@ -1,7 +1,7 @@
-#include "foundation/file_descriptor.h"
-#include "foundation/io_stream.h"
-#include "foundation/string_buffer.h"
-#include "foundation/string_parser.h"
+#include "foundation/files/file_descriptor.h"
+#include "foundation/streams/io_stream.h"
+#include "foundation/streams/string_buffer.h"
+#include "foundation/streams/string_parser.h"
 
 #include <gmock/gmock.h>
 

@@ -3,7 +3,7 @@
 // Runs one language test (see script.h) as the console would, in a home and working folder of its own.
 // With --stress the collector works at every allocation.
 
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "lang/console/console.h"
 #include "lang/console/main_loop.h"
 #include "lang/io/language_host.h"

@@ -1,4 +1,4 @@
-#include "foundation/envelope_curve.h"
+#include "foundation/numbers/envelope_curve.h"
 #include "tests/plugins/fixture.h"
 
 namespace test {

@@ -1,7 +1,7 @@
 // A stepped server with the real units, and one synth definition under construction.
 #pragma once
 
-#include "foundation/operators.h"
+#include "foundation/numbers/operators.h"
 #include "server/plugin_api/world.h"
 #include "tests/server/support/stepped_server.h"
 #include "tests/support/sound.h"

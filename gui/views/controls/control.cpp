@@ -1,6 +1,6 @@
 #include "gui/views/controls/control.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 
 QZRect thumbRectAt(QZRect bounds, QZSize thumb, double x, double y)
 {

@@ -1,6 +1,6 @@
 #include "gui/views/controls/list_view.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/controls/property_values.h"
 #include "gui/views/drawing/text.h"
 

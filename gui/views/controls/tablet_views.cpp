@@ -1,6 +1,6 @@
 #include "gui/views/controls/tablet_views.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 
 QZTabletView::Position QZTabletView::followPen(QZPoint where)
 {

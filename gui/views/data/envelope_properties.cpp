@@ -1,5 +1,5 @@
 // The envelope view's properties. Those of its nodes take an Array that begins with a node's index.
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/controls/property_values.h"
 #include "gui/views/data/envelope_view.h"
 

@@ -1,7 +1,7 @@
 // The line between two nodes of an envelope view, in the shapes of the language's envelopes.
 #pragma once
 
-#include "foundation/envelope_curve.h"
+#include "foundation/numbers/envelope_curve.h"
 #include "platform/desktop/graphics/graphics_context.h"
 
 struct SegmentEnd {

@@ -1,7 +1,7 @@
 // The envelope view's drawing, selection and mouse.
 #include "gui/views/data/envelope_view.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/data/grid_lines.h"
 #include "gui/views/drawing/text.h"
 

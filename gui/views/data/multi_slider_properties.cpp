@@ -1,5 +1,5 @@
 // The multi-slider's properties. Only the two Arrays refuse a value of the wrong kind.
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/controls/property_values.h"
 #include "gui/views/data/multi_slider_view.h"
 

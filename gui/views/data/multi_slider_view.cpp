@@ -1,7 +1,7 @@
 // The multi-slider's geometry, drawing and mouse.
 #include "gui/views/data/multi_slider_view.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 
 #include <utility>
 

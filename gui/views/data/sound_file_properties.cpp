@@ -1,5 +1,5 @@
 // The sound-file view's properties, among them the two that bring its samples.
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/controls/property_values.h"
 #include "gui/views/data/sound_file_view.h"
 #include "gui/views/gui_primitive.h"

@@ -1,7 +1,7 @@
 // The sound-file view's geometry, drawing and mouse.
 #include "gui/views/data/sound_file_view.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/controls/control.h"
 #include "gui/views/data/grid_lines.h"
 #include "gui/views/host/graph_view.h"

@@ -1,6 +1,6 @@
 #include "gui/views/drawing/backgrounds.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/slot_conversions.h"
 #include "lang/runtime/interpreter/argument.h"
 

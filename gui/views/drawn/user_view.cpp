@@ -1,6 +1,6 @@
 #include "gui/views/drawn/user_view.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/tree/container_view.h"
 #include "lang/runtime/post/post.h"
 

@@ -1,6 +1,6 @@
 #include "gui/views/images/image_background.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/images/image_object.h"
 #include "gui/views/slot_conversions.h"
 

@@ -1,5 +1,5 @@
 // What a view does with the mouse, the keyboard and the focus, and how it calls the language.
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/host/dragged_object.h"
 #include "gui/views/host/graph_view.h"
 #include "gui/views/tree/top_view.h"

@@ -1,6 +1,6 @@
 #include "gui/windows/host/drag_image.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "platform/desktop/graphics/graphics_context.h"
 
 #include <algorithm>

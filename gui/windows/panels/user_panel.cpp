@@ -1,6 +1,6 @@
 #include "gui/windows/panels/user_panel.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "gui/views/gui_primitive.h"
 #include "gui/windows/panels/panel_controls.h"
 #include "lang/runtime/interpreter/entry.h"

@@ -1,6 +1,6 @@
 #include "lang/compiler/library/library_config.h"
 
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "lang/compiler/source/characters.h"
 #include "lang/runtime/post/post.h"
 

@@ -8,7 +8,7 @@
 // The compilation of the class library does not consult it.
 #pragma once
 
-#include "foundation/file_descriptor.h"
+#include "foundation/files/file_descriptor.h"
 
 #include <functional>
 #include <memory>

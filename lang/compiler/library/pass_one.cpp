@@ -1,6 +1,6 @@
 #include "lang/compiler/library/pass_one.h"
 
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "lang/compiler/compilation.h"
 #include "lang/compiler/workspace.h"
 #include "lang/runtime/objects/well_known_symbols.h"

@@ -2,7 +2,7 @@
 // skipping each body by its brackets, so that the second can compile them superclasses first.
 #pragma once
 
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 #include "lang/runtime/objects/symbol.h"
 
 #include <deque>

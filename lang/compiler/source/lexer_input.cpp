@@ -1,5 +1,5 @@
 // Starting the lexer on a file or a command line, and ending it.
-#include "foundation/file_descriptor.h"
+#include "foundation/files/file_descriptor.h"
 #include "lang/compiler/compilation.h"
 #include "lang/compiler/source/lexer.h"
 #include "lang/compiler/source/markup_strip.h"

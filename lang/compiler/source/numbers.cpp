@@ -1,6 +1,6 @@
 #include "lang/compiler/source/numbers.h"
 
-#include "foundation/c_locale.h"
+#include "foundation/streams/c_locale.h"
 #include "lang/compiler/source/characters.h"
 #include "lang/compiler/source/source_text.h"
 #include "lang/compiler/syntax/grammar.h"

@@ -1,6 +1,6 @@
 #include "lang/compiler/syntax/parse_node.h"
 
-#include "foundation/string_buffer.h"
+#include "foundation/streams/string_buffer.h"
 #include "lang/compiler/compilation.h"
 #include "lang/compiler/source/source_text.h"
 #include "lang/runtime/memory/pools.h"

@@ -2,7 +2,7 @@
 // freed as a whole once their tree has been compiled; no destructor ever runs.
 #pragma once
 
-#include "foundation/advancing_alloc_pool.h"
+#include "foundation/memory/advancing_alloc_pool.h"
 #include "lang/runtime/objects/slot.h"
 
 #include <cstdint>

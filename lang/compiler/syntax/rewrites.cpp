@@ -1,6 +1,6 @@
 #include "lang/compiler/syntax/rewrites.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "lang/compiler/source/lexer.h"
 #include "lang/runtime/objects/well_known_symbols.h"
 

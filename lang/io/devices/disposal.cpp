@@ -1,6 +1,6 @@
 #include "lang/io/devices/disposal.h"
 
-#include "foundation/lasting.h"
+#include "foundation/memory/lasting.h"
 #include "platform/broken_pipe.h"
 
 #include <condition_variable>

@@ -1,6 +1,6 @@
 #include "lang/io/discovery/rendezvous_client.h"
 
-#include "foundation/lasting.h"
+#include "foundation/memory/lasting.h"
 #include "lang/runtime/post/post.h"
 
 #include <algorithm>

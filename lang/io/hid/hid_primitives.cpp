@@ -1,6 +1,6 @@
 // The primitives of HIDDeviceService. A device is named by its location ID and an element by its cookie.
 // The list and the timer are touched only under the language lock.
-#include "foundation/lasting.h"
+#include "foundation/memory/lasting.h"
 #include "lang/io/devices/class_message.h"
 #include "lang/io/devices/devices.h"
 #include "lang/io/devices/polling_timer.h"

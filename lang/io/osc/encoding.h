@@ -3,7 +3,7 @@
 // own. The caller holds the language lock.
 #pragma once
 
-#include "foundation/osc_writer.h"
+#include "foundation/osc/osc_writer.h"
 #include "lang/runtime/objects/slot.h"
 
 // While set, Floats go out as 64-bit numbers.

@@ -1,7 +1,7 @@
 // Nothing here collects once a conversion has begun, so the new objects need neither roots nor barriers.
 #include "lang/io/osc/receiving.h"
 
-#include "foundation/osc_reader.h"
+#include "foundation/osc/osc_reader.h"
 #include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/post/post.h"

@@ -5,7 +5,7 @@
 // It is used under the language lock and destroyed without it, after `cleanUp`.
 #pragma once
 
-#include "foundation/fifo.h"
+#include "foundation/sync/fifo.h"
 #include "lang/runtime/memory/native_object.h"
 #include "lang/runtime/memory/rooted.h"
 #include "platform/serial/serial_device.h"

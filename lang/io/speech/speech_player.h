@@ -2,8 +2,8 @@
 // mixes them; a third thread tells the listener how far they have come.
 #pragma once
 
-#include "foundation/fifo.h"
-#include "foundation/sync_condition.h"
+#include "foundation/sync/fifo.h"
+#include "foundation/sync/sync_condition.h"
 #include "lang/io/speech/utterance.h"
 #include "platform/audio/audio_device.h"
 

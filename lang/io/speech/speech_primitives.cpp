@@ -1,6 +1,6 @@
 // The primitives of Speech. The channels are touched only under the language lock. A setting holds from
 // the channel's next text on.
-#include "foundation/lasting.h"
+#include "foundation/memory/lasting.h"
 #include "lang/io/devices/class_message.h"
 #include "lang/io/devices/devices.h"
 #include "lang/io/devices/disposal.h"

@@ -1,6 +1,6 @@
 #include "lang/io/wii/wii_manager.h"
 
-#include "foundation/lasting.h"
+#include "foundation/memory/lasting.h"
 #include "lang/io/devices/devices.h"
 #include "lang/io/wii/state_report.h"
 #include "lang/runtime/post/post.h"

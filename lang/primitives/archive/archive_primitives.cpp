@@ -1,5 +1,5 @@
 // Archives in Int8Arrays and in files.
-#include "foundation/file_descriptor.h"
+#include "foundation/files/file_descriptor.h"
 #include "lang/primitives/archive/archiver.h"
 #include "lang/primitives/c_text.h"
 #include "lang/primitives/groups.h"

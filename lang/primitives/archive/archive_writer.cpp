@@ -1,4 +1,4 @@
-#include "foundation/io_stream.h"
+#include "foundation/streams/io_stream.h"
 #include "lang/primitives/archive/archiver.h"
 #include "lang/primitives/arrays/array_elements.h"
 #include "lang/runtime/core_primitives/function_defs.h"

@@ -1,6 +1,6 @@
 // Arrays read as weights and as envelopes.
-#include "foundation/envelope_curve.h"
-#include "foundation/rgen.h"
+#include "foundation/numbers/envelope_curve.h"
+#include "foundation/numbers/rgen.h"
 #include "lang/primitives/arrays/array_elements.h"
 #include "lang/primitives/arrays/array_primitives.h"
 

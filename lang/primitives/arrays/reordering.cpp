@@ -1,5 +1,5 @@
 // New arrays of the receiver's class that hold its elements in another order or number.
-#include "foundation/rgen.h"
+#include "foundation/numbers/rgen.h"
 #include "lang/primitives/arrays/array_elements.h"
 #include "lang/primitives/arrays/array_primitives.h"
 

@@ -1,6 +1,6 @@
 // The primitives of Signal and Wavetable. The receiver may be any array of floats.
-#include "foundation/c_locale.h"
-#include "foundation/wavetable.h"
+#include "foundation/numbers/wavetable.h"
+#include "foundation/streams/c_locale.h"
 #include "lang/primitives/arrays/array_elements.h"
 #include "lang/primitives/groups.h"
 #include "lang/primitives/signal/edits.h"

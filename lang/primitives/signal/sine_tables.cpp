@@ -1,6 +1,6 @@
 #include "lang/primitives/signal/sine_tables.h"
 
-#include "foundation/wavetable.h"
+#include "foundation/numbers/wavetable.h"
 #include "lang/runtime/memory/pools.h"
 
 #include <cmath>

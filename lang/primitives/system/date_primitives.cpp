@@ -1,6 +1,6 @@
 #include "lang/primitives/system/date_primitives.h"
 
-#include "foundation/c_locale.h"
+#include "foundation/streams/c_locale.h"
 #include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/post/post.h"

@@ -1,6 +1,6 @@
 // The primitives of File and Pipe. Numbers are big-endian unless a name ends in LE. A write that is
 // known to be lost fails; one that is still buffered fails at the flush or the close.
-#include "foundation/byte_order.h"
+#include "foundation/streams/byte_order.h"
 #include "lang/primitives/arrays/array_elements.h"
 #include "lang/primitives/c_text.h"
 #include "lang/primitives/groups.h"

@@ -1,5 +1,5 @@
 // Where the user's and the system's files are, and which editor hosts the language.
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "lang/primitives/groups.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/settings.h"

@@ -1,8 +1,8 @@
 // The number with which a text begins, after any white space; 0 when there is none.
 #pragma once
 
-#include "foundation/c_locale.h"
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
+#include "foundation/streams/c_locale.h"
 
 #include <cstdlib>
 

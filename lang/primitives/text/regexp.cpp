@@ -1,6 +1,6 @@
 #include "lang/primitives/text/regexp.h"
 
-#include "foundation/c_locale.h"
+#include "foundation/streams/c_locale.h"
 
 #include <unicode/uregex.h>
 

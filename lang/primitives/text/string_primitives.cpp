@@ -1,5 +1,5 @@
 // The primitives of String, which all work on bytes.
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 #include "lang/compiler/source/markup_strip.h"
 #include "lang/primitives/c_text.h"
 #include "lang/primitives/groups.h"

@@ -1,5 +1,5 @@
 // Dumps of the interpreter, the collector and the pool, and the switches of the compiler and the runtime.
-#include "foundation/alloc_pool.h"
+#include "foundation/memory/alloc_pool.h"
 #include "lang/runtime/core_primitives/core_primitives.h"
 #include "lang/runtime/interpreter/backtrace.h"
 #include "lang/runtime/interpreter/calls/keywords.h"

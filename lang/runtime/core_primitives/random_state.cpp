@@ -1,5 +1,5 @@
 // Copies the state of a thread's random generator out and in, so that a sequence can be replayed.
-#include "foundation/rgen.h"
+#include "foundation/numbers/rgen.h"
 #include "lang/runtime/core_primitives/core_primitives.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 

@@ -1,6 +1,6 @@
 #include "lang/runtime/interpreter/start_up.h"
 
-#include "foundation/rgen.h"
+#include "foundation/numbers/rgen.h"
 #include "lang/runtime/core_primitives/identity_dictionary.h"
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/hooks.h"

@@ -1,6 +1,6 @@
 #include "lang/runtime/math/fraction.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // and only the result wraps to 32 bits.
 #pragma once
 
-#include "foundation/float_operators.h"
+#include "foundation/numbers/float_operators.h"
 
 #include <cstdlib>
 #include <numeric>

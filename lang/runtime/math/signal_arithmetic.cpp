@@ -1,6 +1,6 @@
 #include "lang/runtime/math/signal_arithmetic.h"
 
-#include "foundation/float_operators.h"
+#include "foundation/numbers/float_operators.h"
 #include "lang/runtime/objects/creation.h"
 
 #include <algorithm>

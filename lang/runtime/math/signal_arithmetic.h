@@ -3,7 +3,7 @@
 // operand; making it may collect, so the operands must be reachable. No class is checked here.
 #pragma once
 
-#include "foundation/operators.h"
+#include "foundation/numbers/operators.h"
 #include "lang/runtime/objects/class.h"
 
 struct VMGlobals;

@@ -5,7 +5,7 @@
 // as an ordinary message, and a primitive fails so that its method's body runs.
 #pragma once
 
-#include "foundation/operators.h"
+#include "foundation/numbers/operators.h"
 #include "lang/runtime/objects/slot.h"
 
 struct VMGlobals;

@@ -10,7 +10,7 @@
 // - Permanent objects are never scanned, so they must not refer to collected ones.
 #pragma once
 
-#include "foundation/advancing_alloc_pool.h"
+#include "foundation/memory/advancing_alloc_pool.h"
 #include "lang/runtime/objects/intrinsic_classes.h"
 #include "lang/runtime/vm_globals.h"
 

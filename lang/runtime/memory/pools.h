@@ -3,7 +3,7 @@
 // language lock.
 #pragma once
 
-#include "foundation/alloc_pool.h"
+#include "foundation/memory/alloc_pool.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
 // The identity hash. Its exact values fix the order in which identity collections iterate.
 #pragma once
 
-#include "foundation/integer_hash.h"
+#include "foundation/numbers/integer_hash.h"
 #include "lang/runtime/objects/slot.h"
 #include "lang/runtime/objects/symbol.h"
 

@@ -4,7 +4,7 @@
 // Nothing outside this file knows the bits.
 #pragma once
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "lang/runtime/primitive_result.h"
 
 #include <bit>

@@ -2,7 +2,7 @@
 // place of a literal. The order of these tables is part of the byte-code format.
 #pragma once
 
-#include "foundation/operators.h"
+#include "foundation/numbers/operators.h"
 #include "lang/runtime/objects/symbol.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // their texts come from bump allocators and are only ever freed all together.
 #pragma once
 
-#include "foundation/advancing_alloc_pool.h"
+#include "foundation/memory/advancing_alloc_pool.h"
 #include "lang/runtime/objects/symbol.h"
 
 #include <span>

@@ -1,6 +1,6 @@
 #include "lang/runtime/post/post.h"
 
-#include "foundation/c_locale.h"
+#include "foundation/streams/c_locale.h"
 #include "lang/runtime/post/post_sink.h"
 #include "lang/runtime/post/post_text_decoder.h"
 

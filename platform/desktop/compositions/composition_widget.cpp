@@ -1,6 +1,6 @@
 #include "platform/desktop/compositions/composition_widget.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "platform/desktop/file_url.h"
 
 #include <QFileInfo>

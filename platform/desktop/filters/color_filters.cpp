@@ -1,6 +1,6 @@
 // Filters that change each pixel by itself.
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "platform/desktop/filters/catalogue.h"
 
 #include <numeric>

@@ -1,6 +1,6 @@
 // Filters that make an unbounded picture from no image.
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "platform/desktop/filters/catalogue.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "platform/desktop/images/image.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "platform/desktop/file_url.h"
 #include "platform/desktop/filters/cropping.h"
 #include "platform/desktop/graphics/bitmap.h"

@@ -1,6 +1,6 @@
 // How an image is drawn. Both kinds of image draw their bitmap, which an accelerated one renders once.
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "platform/desktop/graphics/device_path.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 #include "platform/desktop/images/image.h"

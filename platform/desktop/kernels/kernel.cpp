@@ -1,6 +1,6 @@
 #include "platform/desktop/kernels/kernel.h"
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "platform/desktop/kernels/gl_context.h"
 #include "platform/desktop/kernels/kernel_source.h"
 

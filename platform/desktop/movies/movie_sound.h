@@ -2,7 +2,7 @@
 // the audio thread only copies from it.
 #pragma once
 
-#include "foundation/fifo.h"
+#include "foundation/sync/fifo.h"
 #include "platform/audio/audio_device.h"
 #include "platform/desktop/movies/movie.h"
 #include "platform/desktop/movies/playhead.h"

@@ -2,7 +2,7 @@
 // ahead of the picture.
 #pragma once
 
-#include "foundation/numeric.h"
+#include "foundation/numbers/numeric.h"
 #include "platform/desktop/movies/movie_time.h"
 
 #include <algorithm>

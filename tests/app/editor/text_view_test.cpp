@@ -1,6 +1,6 @@
 #include "app/editor/brackets.h"
 #include "app/editor/commands.h"
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "tests/app/support/editor_fixture.h"
 #include "tests/support/files.h"
 

@@ -1,6 +1,6 @@
 #include "app/editor/commands.h"
 #include "app/find/search.h"
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "tests/app/panels/panel_fixture.h"
 
 #include <QComboBox>

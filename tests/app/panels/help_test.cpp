@@ -1,7 +1,7 @@
 #include "app/editor/commands.h"
 #include "app/help/help_commands.h"
 #include "app/help/help_files.h"
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "tests/app/panels/panel_fixture.h"
 
 #include <QFile>

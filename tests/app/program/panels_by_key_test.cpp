@@ -1,5 +1,5 @@
 // The panels and the Services entry of the real program.
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "tests/app/support/real_program.h"
 
 #include <gmock/gmock.h>

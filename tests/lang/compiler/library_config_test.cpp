@@ -1,4 +1,4 @@
-#include "foundation/string_buffer.h"
+#include "foundation/streams/string_buffer.h"
 #include "lang/compiler/library/library_config.h"
 #include "tests/support/files.h"
 

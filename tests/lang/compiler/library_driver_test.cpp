@@ -1,4 +1,4 @@
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 #include "lang/compiler/scoped_value.h"
 #include "lang/runtime/interpreter/hooks.h"
 #include "lang/runtime/interpreter/primitive_table.h"

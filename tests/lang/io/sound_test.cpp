@@ -1,6 +1,6 @@
 // From code to sound: the real `qzlang`, recorded from JACK or rendered.
 
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 #include "lang/io/synthesis/internal_server.h"
 #include "server/server.h"
 #include "tests/lang/runtime/running_library.h"

@@ -1,6 +1,6 @@
 #include "lang/runtime/interpreter/machine/counted_loops.h"
 
-#include "foundation/float_operators.h"
+#include "foundation/numbers/float_operators.h"
 #include "lang/runtime/post/post.h"
 
 #include <limits>

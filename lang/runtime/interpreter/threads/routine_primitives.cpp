@@ -1,6 +1,6 @@
 #include "lang/runtime/interpreter/threads/routine_primitives.h"
 
-#include "foundation/rgen.h"
+#include "foundation/numbers/rgen.h"
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/primitive_call.h"

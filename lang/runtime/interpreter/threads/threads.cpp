@@ -1,6 +1,6 @@
 #include "lang/runtime/interpreter/threads/threads.h"
 
-#include "foundation/rgen.h"
+#include "foundation/numbers/rgen.h"
 #include "lang/runtime/interpreter/argument.h"
 #include "lang/runtime/interpreter/machine/frames.h"
 #include "lang/runtime/objects/creation.h"

@@ -1,6 +1,6 @@
 // Serial ports against a pseudo-terminal.
 
-#include "foundation/file_descriptor.h"
+#include "foundation/files/file_descriptor.h"
 #include "platform/serial/serial_options.h"
 #include "tests/lang/io/devices/device_fixture.h"
 

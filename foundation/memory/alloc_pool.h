@@ -4,7 +4,7 @@
 // serialises the calls.
 #pragma once
 
-#include "foundation/poison.h"
+#include "foundation/memory/poison.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -5,9 +5,9 @@
 // A truth value is 0 or 1 here, and a whole number is still a T. The language converts those.
 #pragma once
 
-#include "foundation/numeric.h"
-#include "foundation/operators.h"
-#include "foundation/rgen.h"
+#include "foundation/numbers/numeric.h"
+#include "foundation/numbers/operators.h"
+#include "foundation/numbers/rgen.h"
 
 // False for the operators that mean nothing on a floating-point number; the formulas give 0 for those.
 constexpr bool hasFloatFormula(UnaryOp op)

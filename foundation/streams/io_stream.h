@@ -4,7 +4,7 @@
 // QZ_IOStream<FILE*>(file) reports nothing: missing bytes read as 0xFF, and callers test the file's state.
 #pragma once
 
-#include "foundation/byte_order.h"
+#include "foundation/streams/byte_order.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 // The pool's debugging aids: no ordinary operation calls them.
-#include "foundation/alloc_pool.h"
+#include "foundation/memory/alloc_pool.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
-#include "foundation/osc_writer.h"
+#include "foundation/osc/osc_writer.h"
 
-#include "foundation/alignment.h"
-#include "foundation/byte_order.h"
+#include "foundation/memory/alignment.h"
+#include "foundation/streams/byte_order.h"
 
 namespace {
 constexpr size_t kWord = 4;

@@ -1,4 +1,4 @@
-#include "foundation/string_parser.h"
+#include "foundation/streams/string_parser.h"
 
 #include <algorithm>
 #include <cstring>

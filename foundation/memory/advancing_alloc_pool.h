@@ -2,8 +2,8 @@
 // chunks of an AllocPool and gives them all back at once. A large request gets a block of its own.
 #pragma once
 
-#include "foundation/alignment.h"
-#include "foundation/alloc_pool.h"
+#include "foundation/memory/alignment.h"
+#include "foundation/memory/alloc_pool.h"
 
 // Throws std::runtime_error for null.
 void FailNil(const void* pointer);

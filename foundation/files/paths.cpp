@@ -1,4 +1,4 @@
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 
 #include <climits>
 #include <cstdlib>

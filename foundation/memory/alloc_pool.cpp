@@ -1,6 +1,6 @@
-#include "foundation/alloc_pool.h"
+#include "foundation/memory/alloc_pool.h"
 
-#include "foundation/alignment.h"
+#include "foundation/memory/alignment.h"
 
 #include <algorithm>
 #include <bit>

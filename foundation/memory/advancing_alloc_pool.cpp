@@ -1,4 +1,4 @@
-#include "foundation/advancing_alloc_pool.h"
+#include "foundation/memory/advancing_alloc_pool.h"
 
 #include <initializer_list>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 // number and order of draws behind each member are fixed. Not thread-safe.
 #pragma once
 
-#include "foundation/integer_hash.h"
-#include "foundation/numeric.h"
+#include "foundation/numbers/integer_hash.h"
+#include "foundation/numbers/numeric.h"
 
 #include <bit>
 

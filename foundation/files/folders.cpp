@@ -1,6 +1,6 @@
-#include "foundation/folders.h"
+#include "foundation/files/folders.h"
 
-#include "foundation/paths.h"
+#include "foundation/files/paths.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,6 +1,6 @@
-#include "foundation/string_buffer.h"
+#include "foundation/streams/string_buffer.h"
 
-#include "foundation/alignment.h"
+#include "foundation/memory/alignment.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -3,9 +3,9 @@
 // so does everything behind it. Nothing here needs linking, because plug-ins use it too.
 #pragma once
 
-#include "foundation/alignment.h"
-#include "foundation/byte_order.h"
-#include "foundation/numeric.h"
+#include "foundation/memory/alignment.h"
+#include "foundation/numbers/numeric.h"
+#include "foundation/streams/byte_order.h"
 
 #include <span>
 
