@@ -196,8 +196,9 @@ int prRoutineStop(VMGlobals* g, int numArgsPushed)
     }
     if (int failure = checkDiscardable(routine))
         return failure;
+    // A stopped routine answers nil from then on, not what an earlier run left.
     if (!isIn(routine, ThreadState::Done)) {
-        g->thread->terminalValue = o_nil;
+        routine->terminalValue = o_nil;
         discardProgress(g, routine, ThreadState::Done);
     }
     return primOk;
