@@ -1,5 +1,6 @@
 #include "gui/windows/native/level_indicator.h"
 
+#include "gui/views/images/image_object.h"
 #include "lang/runtime/post/post.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 
@@ -56,6 +57,21 @@ int setPeakLevel(LevelMeter& meter, PropertyValue value)
     return result;
 }
 
+// The picture as it is now: drawing into the QZImage later does not change the meter.
+int setImage(LevelMeter& meter, PropertyValue value)
+{
+    if (!asImageObject(value))
+        return primWrongType;
+    const std::shared_ptr<QZImage> image = nativeImageOf(value);
+    QImage picture = image ? image->nsimage() : QImage();
+    if (picture.isNull()) {
+        post("Invalid Image");
+        return primWrongType;
+    }
+    meter.image = std::move(picture);
+    return primOk;
+}
+
 } // namespace
 
 QZLevelIndicator::QZLevelIndicator(QZContainerView* parent, KroObject* object, QZRect bounds)
@@ -80,6 +96,7 @@ int QZLevelIndicator::setProperty(std::string_view name, PropertyValue value)
         {"numSteps", setNumSteps},
         {"numTicks", storeField<&LevelMeter::numTicks>},
         {"numMajorTicks", storeField<&LevelMeter::numMajorTicks>},
+        {"image", setImage},
         {"drawsPeak", storeField<&LevelMeter::drawPeak>},
         {"peakLevel", setPeakLevel},
     };

@@ -44,6 +44,21 @@ TEST_F(NativeViews, ALevelTakesTheColourOfTheThresholdThatItReaches)
     }
 }
 
+TEST_F(NativeViews, ARatingShowsItsImageOncePerStep)
+{
+    run("l = QZLevelIndicator(w, Rect(0, 0, 100, 20)).style_(\\rating).numSteps_(2).value_(1)");
+    run("l.image = QZImage.filled(4, 4, Color.blue)");
+    EXPECT_TRUE(runUntil([&] { return colorAt(25, 10) == QColor(Qt::blue); }))
+        << colorAt(25, 10).name().toStdString();
+    EXPECT_TRUE(runUntil([&] { return colorAt(75, 10) == QColor(Qt::blue); }));
+
+    EXPECT_EQ(failureOf("l.setProperty(\\image, Color.red)"), 5002);
+    // Its message has no line end of its own.
+    EXPECT_EQ(evaluate("try { l.setProperty(\\image, QZImage(2, 2).free) } { |error| error.code }"),
+              "Invalid Image5002");
+    EXPECT_EQ(colorAt(25, 10), QColor(Qt::blue));
+}
+
 TEST_F(NativeViews, ATextFieldRestartsOnlyForACharacter)
 {
     run("f = QZTextField(w, Rect(0, 0, 80, 20))");
