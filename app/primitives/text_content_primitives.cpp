@@ -4,8 +4,8 @@
 #include "app/primitives/document_access.h"
 #include "app/primitives/groups.h"
 #include "gui/views/slot_conversions.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post_sink.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "app/controller.h"
 #include "gui/views/tree/top_view.h"
 #include "platform/desktop/graphics/bitmap.h"
-#include "platform/sound_file.h"
+#include "platform/sound_files/sound_file.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/wait.h"

@@ -1,6 +1,6 @@
 #include "gui/views/gui_symbols.h"
 
-#include "lang/runtime/objects/symbol.h"
+#include "lang/runtime/symbols/symbol.h"
 
 void initGUISymbols()
 {

@@ -1,8 +1,8 @@
 #include "lang/compiler/code_inspection.h"
 
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/interpreter/opcodes.h"
-#include "lang/runtime/objects/class.h"
-#include "lang/runtime/objects/special_selectors.h"
+#include "lang/runtime/symbols/special_selectors.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include "lang/compiler/source/lexer.h"
 #include "lang/compiler/syntax/grammar.h"
 #include "lang/compiler/workspace.h"
+#include "lang/runtime/classes/method_table.h"
 #include "lang/runtime/interpreter/primitive_call.h"
-#include "lang/runtime/objects/method_table.h"
 #include "lang/runtime/post/post.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lang/runtime/objects/object.h"
-#include "lang/runtime/objects/symbol.h"
+#include "lang/runtime/symbols/symbol.h"
 
 #include <string>
 

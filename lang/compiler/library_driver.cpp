@@ -16,9 +16,9 @@
 #include "lang/runtime/interpreter/start_up.h"
 #include "lang/runtime/math/pitch_tables.h"
 #include "lang/runtime/objects/object_world.h"
-#include "lang/runtime/objects/symbol_table.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/symbol_table.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 namespace {
 

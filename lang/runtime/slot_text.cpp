@@ -1,7 +1,7 @@
 #include "lang/runtime/slot_text.h"
 
 #include "foundation/streams/c_locale.h"
-#include "lang/runtime/objects/class.h"
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/post/post.h"
 
 #include <algorithm>

@@ -3,7 +3,7 @@
 #include "foundation/sync/sync_condition.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/reblocker.h"
-#include "platform/broken_pipe.h"
+#include "platform/network/broken_pipe.h"
 
 #include <optional>
 #include <thread>

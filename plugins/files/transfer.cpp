@@ -1,6 +1,6 @@
 #include "plugins/files/transfer.h"
 
-#include "platform/sound_writing.h"
+#include "platform/sound_files/sound_writing.h"
 #include "plugins/common/buffer_access.h"
 
 #include <exception>

@@ -1,6 +1,6 @@
 #include "server/host/interface_table.h"
 
-#include "platform/sound_file.h"
+#include "platform/sound_files/sound_file.h"
 #include "server/audio/audio_driver.h"
 #include "server/core/world.h"
 #include "server/dsp/processor.h"

@@ -3,8 +3,8 @@
 // that up.
 #pragma once
 
-#include "platform/service_publication.h"
-#include "platform/socket.h"
+#include "platform/discovery/service_publication.h"
+#include "platform/network/socket.h"
 #include "server/core/world.h"
 
 #include <thread>

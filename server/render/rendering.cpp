@@ -1,8 +1,8 @@
 #include "server/render/rendering.h"
 
 #include "platform/host_clock.h"
-#include "platform/sound_file.h"
-#include "platform/sound_writing.h"
+#include "platform/sound_files/sound_file.h"
+#include "platform/sound_files/sound_writing.h"
 #include "server/core/world.h"
 #include "server/definitions/loading.h"
 #include "server/dsp/processor.h"

@@ -1,6 +1,6 @@
 // The buffer commands that read, write and close sound files.
-#include "platform/sound_file.h"
-#include "platform/sound_writing.h"
+#include "platform/sound_files/sound_file.h"
+#include "platform/sound_files/sound_writing.h"
 #include "server/sequenced/buffer_command.h"
 #include "server/sequenced/handlers.h"
 #include "server/sequenced/restricted_path.h"

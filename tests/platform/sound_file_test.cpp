@@ -1,4 +1,4 @@
-#include "platform/sound_file.h"
+#include "platform/sound_files/sound_file.h"
 #include "tests/support/files.h"
 #include "tests/support/sound.h"
 

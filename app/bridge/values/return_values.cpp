@@ -4,8 +4,8 @@
 #include "app/bridge/values/plain_values.h"
 #include "app/bridge/values/wrappers.h"
 #include "gui/views/slot_conversions.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 #include "platform/desktop/system_log.h"
 

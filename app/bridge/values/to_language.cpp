@@ -3,8 +3,8 @@
 #include "app/bridge/values/conversions.h"
 #include "app/bridge/values/plain_values.h"
 #include "lang/runtime/interpreter/to_slot.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // move and "mouseUp" at the release, each with a position and the pen's readings.
 #pragma once
 
-#include "gui/views/controls/slider_2d.h"
+#include "gui/views/controls/sliders/slider_2d.h"
 
 template <class View>
 class PenReporter : public View {

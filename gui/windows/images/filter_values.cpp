@@ -3,8 +3,8 @@
 #include "gui/views/images/image_object.h"
 #include "gui/views/slot_conversions.h"
 #include "lang/runtime/interpreter/to_slot.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 #include "lang/runtime/vm_globals.h"
 
 #include <cmath>

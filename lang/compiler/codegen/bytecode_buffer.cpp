@@ -2,7 +2,7 @@
 
 #include "lang/compiler/codegen/compile_node.h"
 #include "lang/compiler/compilation.h"
-#include "lang/runtime/objects/layouts.h"
+#include "lang/runtime/classes/layouts.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/settings.h"
 

@@ -2,7 +2,7 @@
 
 #include "lang/compiler/codegen/compile_node.h"
 #include "lang/compiler/compilation.h"
-#include "lang/runtime/objects/intrinsic_classes.h"
+#include "lang/runtime/classes/intrinsic_classes.h"
 
 #include <algorithm>
 

@@ -4,8 +4,8 @@
 #pragma once
 
 #include "lang/compiler/codegen/bytecode_buffer.h"
+#include "lang/runtime/classes/layouts.h"
 #include "lang/runtime/objects/hash.h"
-#include "lang/runtime/objects/layouts.h"
 
 #include <unordered_map>
 

@@ -3,9 +3,9 @@
 #include "lang/compiler/codegen/compile_node.h"
 #include "lang/compiler/codegen/function_scope.h"
 #include "lang/compiler/compilation.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/slot_text.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lang/compiler/syntax/parse_node.h"
-#include "lang/runtime/objects/special_selectors.h"
+#include "lang/runtime/symbols/special_selectors.h"
 
 #include <optional>
 

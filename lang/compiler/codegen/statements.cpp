@@ -2,7 +2,7 @@
 #include "lang/compiler/codegen/compile_node.h"
 #include "lang/compiler/codegen/function_scope.h"
 #include "lang/compiler/codegen/literals.h"
-#include "lang/compiler/codegen/sends.h"
+#include "lang/compiler/codegen/messages/sends.h"
 #include "lang/compiler/codegen/variables.h"
 #include "lang/runtime/post/post.h"
 

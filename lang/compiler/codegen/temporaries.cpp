@@ -4,8 +4,8 @@
 #include "lang/compiler/codegen/function_scope.h"
 #include "lang/compiler/codegen/variables.h"
 #include "lang/compiler/compilation.h"
-#include "lang/runtime/objects/class.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/classes/class.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <algorithm>
 

@@ -4,10 +4,10 @@
 #include "lang/compiler/codegen/function_scope.h"
 #include "lang/compiler/codegen/literals.h"
 #include "lang/compiler/compilation.h"
-#include "lang/runtime/objects/class.h"
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/objects/dumps.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <algorithm>
 #include <climits>

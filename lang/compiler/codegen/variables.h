@@ -4,7 +4,7 @@
 #pragma once
 
 #include "lang/compiler/syntax/parse_node.h"
-#include "lang/runtime/objects/layouts.h"
+#include "lang/runtime/classes/layouts.h"
 
 #include <optional>
 

@@ -3,9 +3,9 @@
 #include "foundation/files/paths.h"
 #include "lang/compiler/compilation.h"
 #include "lang/compiler/workspace.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/settings.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 namespace {
 

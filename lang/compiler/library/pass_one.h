@@ -3,7 +3,7 @@
 #pragma once
 
 #include "foundation/files/folders.h"
-#include "lang/runtime/objects/symbol.h"
+#include "lang/runtime/symbols/symbol.h"
 
 #include <deque>
 #include <span>

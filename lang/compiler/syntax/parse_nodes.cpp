@@ -1,7 +1,7 @@
 #include "lang/compiler/syntax/parse_nodes.h"
 
 #include "lang/compiler/source/lexer.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 namespace {
 

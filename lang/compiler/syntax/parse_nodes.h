@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lang/compiler/syntax/parse_node.h"
-#include "lang/runtime/objects/symbol.h"
+#include "lang/runtime/symbols/symbol.h"
 
 // Gives a node type its kind, which `nodeAs` tests.
 template <NodeKind Kind, typename Base = KroParseNode>

@@ -2,7 +2,7 @@
 
 #include "foundation/numbers/numeric.h"
 #include "lang/compiler/source/lexer.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,7 +1,7 @@
 #include "lang/io/devices/disposal.h"
 
 #include "foundation/memory/lasting.h"
-#include "platform/broken_pipe.h"
+#include "platform/network/broken_pipe.h"
 
 #include <condition_variable>
 #include <deque>

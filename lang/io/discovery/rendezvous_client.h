@@ -2,7 +2,7 @@
 // and has them resolved one after the other. Any thread may read the list.
 #pragma once
 
-#include "platform/service_browser.h"
+#include "platform/discovery/service_browser.h"
 
 #include <mutex>
 

@@ -1,6 +1,6 @@
 #include "lang/io/midi/midi_sender.h"
 
-#include "platform/broken_pipe.h"
+#include "platform/network/broken_pipe.h"
 
 namespace {
 

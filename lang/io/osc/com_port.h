@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lang/io/osc/receiving.h"
-#include "platform/socket.h"
+#include "platform/network/socket.h"
 
 class QZ_ComPort {
 public:

@@ -8,8 +8,8 @@
 #include "foundation/sync/fifo.h"
 #include "lang/runtime/memory/native_object.h"
 #include "lang/runtime/memory/rooted.h"
+#include "platform/network/socket.h"
 #include "platform/serial/serial_device.h"
-#include "platform/socket.h"
 
 #include <string_view>
 #include <thread>

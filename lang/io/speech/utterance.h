@@ -2,7 +2,7 @@
 // waits for the other.
 #pragma once
 
-#include "platform/speech_synthesis.h"
+#include "platform/speech/speech_synthesis.h"
 
 #include <atomic>
 #include <span>

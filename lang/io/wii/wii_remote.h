@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lang/io/wii/wii_protocol.h"
-#include "platform/wii_bluetooth.h"
+#include "platform/wii/wii_bluetooth.h"
 
 // Where links come from.
 struct WiiRadio {

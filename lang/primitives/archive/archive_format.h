@@ -8,7 +8,7 @@
 // Classes, the process and the interpreter get no record: the reader uses its own.
 #pragma once
 
-#include "lang/runtime/objects/class.h"
+#include "lang/runtime/classes/class.h"
 
 #include <stdexcept>
 

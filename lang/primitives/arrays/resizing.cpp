@@ -1,7 +1,7 @@
 // Adding and removing elements: in place while the capacity lasts, otherwise in a copy.
 #include "lang/primitives/arrays/array_elements.h"
 #include "lang/primitives/arrays/array_primitives.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "lang/primitives/signal/fft.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/math/signal_arithmetic.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <algorithm>
 #include <vector>

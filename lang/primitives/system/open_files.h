@@ -4,7 +4,7 @@
 
 #include "lang/runtime/memory/native_object.h"
 #include "lang/runtime/objects/object.h"
-#include "platform/sound_file.h"
+#include "platform/sound_files/sound_file.h"
 
 #include <cstdio>
 

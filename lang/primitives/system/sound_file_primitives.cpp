@@ -4,7 +4,7 @@
 #include "lang/primitives/system/open_files.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/post/post.h"
-#include "platform/sound_writing.h"
+#include "platform/sound_files/sound_writing.h"
 
 namespace {
 

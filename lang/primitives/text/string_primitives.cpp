@@ -8,7 +8,7 @@
 #include "lang/primitives/text/regexp.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/objects/elements.h"
-#include "lang/runtime/objects/symbol_table.h"
+#include "lang/runtime/symbols/symbol_table.h"
 
 #include <unicode/ustring.h>
 

@@ -3,7 +3,7 @@
 #include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/argument.h"
 #include "lang/runtime/interpreter/language_lock.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 #include "lang/runtime/vm_globals.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // mean the same wherever they are called, and can be frozen and archived.
 #pragma once
 
-#include "lang/runtime/objects/class.h"
+#include "lang/runtime/classes/class.h"
 
 // A Method is never closed.
 inline bool isClosed(const KroBlock* def)

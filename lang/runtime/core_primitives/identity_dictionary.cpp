@@ -3,8 +3,8 @@
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/interpreter/threads/threads.h"
 #include "lang/runtime/objects/elements.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 namespace {
 

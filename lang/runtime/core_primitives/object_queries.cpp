@@ -1,9 +1,9 @@
 // Questions that any value answers: its class, its identity, what it understands and what it holds.
+#include "lang/runtime/classes/method_table.h"
 #include "lang/runtime/core_primitives/core_primitives.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/objects/elements.h"
 #include "lang/runtime/objects/hash.h"
-#include "lang/runtime/objects/method_table.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // kind, and answers null or an empty optional when it is wrong.
 #pragma once
 
-#include "lang/runtime/objects/class.h"
+#include "lang/runtime/classes/class.h"
 
 #include <optional>
 #include <string>

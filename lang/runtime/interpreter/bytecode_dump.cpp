@@ -2,8 +2,8 @@
 
 #include "lang/runtime/interpreter/opcodes.h"
 #include "lang/runtime/objects/dump_text.h"
-#include "lang/runtime/objects/special_selectors.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/special_selectors.h"
 
 #include <algorithm>
 

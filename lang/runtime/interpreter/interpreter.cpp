@@ -5,7 +5,7 @@
 #include "lang/runtime/interpreter/machine/bytecode_loop.h"
 #include "lang/runtime/interpreter/machine/frames.h"
 #include "lang/runtime/interpreter/threads/threads.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <cerrno>
 #include <unistd.h>

@@ -8,8 +8,8 @@
 #include "lang/runtime/interpreter/threads/routine_primitives.h"
 #include "lang/runtime/math/math_primitives.h"
 #include "lang/runtime/math/special_arithmetic.h"
-#include "lang/runtime/objects/special_selectors.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/special_selectors.h"
 
 namespace {
 

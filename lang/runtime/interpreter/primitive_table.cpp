@@ -3,8 +3,8 @@
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/memory/pools.h"
 #include "lang/runtime/objects/dumps.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <algorithm>
 #include <memory>

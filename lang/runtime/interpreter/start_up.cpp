@@ -1,6 +1,7 @@
 #include "lang/runtime/interpreter/start_up.h"
 
 #include "foundation/numbers/rgen.h"
+#include "lang/runtime/classes/method_table.h"
 #include "lang/runtime/core_primitives/identity_dictionary.h"
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/hooks.h"
@@ -11,9 +12,8 @@
 #include "lang/runtime/memory/rooted.h"
 #include "lang/runtime/objects/creation.h"
 #include "lang/runtime/objects/elements.h"
-#include "lang/runtime/objects/method_table.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <csignal>
 #include <new>

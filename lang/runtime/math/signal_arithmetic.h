@@ -4,7 +4,7 @@
 #pragma once
 
 #include "foundation/numbers/operators.h"
-#include "lang/runtime/objects/class.h"
+#include "lang/runtime/classes/class.h"
 
 struct VMGlobals;
 

@@ -3,7 +3,7 @@
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/math/number_arithmetic.h"
 #include "lang/runtime/math/signal_arithmetic.h"
-#include "lang/runtime/objects/special_selectors.h"
+#include "lang/runtime/symbols/special_selectors.h"
 
 #include <cstring>
 #include <optional>

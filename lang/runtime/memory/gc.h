@@ -11,7 +11,7 @@
 #pragma once
 
 #include "foundation/memory/advancing_alloc_pool.h"
-#include "lang/runtime/objects/intrinsic_classes.h"
+#include "lang/runtime/classes/intrinsic_classes.h"
 #include "lang/runtime/vm_globals.h"
 
 // Releases the native resource of an unreachable object. It runs inside an allocation and must not

@@ -1,6 +1,6 @@
 // What the collector tells the user about itself.
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/memory/gc_lists.h"
-#include "lang/runtime/objects/class.h"
 #include "lang/runtime/post/post.h"
 
 namespace {

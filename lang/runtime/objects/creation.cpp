@@ -2,7 +2,7 @@
 
 #include "lang/runtime/memory/pools.h"
 #include "lang/runtime/objects/elements.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <cstring>
 

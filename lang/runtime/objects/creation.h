@@ -3,8 +3,8 @@
 // that cannot be met throws "Out of memory!\n".
 #pragma once
 
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/memory/gc.h"
-#include "lang/runtime/objects/class.h"
 
 // Of class Object and size 0.
 inline KroObject* newKroObject(KroGC* gc, size_t numBytes, int objFlags, int format, bool runGC)

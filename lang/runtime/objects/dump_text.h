@@ -1,7 +1,7 @@
 // The pieces of text that the dumps of objects and of frames share.
 #pragma once
 
-#include "lang/runtime/objects/class.h"
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/slot_text.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "lang/runtime/objects/dumps.h"
 
-#include "lang/runtime/objects/class.h"
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/objects/dump_text.h"
 #include "lang/runtime/objects/elements.h"
 #include "lang/runtime/post/post.h"

@@ -1,7 +1,7 @@
 // Diagnostic text about objects, the class tree and frames, for the post window.
 #pragma once
 
-#include "lang/runtime/objects/layouts.h"
+#include "lang/runtime/classes/layouts.h"
 
 struct VMGlobals;
 

@@ -3,7 +3,7 @@
 
 #include "foundation/numbers/integer_hash.h"
 #include "lang/runtime/objects/slot.h"
-#include "lang/runtime/objects/symbol.h"
+#include "lang/runtime/symbols/symbol.h"
 
 inline uint32_t calcHash(kroslot slot)
 {

@@ -1,12 +1,12 @@
 #include "lang/runtime/objects/object_world.h"
 
+#include "lang/runtime/classes/method_table.h"
 #include "lang/runtime/memory/gc.h"
 #include "lang/runtime/memory/pools.h"
 #include "lang/runtime/memory/rooted.h"
-#include "lang/runtime/objects/method_table.h"
-#include "lang/runtime/objects/special_selectors.h"
-#include "lang/runtime/objects/symbol_table.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/special_selectors.h"
+#include "lang/runtime/symbols/symbol_table.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <new>
 

@@ -1,9 +1,9 @@
 // The inside of a graphics context, shared by the files that implement it.
 #pragma once
 
-#include "platform/desktop/graphics/device_path.h"
 #include "platform/desktop/graphics/graphics_context.h"
-#include "platform/desktop/graphics/surface.h"
+#include "platform/desktop/graphics/surface/device_path.h"
+#include "platform/desktop/graphics/surface/surface.h"
 
 struct GraphicsContext::Private {
     struct Layer {

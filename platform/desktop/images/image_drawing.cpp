@@ -1,8 +1,8 @@
 // How an image is drawn. Both kinds of image draw their bitmap, which an accelerated one renders once.
 
 #include "foundation/numbers/numeric.h"
-#include "platform/desktop/graphics/device_path.h"
 #include "platform/desktop/graphics/qt_conversions.h"
+#include "platform/desktop/graphics/surface/device_path.h"
 #include "platform/desktop/images/image.h"
 #include "platform/desktop/images/raster.h"
 

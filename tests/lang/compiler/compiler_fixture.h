@@ -3,10 +3,10 @@
 
 #include "lang/compiler/command_line.h"
 #include "lang/compiler/library_driver.h"
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/clocks/scheduler.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/memory/pools.h"
-#include "lang/runtime/objects/class.h"
 #include "lang/runtime/vm_globals.h"
 #include "tests/lang/runtime/post_capture.h"
 #include "tests/support/files.h"

@@ -1,6 +1,6 @@
 // The language among other programs and sockets.
 
-#include "platform/socket.h"
+#include "platform/network/socket.h"
 #include "tests/lang/runtime/running_library.h"
 #include "tests/server/support/osc.h"
 #include "tests/support/files.h"

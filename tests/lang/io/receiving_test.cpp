@@ -1,7 +1,7 @@
 // Packets handed straight to the language, which posts what it makes of them.
 
 #include "lang/io/osc/receiving.h"
-#include "platform/socket.h"
+#include "platform/network/socket.h"
 #include "tests/lang/runtime/running_library.h"
 #include "tests/server/support/osc.h"
 

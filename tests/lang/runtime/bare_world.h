@@ -1,12 +1,12 @@
 // The intrinsic classes and a collector, without a class library.
 #pragma once
 
+#include "lang/runtime/classes/method_table.h"
 #include "lang/runtime/memory/pools.h"
 #include "lang/runtime/objects/creation.h"
 #include "lang/runtime/objects/elements.h"
-#include "lang/runtime/objects/method_table.h"
 #include "lang/runtime/objects/object_world.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <new>
 

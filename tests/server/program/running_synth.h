@@ -1,7 +1,7 @@
 // quzari_synth as a process of its own, and clients that talk to it over the network.
 #pragma once
 
-#include "platform/socket.h"
+#include "platform/network/socket.h"
 #include "tests/server/support/stepped_server.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"

@@ -1,4 +1,4 @@
-#include "platform/sound_file.h"
+#include "platform/sound_files/sound_file.h"
 #include "server/core/world.h"
 #include "tests/server/support/stepped_server.h"
 #include "tests/support/files.h"

@@ -1,7 +1,7 @@
 #include "lang/runtime/interpreter/calls/keywords.h"
 
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/interpreter/machine/stack.h"
-#include "lang/runtime/objects/class.h"
 #include "lang/runtime/post/post.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 // over a positional value. One that matches nothing is dropped.
 #pragma once
 
-#include "lang/runtime/objects/layouts.h"
+#include "lang/runtime/classes/layouts.h"
 #include "lang/runtime/vm_globals.h"
 
 // Whether a keyword that matches nothing is reported.

@@ -1,12 +1,12 @@
 #include "lang/runtime/interpreter/calls/primitive_dispatch.h"
 
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/interpreter/calls/keywords.h"
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/machine/registers.h"
 #include "lang/runtime/interpreter/machine/stack.h"
 #include "lang/runtime/interpreter/primitive_table.h"
-#include "lang/runtime/objects/class.h"
 #include "lang/runtime/post/post.h"
 
 #include <exception>

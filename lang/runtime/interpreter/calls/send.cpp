@@ -4,8 +4,8 @@
 #include "lang/runtime/interpreter/calls/functions.h"
 #include "lang/runtime/interpreter/machine/dispatch.h"
 #include "lang/runtime/objects/dumps.h"
-#include "lang/runtime/objects/well_known_symbols.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <array>
 

@@ -2,6 +2,7 @@
 // stack, redirects and forwards look up again, and only byte code takes a frame.
 #pragma once
 
+#include "lang/runtime/classes/method_table.h"
 #include "lang/runtime/interpreter/calls/keywords.h"
 #include "lang/runtime/interpreter/calls/primitive_dispatch.h"
 #include "lang/runtime/interpreter/calls/send.h"
@@ -9,7 +10,6 @@
 #include "lang/runtime/interpreter/machine/frames.h"
 #include "lang/runtime/interpreter/primitive_table.h"
 #include "lang/runtime/math/special_arithmetic.h"
-#include "lang/runtime/objects/method_table.h"
 
 // Null for a method of Object.
 inline KroClass* superclassOfOwner(const KroMethod* method)

@@ -7,8 +7,8 @@
 #include "lang/runtime/interpreter/machine/shortcuts.h"
 #include "lang/runtime/math/number_arithmetic.h"
 #include "lang/runtime/math/special_arithmetic.h"
-#include "lang/runtime/objects/special_selectors.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/special_selectors.h"
 
 namespace instructions {
 

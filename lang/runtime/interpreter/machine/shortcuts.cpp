@@ -1,7 +1,7 @@
 #include "lang/runtime/interpreter/machine/shortcuts.h"
 
+#include "lang/runtime/classes/method_table.h"
 #include "lang/runtime/interpreter/primitive_table.h"
-#include "lang/runtime/objects/method_table.h"
 
 namespace {
 

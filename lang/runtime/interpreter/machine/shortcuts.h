@@ -3,11 +3,11 @@
 // primitive. A shortcut does only that primitive's common case; when it answers false, the send is made.
 #pragma once
 
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/core_primitives/identity_dictionary.h"
 #include "lang/runtime/interpreter/machine/dispatch.h"
-#include "lang/runtime/objects/class.h"
 #include "lang/runtime/objects/elements.h"
-#include "lang/runtime/objects/special_selectors.h"
+#include "lang/runtime/symbols/special_selectors.h"
 
 enum class Shortcut { Value, ArrayAt, ArrayPut, ArraySize, DictionaryAt, DictionaryPut, Identical, Equal };
 

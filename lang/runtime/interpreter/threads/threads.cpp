@@ -5,7 +5,7 @@
 #include "lang/runtime/interpreter/machine/frames.h"
 #include "lang/runtime/objects/creation.h"
 #include "lang/runtime/objects/elements.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 namespace {
 

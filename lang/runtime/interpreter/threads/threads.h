@@ -5,7 +5,7 @@
 // so whoever switches back to it knows where its answer goes.
 #pragma once
 
-#include "lang/runtime/objects/layouts.h"
+#include "lang/runtime/classes/layouts.h"
 #include "lang/runtime/vm_globals.h"
 
 enum class ThreadState : int32_t {

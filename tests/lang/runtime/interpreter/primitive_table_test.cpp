@@ -1,6 +1,6 @@
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/interpreter/primitive_table.h"
-#include "lang/runtime/objects/well_known_symbols.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 #include "tests/lang/runtime/running_library.h"
 
 #include <gmock/gmock.h>

@@ -1,5 +1,5 @@
-#include "lang/runtime/objects/special_selectors.h"
-#include "lang/runtime/objects/symbol_table.h"
+#include "lang/runtime/symbols/special_selectors.h"
+#include "lang/runtime/symbols/symbol_table.h"
 #include "tests/lang/runtime/bare_world.h"
 #include "tests/lang/runtime/post_capture.h"
 
