@@ -3,8 +3,8 @@
 // It starts, from the level it has, whenever the gate opens. If it has a held level it stays there while
 // the gate is open, and goes on to the segment behind that level as soon as the gate closes.
 
-#include "foundation/numbers/envelope_curve.h"
 #include "plugins/common/generator.h"
+#include "server/plugin_api/shared_formulas.h"
 
 namespace units {
 namespace {

@@ -1,7 +1,7 @@
 // The language's operators on signals. The special index of a unit is the number of its operator.
 
-#include "foundation/numbers/float_operators.h"
 #include "plugins/common/generator.h"
+#include "server/plugin_api/shared_formulas.h"
 
 #include <array>
 #include <utility>

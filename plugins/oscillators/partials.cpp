@@ -1,6 +1,6 @@
 #include "plugins/oscillators/partials.h"
 
-#include "foundation/numbers/wavetable.h"
+#include "server/plugin_api/shared_formulas.h"
 
 #include <numbers>
 #include <vector>
