@@ -15,6 +15,7 @@
 #include "tests/support/wait.h"
 
 #include <QApplication>
+#include <QThreadPool>
 #include <algorithm>
 #include <atomic>
 #include <charconv>
@@ -38,12 +39,18 @@ constexpr int warmUpRounds = 2;
 // and one step between them is no trend.
 constexpr long allowedGrowthKilobytes = 10 * 1024;
 
-// Takes the MIDI that the language sends, and counts its notes.
+// Qt's own pool starts a thread, with an eventfd for its event loop, when it is first given work, and
+// keeps it while more comes. The pool bounds their number, so these are no leak.
+const std::string pooledThread = "Thread (pooled)";
+const std::string eventDescriptor = "anon_inode:[eventfd]";
+
+// Takes the MIDI that the language sends, and counts its notes, and the cycles that JACK dropped.
 class NoteCounter {
 public:
     NoteCounter()
     {
         jack_set_process_callback(mClient.get(), process, this);
+        jack_set_xrun_callback(mClient.get(), noteXrun, this);
         jack_activate(mClient.get());
     }
     NoteCounter(const NoteCounter&) = delete;
@@ -52,11 +59,18 @@ public:
 
     bool isConnected() const { return mClient != nullptr; }
     long notes() const { return mNotes; }
+    long xruns() const { return mXruns; }
 
 private:
     static int process(jack_nframes_t frames, void* self)
     {
         static_cast<NoteCounter*>(self)->count(frames);
+        return 0;
+    }
+
+    static int noteXrun(void* self)
+    {
+        ++static_cast<NoteCounter*>(self)->mXruns;
         return 0;
     }
 
@@ -76,6 +90,7 @@ private:
         mClient ? jack_port_register(mClient.get(), "notes", JACK_DEFAULT_MIDI_TYPE, JackPortIsInput, 0)
                 : nullptr;
     std::atomic<long> mNotes = 0;
+    std::atomic<long> mXruns = 0;
 };
 
 // One round: everything starts, runs for the round, and stops; then the language writes its counts.
@@ -144,6 +159,15 @@ std::string firstLine(const std::filesystem::path& path)
     return line;
 }
 
+// Inodes tell sockets and pipes apart, which would make every one new: "socket:[4711]" is a socket.
+std::string kindOf(const std::string& target)
+{
+    const size_t colon = target.find(":[");
+    const bool isInode = colon != target.npos && target.back() == ']'
+                         && std::all_of(target.begin() + colon + 2, target.end() - 1, ::isdigit);
+    return isInode ? target.substr(0, colon) : target;
+}
+
 Usage usage()
 {
     Usage result;
@@ -156,9 +180,7 @@ Usage usage()
         result.threads.insert(firstLine(task.path() / "comm"));
     std::error_code gone;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
-        const std::string target = std::filesystem::read_symlink(entry.path(), gone).string();
-        // Inodes tell sockets and pipes apart, which would make every one new.
-        result.descriptors.insert(target.substr(0, target.find(':')));
+        result.descriptors.insert(kindOf(std::filesystem::read_symlink(entry.path(), gone).string()));
     }
     return result;
 }
@@ -226,8 +248,11 @@ void showErrors(const std::string& postPath)
     }
 }
 
+// A cycle that JACK drops under load loses the MIDI that it carried, which is the sound server's loss and
+// not ours. So the notes that a round with an xrun lost are counted apart.
 struct Totals {
-    long asked = 0, started = 0, midiSent = 0, midiHeard = 0, oscSent = 0, oscHeard = 0;
+    long asked = 0, started = 0, midiSent = 0, midiHeard = 0, midiDropped = 0, xruns = 0;
+    long oscSent = 0, oscHeard = 0;
     long buffers = 0, windows = 0, errors = 0;
 };
 
@@ -237,6 +262,7 @@ bool playRound(int round, double seconds, const NoteCounter& counter, const std:
 {
     const std::string countsPath = scratch + "/counts";
     const long midiBefore = counter.notes();
+    const long xrunsBefore = counter.xruns();
     interpret("p = \"" + scratch + "/soak.wav\"; c = \"" + countsPath + "\";");
     interpret(startRound);
     runFor(seconds);
@@ -252,7 +278,12 @@ bool playRound(int round, double seconds, const NoteCounter& counter, const std:
     totals.asked += counts["asked"];
     totals.started += counts["started"];
     totals.midiSent += counts["midiSent"];
-    totals.midiHeard += counter.notes() - midiBefore;
+    const long midiHeard = counter.notes() - midiBefore;
+    const long xruns = counter.xruns() - xrunsBefore;
+    totals.midiHeard += midiHeard;
+    totals.xruns += xruns;
+    if (xruns > 0)
+        totals.midiDropped += std::max(0L, counts["midiSent"] - midiHeard);
     totals.oscSent += counts["oscSent"];
     totals.oscHeard += counts["oscHeard"];
     totals.buffers += counts["buffers"];
@@ -304,9 +335,9 @@ int main(int argc, char** argv)
         samples.push_back(usage());
         const long lost = (totals.asked - before.asked) - (totals.started - before.started)
                           + (totals.midiSent - before.midiSent) - (totals.midiHeard - before.midiHeard);
-        std::printf("round %2d  %6.1f MB  %3zu threads  %3zu descriptors  %ld notes lost\n", round,
+        std::printf("round %2d  %6.1f MB  %3zu threads  %3zu descriptors  %ld notes lost  %ld xruns\n", round,
                     double(samples.back().kilobytes) / 1024, samples.back().threads.size(),
-                    samples.back().descriptors.size(), lost);
+                    samples.back().descriptors.size(), lost, totals.xruns - before.xruns);
         std::fflush(stdout);
     }
     const double elapsed = test::monotonicSeconds() - start;
@@ -323,21 +354,32 @@ int main(int argc, char** argv)
     const Usage& first = samples.at(warmUpRounds);
     const Usage& last = samples.back();
     const bool memoryLevel = growth <= allowedGrowthKilobytes;
-    const bool threadsLevel = last.threads.size() <= first.threads.size();
-    const bool descriptorsLevel = last.descriptors.size() <= first.descriptors.size();
-    const bool notesKept = totals.started == totals.asked && totals.midiHeard == totals.midiSent;
+    // Beyond the first sample, the last one's count of the name, at most `most`.
+    const auto rise = [&](std::multiset<std::string> Usage::*names, const std::string& name, long most) {
+        return std::clamp(long((last.*names).count(name)) - long((first.*names).count(name)), 0L, most);
+    };
+    const long pooled = rise(&Usage::threads, pooledThread, QThreadPool::globalInstance()->maxThreadCount());
+    const long pooledEvents = rise(&Usage::descriptors, eventDescriptor, pooled);
+    const bool threadsLevel = last.threads.size() - pooled <= first.threads.size();
+    const bool descriptorsLevel = last.descriptors.size() - pooledEvents <= first.descriptors.size();
+    const bool notesKept =
+        totals.started == totals.asked && totals.midiHeard + totals.midiDropped == totals.midiSent;
     const bool oscKept = totals.oscHeard == totals.oscSent;
 
     const auto verdict = [](bool good) { return good ? "level" : "RISING"; };
     std::printf("soak, %.0f s in %d rounds, each ending in a recompilation\n", elapsed, rounds);
     std::printf("  memory       %+7.1f MB from the first half to the second   %s (at most %+ld MB)\n",
                 double(growth) / 1024, verdict(memoryLevel), allowedGrowthKilobytes / 1024);
-    std::printf("  threads      %zu, then %zu   %s%s\n", first.threads.size(), last.threads.size(),
-                verdict(threadsLevel), added(first.threads, last.threads).c_str());
-    std::printf("  descriptors  %zu, then %zu   %s%s\n", first.descriptors.size(), last.descriptors.size(),
-                verdict(descriptorsLevel), added(first.descriptors, last.descriptors).c_str());
+    std::printf("  threads      %zu, then %zu   %s%s (%ld more in Qt's pool)\n", first.threads.size(),
+                last.threads.size(), verdict(threadsLevel), added(first.threads, last.threads).c_str(),
+                pooled);
+    std::printf("  descriptors  %zu, then %zu   %s%s (%ld more for Qt's pool)\n", first.descriptors.size(),
+                last.descriptors.size(), verdict(descriptorsLevel),
+                added(first.descriptors, last.descriptors).c_str(), pooledEvents);
     std::printf("  synths       %ld asked, %ld started\n", totals.asked, totals.started);
-    std::printf("  MIDI notes   %ld sent, %ld heard\n", totals.midiSent, totals.midiHeard);
+    std::printf(
+        "  MIDI notes   %ld sent, %ld heard, %ld lost in rounds where JACK dropped cycles (%ld xruns)\n",
+        totals.midiSent, totals.midiHeard, totals.midiDropped, totals.xruns);
     std::printf("  OSC          %ld sent, %ld heard\n", totals.oscSent, totals.oscHeard);
     std::printf("  also         %ld buffers loaded and freed, %ld windows, %ld errors raised\n",
                 totals.buffers, totals.windows, totals.errors);
