@@ -1,6 +1,7 @@
 #include "app/documents/post_window.h"
 
 #include "app/documents/document.h"
+#include "app/editor/lazy_layout.h"
 #include "lang/runtime/post/post_sink.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 
@@ -28,12 +29,15 @@ public:
     }
 };
 
-// Posted text cannot be undone, or it would all be kept twice.
+// Posted text cannot be undone, or it would all be kept twice. A flood of it is laid out as it
+// comes into sight, not as it comes.
 void updateRole(MyDocument* document)
 {
     if (!document)
         return;
-    document->textView().setUndoRedoEnabled(!isPostWindow(*document));
+    QZTextView& view = document->textView();
+    view.setUndoRedoEnabled(!isPostWindow(*document));
+    LazyDocumentLayout::use(*view.document(), isPostWindow(*document));
     document->updateEditedMark();
 }
 

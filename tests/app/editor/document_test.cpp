@@ -2,6 +2,7 @@
 #include "app/documents/post_window.h"
 #include "app/editor/commands.h"
 #include "lang/compiler/library_driver.h"
+#include "lang/runtime/post/post.h"
 #include "tests/app/support/editor_fixture.h"
 #include "tests/support/files.h"
 
@@ -135,6 +136,35 @@ TEST_F(Document, ThePostWindowShowsPostsAndRefusesToClose)
     settle();
     EXPECT_FALSE(postWindow());
     evaluate("\"dropped\"");
+    setPostWindow(&first);
+}
+
+TEST_F(Document, AFloodOfPostsKeepsItsEndInSightAndAllOfItsText)
+{
+    MyDocument& first = *postWindow();
+    choose("Become Post Window");
+    constexpr int numLines = 20'000;
+    // In batches that the post buffer holds, as the clock's ticks take them.
+    for (int line = 0; line < numLines; ++line) {
+        post("line %d\n", line);
+        if (line % 2000 == 0)
+            flushPostBuf();
+    }
+    flushPostBuf();
+    settle();
+    EXPECT_TRUE(view().viewport()->rect().contains(view().cursorRect()));
+    const QString shown = view().text();
+    EXPECT_TRUE(shown.endsWith(QString("line %1\n").arg(numLines - 1)));
+    // The answer is posted too.
+    evaluate("d.text.size");
+    settle();
+    EXPECT_EQ(view().text().mid(shown.size()).left(20), QString("%1\n").arg(shown.size()));
+
+    const int early = view().text().indexOf("line 10\n");
+    view().setSelectedRange({early, 7});
+    settle();
+    EXPECT_TRUE(view().viewport()->rect().contains(view().cursorRect()));
+    EXPECT_EQ(view().cursorForPosition(view().cursorRect().center()).position(), early + 7);
     setPostWindow(&first);
 }
 

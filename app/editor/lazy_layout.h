@@ -1,0 +1,76 @@
+// A layout of a text that lays a paragraph out only when it is drawn, hit or asked for its place, and
+// until then counts it at the height that its length suggests. Appending to a long text then costs
+// only what is shown, however much of it scrolls by: the post window needs that. It knows
+// paragraphs alone; a text that gets a table or another frame goes back to Qt's own layout.
+// Main thread only.
+#pragma once
+
+#include <QAbstractTextDocumentLayout>
+#include <vector>
+
+// Sums of paragraph heights: a paragraph's height changes, or its top is found, in logarithmic time.
+class HeightIndex {
+public:
+    void assign(const std::vector<double>& heights);
+    // Dropping and adding heights at the end leaves the others as they are.
+    void truncate(size_t size) { mTree.resize(size + 1); }
+    void push(double height);
+    void add(size_t index, double change);
+    // The sum of the heights before that index.
+    double before(size_t index) const;
+    // The index whose span holds the height, or the last.
+    size_t at(double height) const;
+
+private:
+    std::vector<double> mTree; // a Fenwick tree, counted from 1
+};
+
+class LazyDocumentLayout final : public QAbstractTextDocumentLayout {
+public:
+    // The text's own layout, or Qt's once more.
+    static void use(QTextDocument& text, bool lazily);
+
+    explicit LazyDocumentLayout(QTextDocument* text);
+
+    void draw(QPainter* painter, const PaintContext& context) override;
+    int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override;
+    QRectF frameBoundingRect(QTextFrame* frame) const override;
+    QRectF blockBoundingRect(const QTextBlock& block) const override;
+
+protected:
+    void documentChanged(int from, int charsRemoved, int charsAdded) override;
+    // Qt's own layout alone knows how to show a picture.
+    void resizeInlineObject(QTextInlineObject item, int position, const QTextFormat& format) override;
+    void drawInlineObject(QPainter* painter, const QRectF& rect, QTextInlineObject item, int position,
+                          const QTextFormat& format) override;
+
+private:
+    struct Paragraph {
+        double height;
+        bool isLaidOut;
+    };
+
+    void estimateAll();
+    void estimate(const QTextBlock& first, int number, int oldCount);
+    void reindex();
+    double estimatedHeight(const QTextBlock& block) const;
+    double lineWidth(const QTextBlockFormat& format) const;
+
+    // Lays the paragraph out when it is not, and places it.
+    QPointF place(const QTextBlock& block, int number) const;
+    void layOutAround(const QTextBlock& block, int number) const;
+    // The paragraph's height.
+    double layOut(const QTextBlock& block, int number) const;
+    void drawParagraph(QPainter& painter, const PaintContext& context, const QTextBlock& block,
+                       const QRectF& place) const;
+
+    double margin() const;
+    void announceSize() const;
+
+    mutable std::vector<Paragraph> mParagraphs;
+    mutable HeightIndex mTops;
+    double mLineHeight = 0, mCharWidth = 0;
+    mutable QSizeF mAnnouncedSize;
+};
