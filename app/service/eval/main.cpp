@@ -5,6 +5,7 @@
 
 #include <QClipboard>
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusReply>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -63,6 +64,10 @@ int handOverSelection(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Statics are destroyed in the reverse order of their making. Qt's bus thread, which ends among them, may
+    // still take in a message and look up its types then: registering one first makes Qt's table of types
+    // last to go, where it would otherwise be gone and a warning would end the output.
+    qRegisterMetaType<QDBusMessage>();
     if (argc == 1)
         return handOverInput(argc, argv);
     if (argc == 2 && argv[1] == QByteArrayView("--selection"))
