@@ -1,6 +1,7 @@
 // What a graphics context paints: paths, rectangles, gradients, images and text.
 
 #include "platform/desktop/graphics/context_private.h"
+#include "platform/desktop/graphics/shape_tiles.h"
 
 #include <cmath>
 #include <numeric>
@@ -36,22 +37,29 @@ QPen makePen(const LineStyle& line)
     return pen;
 }
 
-// A line with more dashes than could ever be seen is solid.
-QPainterPath outlineOf(const QPainterPath& line, QPen pen)
+// The least and the most by which the transform stretches a length: its singular values.
+std::pair<double, double> stretches(const QTransform& transform)
 {
-    constexpr double mostDashes = 5000;
+    const double sum = transform.m11() * transform.m11() + transform.m12() * transform.m12()
+                       + transform.m21() * transform.m21() + transform.m22() * transform.m22();
+    const double area = std::abs(transform.determinant());
+    const double spread = std::sqrt(std::max(0.0, sum * sum - 4 * area * area));
+    return {std::sqrt(std::max(0.0, (sum - spread) / 2)), std::sqrt((sum + spread) / 2)};
+}
+
+// The outline of a line in the user's coordinates, followed as closely as the painter's own stroking
+// does. A line with more dashes than could ever be seen is solid.
+QPainterPath outlineOf(const QPainterPath& line, QPen pen, const QTransform& transform)
+{
+    constexpr double mostDashes = 5000, curveThreshold = 0.25; // pixels
     const QList<qreal> dashes = pen.dashPattern();
     if (!dashes.isEmpty()
         && line.length() > mostDashes * pen.widthF() * std::reduce(dashes.begin(), dashes.end()))
         pen.setStyle(Qt::SolidLine);
-    return QPainterPathStroker(pen).createStroke(line);
-}
-
-// At least the factor by which the transform stretches any length.
-double greatestStretch(const QTransform& transform)
-{
-    return std::hypot(std::hypot(transform.m11(), transform.m12()),
-                      std::hypot(transform.m21(), transform.m22()));
+    QPainterPathStroker stroker(pen);
+    if (const double stretch = stretches(transform).second; stretch > 0)
+        stroker.setCurveThreshold(curveThreshold / stretch);
+    return stroker.createStroke(line);
 }
 
 } // namespace
@@ -65,17 +73,25 @@ QRectF GraphicsContext::Private::visibleArea() const
 
 void GraphicsContext::Private::fill(const QPainterPath& whole, const QBrush& brush)
 {
-    const QPainterPath shape = trimmedTo(whole, visibleArea());
+    const QRectF visible = visibleArea();
+    const QPainterPath shape = trimmedTo(whole, visible);
+    const std::vector<QPainterPath> tiles =
+        state.style.antialiasing ? tilesOf(shape, visible) : std::vector<QPainterPath>{shape};
     surface().paint(
         state, {}, [&] { return shape.controlPointRect(); },
-        [&](QPainter& painter) { painter.fillPath(shape, brush); });
+        [&](QPainter& painter) {
+            for (const QPainterPath& tile : tiles)
+                painter.fillPath(tile, brush);
+        });
 }
 
 // The pen's width and dashes are in the user's coordinates, so the path goes back there unless that
-// makes no difference.
+// makes no difference. A wide line that is worth tiling is filled as its outline, in tiles; one of a
+// pixel or less Qt paints in a way of its own, and quickly.
 void GraphicsContext::Private::stroke(const QPainterPath& shape)
 {
-    const double width = std::abs(state.style.line.width) * greatestStretch(state.transform);
+    const auto [leastStretch, mostStretch] = stretches(state.transform);
+    const double width = std::abs(state.style.line.width) * mostStretch;
     if (!(width <= widestLine) || !state.transform.isInvertible())
         return;
     if (penStyle != state.style.line) {
@@ -88,8 +104,12 @@ void GraphicsContext::Private::stroke(const QPainterPath& shape)
     const bool isShift = state.transform.type() <= QTransform::TxTranslate;
     const QPainterPath line = isShift ? shape : state.transform.inverted().map(shape);
     const QRectF bounds = shape.controlPointRect() + (QMarginsF() + (width * miterLimit / 2 + 1));
-    if (reachesFarBeyond(bounds, visibleArea()))
-        return fill(state.transform.map(outlineOf(state.transform.inverted().map(shape), pen)), pen.color());
+    const bool isWideAndComplex = state.style.antialiasing && isWorthTiling(shape)
+                                  && std::abs(state.style.line.width) * leastStretch > 1;
+    if (isWideAndComplex || reachesFarBeyond(bounds, visibleArea())) {
+        const QPainterPath outline = outlineOf(state.transform.inverted().map(shape), pen, state.transform);
+        return fill(state.transform.map(outline), pen.color());
+    }
     surface().paint(
         state, isShift ? QTransform() : state.transform, [&] { return bounds; },
         [&](QPainter& painter) { painter.strokePath(line, pen); });

@@ -57,17 +57,23 @@ TEST_F(Drawing, APathStaysWhereItWasBuiltAndOutlivesARestore)
     EXPECT_THAT(at(15, 65), Shows(nothing));
 }
 
+// A line of many segments is painted otherwise than one of a few.
 TEST_F(Drawing, WidthAndDashesAreInTheUsersUnits)
 {
     context.concatenate({.a = 2, .d = 2});
     context.style().line = {.width = 4, .dashes = {5}};
-    context.moveTo({0, 10});
-    context.lineTo({50, 10});
-    context.drawPath(PathMode::stroke);
-    EXPECT_THAT(at(8, 23), Shows(black));
-    EXPECT_THAT(at(8, 25), Shows(nothing));
-    EXPECT_THAT(at(12, 20), Shows(nothing));
-    EXPECT_THAT(at(22, 20), Shows(black));
+    for (const int segments : {1, 500}) {
+        SCOPED_TRACE(segments);
+        bitmap.clear();
+        context.moveTo({0, 10});
+        for (int i = 1; i <= segments; ++i)
+            context.lineTo({50.0f * i / segments, 10});
+        context.drawPath(PathMode::stroke);
+        EXPECT_THAT(at(8, 23), Shows(black));
+        EXPECT_THAT(at(8, 25), Shows(nothing));
+        EXPECT_THAT(at(12, 20), Shows(nothing));
+        EXPECT_THAT(at(22, 20), Shows(black));
+    }
 }
 
 TEST_F(Drawing, ArcsTurnTowardsTheYAxisAndRoundCorners)
