@@ -35,7 +35,14 @@ Sound recordJack(const std::vector<std::string>& ports, int seconds)
             throw std::runtime_error("no JACK port " + port);
         command.push_back(port);
     }
-    if (const Outcome outcome = run(command); outcome.status != 0)
+    // A client's ports are listed as soon as it registers them, but JACK connects them only once the client
+    // is active, which on a busy machine can come a while later.
+    Outcome outcome;
+    const auto connected = [&] {
+        outcome = run(command);
+        return outcome.output.find("cannot connect") == std::string::npos;
+    };
+    if (!waitUntil(connected) || outcome.status != 0)
         throw std::runtime_error("cannot record: " + outcome.output);
     return readSound(path);
 }
