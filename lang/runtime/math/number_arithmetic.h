@@ -46,14 +46,14 @@
 // False, with `result` untouched, unless both are numbers and the operator is defined for them.
 [[gnu::always_inline]] inline bool numberBinary(BinaryOp op, kroslot a, kroslot b, kroslot& result)
 {
+    // Every value that is no Float reads as a NaN, so one comparison settles the usual case.
+    if (!std::isunordered(a.asFloat(), b.asFloat()))
+        return floatArithmetic(op, a.asFloat(), b.asFloat(), result);
     if (a.isInt()) {
         if (b.isInt())
             return integerArithmetic(op, a.asInt(), b.asInt(), result);
         return b.isFloat() && integerWithFloat(op, a.asInt(), b.asFloat(), result);
     }
-    // Every value that is no Float reads as a NaN, so one comparison settles the usual case.
-    if (!std::isunordered(a.asFloat(), b.asFloat())) [[likely]]
-        return floatArithmetic(op, a.asFloat(), b.asFloat(), result);
     return a.isFloat() && b.isNumber() && floatArithmetic(op, a.asFloat(), b.asNumber(), result);
 }
 

@@ -217,7 +217,13 @@ drop:               r.pop(); NEXT;
     // Stores.
 popIntoLocalVar:    storeTempVar(r, 0, r.pop()); NEXT;
 popIntoOuterVar:    storeTempVar(r, packedOperand(r), r.pop()); NEXT;
-storeTempVarX:      storeTempVar(r, r.fetch(), *r.sp); NEXT;
+storeTempVarX:
+    storeTempVar(r, r.fetch(), *r.sp);
+    if (r.ip[1] == opJumpBak) { // the last statement of a loop's body
+        ++r.ip;
+        goto jumpBack;
+    }
+    NEXT;
 popIntoClassVar:    storeClassVar(r, fetchPackedClassVarIndex(r), r.pop()); NEXT;
 storeClassVarX:     storeClassVar(r, r.fetchUnsigned<2>(), *r.sp); NEXT;
 storeInstVarX:

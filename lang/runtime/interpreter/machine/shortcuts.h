@@ -105,13 +105,23 @@ QZ_INLINE bool tryIdentity(Registers& r, Shortcut shortcut)
     return true;
 }
 
+// A store as a statement is followed by the drop of its answer, which is taken at once.
+QZ_INLINE bool dropIfDiscarded(Registers& r)
+{
+    if (r.ip[1] == opDrop) {
+        ++r.ip;
+        --r.sp;
+    }
+    return true;
+}
+
 // For a special send. Where `count` is a constant, only the shortcuts for that many slots remain.
 QZ_INLINE bool tryShortcut(Registers& r, SpecialSelector selector, int count)
 {
     if (count == 2 && selector == SpecialSelector::At)
         return tryArrayAt(r) || tryDictionaryAt(r);
     if (count == 3 && selector == SpecialSelector::Put)
-        return tryArrayPut(r) || tryDictionaryPut(r);
+        return (tryArrayPut(r) || tryDictionaryPut(r)) && dropIfDiscarded(r);
     if (selector == SpecialSelector::Value)
         return tryFunctionValue(r, count);
     if (count == 1 && selector == SpecialSelector::Size)
