@@ -1,12 +1,14 @@
 // A concert's worth of everything at once, on and on: notes from routines, OSC and MIDI to and fro,
 // buffers loaded and freed, windows opened and closed, errors raised, and the class library compiled
-// again between rounds. Memory, threads and open descriptors must stay level, and no note may be lost.
+// again between rounds. Memory, threads, open descriptors and live objects must stay level, and no note may
+// be lost.
 //
 //     bench_soak [SECONDS]    ten minutes unless told otherwise
 
 #include "app/application.h"
 #include "app/controller.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/memory/native_object.h"
 #include "lang/runtime/post/post.h"
 #include "platform/jack_client.h"
 #include "platform/unseen_handover.h"
@@ -145,10 +147,13 @@ constexpr const char* reportRound = R"(
 File.use(c, "w") { |file| q.keysValuesDo { |key, value| file.write("% %\n".format(key, value)) } };
 )";
 
-// The threads by name and the descriptors by what they open, so that a rise shows its cause.
+// The threads by name and the descriptors by what they open, so that a rise shows its cause. Widgets and
+// the native objects behind language wrappers are counted exactly, so that a leak of windows, files or
+// clocks shows even where the resident memory hides it in its steps.
 struct Usage {
     long kilobytes = 0;
     std::multiset<std::string> threads, descriptors;
+    size_t widgets = 0, natives = 0;
 };
 
 std::string firstLine(const std::filesystem::path& path)
@@ -182,6 +187,8 @@ Usage usage()
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         result.descriptors.insert(kindOf(std::filesystem::read_symlink(entry.path(), gone).string()));
     }
+    result.widgets = size_t(QApplication::allWidgets().size());
+    result.natives = NativeObject::all().size();
     return result;
 }
 
@@ -335,9 +342,12 @@ int main(int argc, char** argv)
         samples.push_back(usage());
         const long lost = (totals.asked - before.asked) - (totals.started - before.started)
                           + (totals.midiSent - before.midiSent) - (totals.midiHeard - before.midiHeard);
-        std::printf("round %2d  %6.1f MB  %3zu threads  %3zu descriptors  %ld notes lost  %ld xruns\n", round,
-                    double(samples.back().kilobytes) / 1024, samples.back().threads.size(),
-                    samples.back().descriptors.size(), lost, totals.xruns - before.xruns);
+        const Usage& now = samples.back();
+        std::printf(
+            "round %2d  %6.1f MB  %3zu threads  %3zu descriptors  %3zu widgets  %3zu natives  %ld notes lost"
+            "  %ld xruns\n",
+            round, double(now.kilobytes) / 1024, now.threads.size(), now.descriptors.size(), now.widgets,
+            now.natives, lost, totals.xruns - before.xruns);
         std::fflush(stdout);
     }
     const double elapsed = test::monotonicSeconds() - start;
@@ -362,6 +372,7 @@ int main(int argc, char** argv)
     const long pooledEvents = rise(&Usage::descriptors, eventDescriptor, pooled);
     const bool threadsLevel = last.threads.size() - pooled <= first.threads.size();
     const bool descriptorsLevel = last.descriptors.size() - pooledEvents <= first.descriptors.size();
+    const bool objectsLevel = last.widgets <= first.widgets && last.natives <= first.natives;
     const bool notesKept =
         totals.started == totals.asked && totals.midiHeard + totals.midiDropped == totals.midiSent;
     const bool oscKept = totals.oscHeard == totals.oscSent;
@@ -376,6 +387,8 @@ int main(int argc, char** argv)
     std::printf("  descriptors  %zu, then %zu   %s%s (%ld more for Qt's pool)\n", first.descriptors.size(),
                 last.descriptors.size(), verdict(descriptorsLevel),
                 added(first.descriptors, last.descriptors).c_str(), pooledEvents);
+    std::printf("  objects      %zu widgets and %zu natives, then %zu and %zu   %s\n", first.widgets,
+                first.natives, last.widgets, last.natives, verdict(objectsLevel));
     std::printf("  synths       %ld asked, %ld started\n", totals.asked, totals.started);
     std::printf(
         "  MIDI notes   %ld sent, %ld heard, %ld lost in rounds where JACK dropped cycles (%ld xruns)\n",
@@ -383,7 +396,8 @@ int main(int argc, char** argv)
     std::printf("  OSC          %ld sent, %ld heard\n", totals.oscSent, totals.oscHeard);
     std::printf("  also         %ld buffers loaded and freed, %ld windows, %ld errors raised\n",
                 totals.buffers, totals.windows, totals.errors);
-    const bool passed = memoryLevel && threadsLevel && descriptorsLevel && notesKept && oscKept;
+    const bool passed =
+        memoryLevel && threadsLevel && descriptorsLevel && objectsLevel && notesKept && oscKept;
     std::printf("%s\n", passed ? "passed" : "FAILED");
     if (!passed)
         showErrors(postPath);
