@@ -24,11 +24,19 @@ function(qz_add_folders)
     endforeach()
 endfunction()
 
+set(QZ_RESOURCES QZClassLibrary Help examples)
+
 # Makes the class library and the help pages visible in a folder of executables.
 function(qz_link_resources folder)
     file(MAKE_DIRECTORY ${folder})
-    foreach(resource QZClassLibrary Help examples)
+    foreach(resource ${QZ_RESOURCES})
         file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${resource} ${folder}/${resource} SYMBOLIC)
+    endforeach()
+endfunction()
+
+# The installed programs find the same resources beside them.
+function(qz_install_resources)
+    foreach(resource ${QZ_RESOURCES})
         install(DIRECTORY ${PROJECT_SOURCE_DIR}/${resource} DESTINATION ${QZ_INSTALL_DIR})
     endforeach()
 endfunction()
