@@ -6,6 +6,7 @@
 #include "tests/support/files.h"
 
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 namespace {
@@ -31,11 +32,16 @@ TEST_F(Sweep, EveryPrimitiveSurvivesOddCalls)
     sweep();
 }
 
-// On the application's heap the stress mode makes the whole sweep take many minutes, so this run takes
-// an eighth of the classes, the seed telling which. QZ_SWEEP_SHARE=1 takes them all.
-TEST_F(Sweep, EveryPrimitiveSurvivesOddCallsUnderCollectorStress)
+// On the application's heap the stress mode makes the whole sweep take many minutes, so each of eight
+// runs takes an eighth of the classes, side by side. QZ_SWEEP_SHARE=1 takes them all in each.
+constexpr int stressedParts = 8;
+
+class StressedSweep : public Sweep, public testing::WithParamInterface<int> {};
+
+TEST_P(StressedSweep, EveryPrimitiveSurvivesOddCallsUnderCollectorStress)
 {
-    setenv("QZ_SWEEP_SHARE", "8", false);
+    setenv("QZ_SWEEP_SHARE", std::to_string(stressedParts).c_str(), false);
+    setenv("QZ_SWEEP_PART", std::to_string(GetParam()).c_str(), true);
     gCollectorStress = true;
     QZVirtualMachine::sharedInstance().compileLibrary();
     ASSERT_TRUE(QZVirtualMachine::sharedInstance().isLibraryCompiled());
@@ -43,3 +49,5 @@ TEST_F(Sweep, EveryPrimitiveSurvivesOddCallsUnderCollectorStress)
     sweep();
     gCollectorStress = false;
 }
+
+INSTANTIATE_TEST_SUITE_P(Eighths, StressedSweep, testing::Range(0, stressedParts));
