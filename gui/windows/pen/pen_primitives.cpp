@@ -6,6 +6,7 @@
 #include "gui/views/slot_conversions.h"
 #include "lang/runtime/objects/elements.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 #include "platform/desktop/graphics/graphics_context.h"
 
 #include <functional>
@@ -51,14 +52,36 @@ std::tuple<Values...> argumentsOf(void (*)(Context&, Values...));
 template <class... Values>
 std::tuple<std::decay_t<Values>...> argumentsOf(void (Context::*)(Values...));
 
-// Which failure is reported when there is no context and an argument is wrong too.
-enum class FirstCheck { arguments, context };
+// Which failure is reported when there is no context and an argument is wrong too. A gradient
+// checks only the classes of its Points and Colors before the context, and their contents after it.
+enum class FirstCheck { arguments, context, classes };
+
+template <class Value>
+bool hasClassFor(Argument value)
+{
+    if constexpr (std::same_as<Value, QZPoint>)
+        return value.asKindOf(s_point->classobj);
+    else if constexpr (std::same_as<Value, QZColor>)
+        return value.asKindOf(s_color->classobj);
+    else
+        return true;
+}
+
+template <class... Values>
+bool haveTheirClasses(PrimitiveCall& call, std::tuple<Values...>)
+{
+    [[maybe_unused]] int position = 0;
+    return (... && hasClassFor<Values>(call.arg(++position)));
+}
 
 template <auto operation, FirstCheck first>
 int prDraw(PrimitiveCall& call)
 {
+    using Values = decltype(argumentsOf(operation));
+    if (first == FirstCheck::classes && !haveTheirClasses(call, Values{}))
+        return primWrongType;
     Context* context = Context::current();
-    if (first == FirstCheck::context && !context)
+    if (first != FirstCheck::arguments && !context)
         return primFailed;
 
     const auto readAndDraw = [&](auto... values) {
@@ -70,7 +93,7 @@ int prDraw(PrimitiveCall& call)
         std::invoke(operation, *context, std::move(values)...);
         return failure;
     };
-    return std::apply(readAndDraw, decltype(argumentsOf(operation)){});
+    return std::apply(readAndDraw, Values{});
 }
 
 template <auto operation, FirstCheck first = FirstCheck::arguments>
@@ -254,6 +277,7 @@ void setFontSmoothing(Context& context, bool on)
 void initPenPrimitives()
 {
     constexpr auto contextFirst = FirstCheck::context;
+    constexpr auto classesFirst = FirstCheck::classes;
     definePrimitives({
         {"_Pen_Push", onMainThread<prIfDrawing<&Context::save>>, 1},
         {"_Pen_Pop", onMainThread<prIfDrawing<&Context::restore>>, 1},
@@ -283,8 +307,8 @@ void initPenPrimitives()
         drawing<paintOval<PathMode::stroke>, contextFirst>("_Pen_StrokeOval"),
         drawing<paintOval<PathMode::fill>, contextFirst>("_Pen_FillOval"),
         drawing<strokeLine, contextFirst>("_Pen_StrokeLine"),
-        drawing<&Context::fillAxialGradient>("_Pen_DrawAxialGradient"),
-        drawing<drawRadialGradient>("_Pen_DrawRadialGradient"),
+        drawing<&Context::fillAxialGradient, classesFirst>("_Pen_DrawAxialGradient"),
+        drawing<drawRadialGradient, classesFirst>("_Pen_DrawRadialGradient"),
 
         drawing<translate>("_Pen_Translate"),
         drawing<scale>("_Pen_Scale"),

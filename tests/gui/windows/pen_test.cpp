@@ -91,6 +91,8 @@ TEST_F(Pen, WrongCallsGiveTheirCodesAndDrawNothing)
         {"Pen.transform(\\x)", "5002"},
         {"Pen.prDashes(Signal.newClear(2))", "Pen line dash needs a FloatArray as argument !\n5000"},
         {"Pen.axialGradient(p.(0, 0), Color.red, Color.red, Color.red)", "5002"},
+        {"Pen.axialGradient(p.(0, 0), p.(9, 9), Color(1, 0, 0, nil), Color.red)", "5002"},
+        {"Pen.radialGradient(p.(0, 0), p.(0, 0), nil, 9, Color.red, Color.red)", "5002"},
         {"Color(1, 0, 0, nil).setFill", "5002"},
         {R"("x".drawAt(p.(0, 0), QZFont("No Such Font")))", "5000"},
         {R"("x".drawAt(p.(0, 0), QZFont('Helvetica')))", "5002"},
@@ -108,9 +110,18 @@ TEST_F(Pen, WrongCallsGiveTheirCodesAndDrawNothing)
 TEST_F(Pen, OutsideADrawingThereIsNothingToDrawOn)
 {
     const std::pair<const char*, int> cases[] = {
-        {"Pen.push.pop.pop", 0},       {"Pen.fill", 5000},
-        {"Pen.fillRect(3)", 5002},     {"Pen.fillOval(3)", 5000},
-        {"Color.red.setStroke", 5000}, {"\"x\".drawAt(Point.new)", 5000},
+        {"Pen.push.pop.pop", 0},
+        {"Pen.fill", 5000},
+        {"Pen.fillRect(3)", 5002},
+        {"Pen.fillOval(3)", 5000},
+        {"Color.red.setStroke", 5000},
+        {"\"x\".drawAt(Point.new)", 5000},
+        // A gradient tests the classes of its Points and Colors first, and what they hold after the context.
+        {"Pen.axialGradient(Point(0, 0), Color.red, Color.red, Color.red)", 5002},
+        {"Pen.radialGradient(Point(0, 0), Point(0, 0), 1, 1, Color.red, 3)", 5002},
+        {"Pen.axialGradient(Point(0, 0), Point(9, 9), Color(1, 0, 0, nil), Color.red)", 5000},
+        {"Pen.axialGradient(Point(0, nil), Point(9, 9), Color.red, Color.red)", 5000},
+        {"Pen.radialGradient(Point(0, 0), Point(0, 0), nil, 9, Color.red, Color.red)", 5000},
     };
     for (const auto& [code, failure] : cases)
         EXPECT_EQ(failureOf(code), failure) << code;
