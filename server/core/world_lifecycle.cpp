@@ -59,7 +59,7 @@ std::string PasswordOf(const WorldOptions& options)
 // A rendering can wait for the pages that it uses, and so does not pay for the others.
 AllocPool::AreaAllocFunc PoolMemoryFor(const WorldOptions& options)
 {
-    return options.mRealTime ? AllocResident : std::malloc;
+    return options.mRealTime ? AllocResidentPoolArea : AllocPoolArea;
 }
 
 void CopyOptions(World* world, const WorldOptions& options)
