@@ -9,6 +9,17 @@ int lengthOf(const QTextDocument& text)
     return text.characterCount() - 1;
 }
 
+TextRange clampedRange(int size, int start, int length)
+{
+    start = std::max(std::min(start, size - 1), 0);
+    return {start, std::clamp(length, 0, size - start)};
+}
+
+TextRange clampedRangeOrAll(int size, int start, int length)
+{
+    return start < 0 ? TextRange{0, size} : clampedRange(size, start, length);
+}
+
 QTextCursor cursorFor(QTextDocument& text, TextRange range)
 {
     const int length = lengthOf(text);

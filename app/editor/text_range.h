@@ -16,6 +16,12 @@ struct TextRange {
 
 int lengthOf(const QTextDocument& text);
 
+// A range that the language gives for a text of `size` units. The start is cut to the text, and one at the
+// end is lowered to the last unit; the length is cut to what follows the start.
+TextRange clampedRange(int size, int start, int length);
+// The same, but a negative start means the whole text.
+TextRange clampedRangeOrAll(int size, int start, int length);
+
 // A cursor that selects what lies inside the text of the range.
 QTextCursor cursorFor(QTextDocument& text, TextRange range);
 TextRange rangeOf(const QTextCursor& selection);

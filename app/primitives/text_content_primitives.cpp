@@ -10,13 +10,6 @@
 
 namespace {
 
-// A start at the end of the text is lowered to the last character.
-TextRange clampedRange(const QZTextView& view, int start, int length)
-{
-    start = std::max(std::min(start, view.length() - 1), 0);
-    return {start, std::clamp(length, 0, view.length() - start)};
-}
-
 // The position that the argument gives, or else the start of the selection.
 int positionIn(const QZTextView& view, Argument position)
 {
@@ -49,7 +42,7 @@ int prTextWithRange(PrimitiveCall& call)
     return withTextView(call, [&](QZTextView& view) {
         if (view.length() == 0)
             return call.answerNil();
-        return call.answer(view.textIn(clampedRange(view, start, length)).toStdString());
+        return call.answer(view.textIn(clampedRange(view.length(), start, length)).toStdString());
     });
 }
 
@@ -101,8 +94,8 @@ int prInsertTextInRange(PrimitiveCall& call)
     if (!text || call.readFrom(2, start, length))
         return primWrongType;
     return withTextView(call, [&](QZTextView& view) {
-        const TextRange range = clampedRange(view, start, length < 0 ? view.length() - 1 : length);
-        view.replace(start < 0 ? TextRange{0, view.length()} : range, toQt(*text));
+        const int size = view.length();
+        view.replace(clampedRangeOrAll(size, start, length < 0 ? size - 1 : length), toQt(*text));
     });
 }
 
@@ -116,7 +109,7 @@ int restyleRange(PrimitiveCall& call, Restyle restyle)
     return withTextView(call, [&](QZTextView& view) {
         if (start >= 0 && view.length() == 0)
             return primFailed;
-        restyle(view, start < 0 ? TextRange{0, view.length()} : clampedRange(view, start, length));
+        restyle(view, clampedRangeOrAll(view.length(), start, length));
         return primOk;
     });
 }

@@ -24,18 +24,6 @@ const kroslot* triple(PropertyValue value)
     return array && array->size >= 3 ? array->slots() : nullptr;
 }
 
-// Clips a range that starts inside a text of n characters. A negative length counts as none, and the sum
-// cannot overflow.
-TextRange clipped(int n, int32_t start, int32_t length)
-{
-    int64_t from = start, count = std::max(length, 0);
-    if (from >= n)
-        from = n - 1;
-    if (from + count >= n)
-        count = n - from;
-    return {int(from), int(count)};
-}
-
 } // namespace
 
 int QZCocoaTextView::setTextBounds(PropertyValue value)
@@ -122,12 +110,11 @@ int QZCocoaTextView::setTextColor(PropertyValue value)
         || !Argument(elements[2]).read(length))
         return primWrongType;
     const int n = mTextView.length();
-    const TextRange range = start < 0 ? TextRange{0, n} : clipped(n, start, length);
     if (start >= 0 && n == 0)
         return primFailed;
     QTextCharFormat format;
     format.setForeground(toQt(color));
-    cursorFor(*mTextView.document(), range).mergeCharFormat(format);
+    cursorFor(*mTextView.document(), clampedRangeOrAll(n, start, length)).mergeCharFormat(format);
     if (start < 0)
         mTextView.setTextColor(toQt(color));
     return primOk;
@@ -152,20 +139,13 @@ int QZCocoaTextView::setFontProperty(PropertyValue value)
     if (!font)
         return primFailed;
     const int n = mTextView.length();
-    if (start < 0) {
-        mTextView.setDefaultFont(font->native());
-        cursorFor(*mTextView.document(), {0, n}).mergeCharFormat([&] {
-            QTextCharFormat format;
-            format.setFont(font->native());
-            return format;
-        }());
-        return primOk;
-    }
-    if (n == 0)
+    if (start >= 0 && n == 0)
         return primFailed;
+    if (start < 0)
+        mTextView.setDefaultFont(font->native());
     QTextCharFormat format;
     format.setFont(font->native());
-    cursorFor(*mTextView.document(), clipped(n, start, length)).mergeCharFormat(format);
+    cursorFor(*mTextView.document(), clampedRangeOrAll(n, start, length)).mergeCharFormat(format);
     return primOk;
 }
 
@@ -177,10 +157,8 @@ int QZCocoaTextView::insertStringInRange(PropertyValue value)
         || !Argument(elements[2]).read(length))
         return primWrongType;
     const int n = mTextView.length();
-    TextRange range = clipped(n, start, length < 0 ? n - 1 : length);
-    if (range.location < 0)
-        range = {0, n};
-    return replaceRange(range, PropertyValue(value.globals(), const_cast<kroslot&>(elements[0])));
+    return replaceRange(clampedRangeOrAll(n, start, length < 0 ? n - 1 : length),
+                        PropertyValue(value.globals(), const_cast<kroslot&>(elements[0])));
 }
 
 int QZCocoaTextView::setProperty(std::string_view name, PropertyValue value)
