@@ -16,11 +16,6 @@ bool openQuietly(const QString& path)
     return checkReadable(path) && openDocument(path);
 }
 
-void warnOfInvalidLink(const QString& link)
-{
-    post("WARNING:\nInvalid hyperlink: '%s' Please repair this.\n", qUtf8Printable(link));
-}
-
 void openTarget(const QString& path)
 {
     if (!QFile::exists(path))
@@ -30,6 +25,11 @@ void openTarget(const QString& path)
 }
 
 } // namespace
+
+void warnOfInvalidLink(const QString& link)
+{
+    post("WARNING:\nInvalid hyperlink: '%s' Please repair this.\n", qUtf8Printable(link));
+}
 
 void openHelpInPlaceOf(const QString& path, const std::function<bool(const QString&)>& open)
 {

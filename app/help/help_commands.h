@@ -15,6 +15,8 @@ void showHelpFor(const QString& topic);
 // desktop.
 void followLink(const QString& link, const QString& documentPath);
 
+void warnOfInvalidLink(const QString& link);
+
 // For a link whose target would not open: warns, and opens with `open` the help page of the topic that the
 // target's file name names.
 void openHelpInPlaceOf(const QString& path, const std::function<bool(const QString&)>& open);

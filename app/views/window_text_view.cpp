@@ -9,7 +9,6 @@
 #include "gui/views/tree/top_view.h"
 #include "lang/runtime/classes/class.h"
 #include "lang/runtime/interpreter/entry.h"
-#include "lang/runtime/post/post.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -95,7 +94,7 @@ void QZCocoaTextView::clickedOnLink(const QString& link)
     if (const auto topic = topicOfHelpLink(link)) {
         const auto page = pathOfHelpFileFor(*topic);
         if (!page)
-            return post("WARNING:\nInvalid hyperlink: '%s' Please repair this.\n", qUtf8Printable(link));
+            return warnOfInvalidLink(link);
         target = QUrl::fromLocalFile(*page).toString();
     } else if (const QUrl url(link); !url.scheme().isEmpty() && url.scheme().size() > 1) {
         if (!url.isLocalFile())
