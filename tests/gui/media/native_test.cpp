@@ -18,6 +18,16 @@ void press(QWidget& widget, Qt::Key key, const QString& text = {})
     QCoreApplication::sendEvent(&widget, &event);
 }
 
+// The buttons of that name in the windows on show.
+std::vector<QAbstractButton*> shownButtons(const char* name)
+{
+    std::vector<QAbstractButton*> buttons;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* found = widget->findChild<QAbstractButton*>(name); found && widget->isVisible())
+            buttons.push_back(found);
+    return buttons;
+}
+
 } // namespace
 
 using NativeViews = ShownWindow;
@@ -188,13 +198,12 @@ TEST_F(NativeViews, APanelReportsItsControlsAndItsClosing)
 )");
     run("~got = nil; ~closed = false; p = UserPanel(\"" + path
         + "\", { |tag, value, text| ~got = [tag, value, text] }).closeAction_ { ~closed = true }; p = nil");
-    QAbstractButton* button = nullptr;
+    std::vector<QAbstractButton*> buttons;
     ASSERT_TRUE(runUntil([&] {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = widget->findChild<QAbstractButton*>("go"); found && widget->isVisible())
-                button = found;
-        return button != nullptr;
+        buttons = shownButtons("go");
+        return !buttons.empty();
     }));
+    QAbstractButton* button = buttons.back();
     // Enough garbage that the collector runs while the panel waits.
     evaluate("1000.do { Array.new(1000) }; nil");
     button->click();
@@ -229,10 +238,7 @@ TEST_F(NativeViews, PanelCellsReportTheirOwnTagAndAllPanelsCloseOnce)
         + "\", { |tag, value, text| ~got = [tag, value, text] }).closeAction_ { ~closed = ~closed + 1 } }");
     std::vector<QAbstractButton*> cells;
     ASSERT_TRUE(runUntil([&] {
-        cells.clear();
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (auto* found = widget->findChild<QAbstractButton*>("two"); found && widget->isVisible())
-                cells.push_back(found);
+        cells = shownButtons("two");
         return cells.size() == 3;
     }));
     posted();
