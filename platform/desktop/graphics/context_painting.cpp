@@ -101,8 +101,6 @@ void GraphicsContext::Private::stroke(const QPainterPath& shape)
     if (const QColor color = toQt(state.style.strokeColor); color != pen.color())
         pen.setColor(color);
 
-    const bool isShift = state.transform.type() <= QTransform::TxTranslate;
-    const QPainterPath line = isShift ? shape : state.transform.inverted().map(shape);
     const QRectF bounds = shape.controlPointRect() + (QMarginsF() + (width * miterLimit / 2 + 1));
     const bool isWideAndComplex = state.style.antialiasing && isWorthTiling(shape)
                                   && std::abs(state.style.line.width) * leastStretch > 1;
@@ -110,6 +108,8 @@ void GraphicsContext::Private::stroke(const QPainterPath& shape)
         const QPainterPath outline = outlineOf(state.transform.inverted().map(shape), pen, state.transform);
         return fill(state.transform.map(outline), pen.color());
     }
+    const bool isShift = state.transform.type() <= QTransform::TxTranslate;
+    const QPainterPath line = isShift ? shape : state.transform.inverted().map(shape);
     surface().paint(
         state, isShift ? QTransform() : state.transform, [&] { return bounds; },
         [&](QPainter& painter) { painter.strokePath(line, pen); });
