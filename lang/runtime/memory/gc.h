@@ -80,8 +80,8 @@ public:
     void GCWrite(const KroObject* object, kroslot value)
     {
         // Numbers are the common case in loops, and testing the value first spares two loads.
-        if (value.isObject() && IsBlack(object) && IsWhite(value.asObject()))
-            ToGrey(value.asObject());
+        if (value.isObject() && IsBlack(object))
+            GCWriteBlack(value);
     }
     // The same for a destination known to be black.
     void GCWriteBlack(kroslot value)
