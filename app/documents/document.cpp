@@ -129,6 +129,11 @@ void MyDocument::sendSelection(const char* selector)
     ::sendSelection(activeTextView(), selector);
 }
 
+void MyDocument::addDocument()
+{
+    sendSelectionInPlace(activeTextView(), "addDocument");
+}
+
 void MyDocument::clickedOnLink(const QString& link)
 {
     followLink(link, mFileName);

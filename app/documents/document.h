@@ -87,6 +87,10 @@ public:
     QZColor selectedBackgroundColor() const { return mSelectedBackgroundColor; }
     void setSelectedBackgroundColor(QZColor color);
 
+    // Has the class library make and bind a language object for a document that the user opened. The line
+    // of the insertion point becomes the command line, and the insertion point stays where loading put it.
+    void addDocument();
+
     // As the text views' delegate
 
     void sendSelection(const char* selector) override;

@@ -69,7 +69,7 @@ MyDocument& addDocument(std::unique_ptr<MyDocument> owned)
         startWithPostWindow(document);
     document.bringToFront();
     if (!docCreatedFromLang)
-        document.sendSelection("addDocument");
+        document.addDocument();
     return document;
 }
 

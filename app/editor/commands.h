@@ -12,6 +12,8 @@ class QZTextView;
 // Makes the selection, or else the current line, the command line, moves the insertion point behind it
 // and sends the message to the process. Nothing while no library is compiled.
 void sendSelection(QZTextView& view, const char* selector);
+// The same, for a message that the user did not ask for: the selection stays.
+void sendSelectionInPlace(QZTextView& view, const char* selector);
 
 // These work on the start of the selection and of each further line in it.
 void commentCode(QZTextView& view);

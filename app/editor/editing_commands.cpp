@@ -74,6 +74,12 @@ void flashHighlight(QZTextView& view, bool on, int index, int milliseconds, int 
     }
 }
 
+void storeCommandLine(QZTextView& view)
+{
+    const QByteArray bytes = view.currentlySelectedTextOrLine().toUtf8();
+    QZVirtualMachine::sharedInstance().setCmdLine(bytes.constData());
+}
+
 } // namespace
 
 void sendSelection(QZTextView& view, const char* selector)
@@ -81,9 +87,17 @@ void sendSelection(QZTextView& view, const char* selector)
     QZVirtualMachine& controller = QZVirtualMachine::sharedInstance();
     if (!controller.isLibraryCompiled())
         return;
-    const QByteArray bytes = view.currentlySelectedTextOrLine().toUtf8();
-    controller.setCmdLine(bytes.constData());
+    storeCommandLine(view);
     view.setSelectedRange({view.selectedRangeOrLine().end(), 0});
+    controller.sendMain(selector);
+}
+
+void sendSelectionInPlace(QZTextView& view, const char* selector)
+{
+    QZVirtualMachine& controller = QZVirtualMachine::sharedInstance();
+    if (!controller.isLibraryCompiled())
+        return;
+    storeCommandLine(view);
     controller.sendMain(selector);
 }
 

@@ -40,6 +40,18 @@ TEST_F(Quzari, TypeCodePressAKeyHearIt)
     EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
 }
 
+TEST_F(Quzari, AnOpenedFileIsEvaluatedFromItsFirstLine)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile(signCode("first") + "\n" + signCode("second") + "\n"));
+    const auto exists = [](const char* sign) { return std::filesystem::exists(scratchPath(sign)); };
+    pressKeys("shift+Return");
+    ASSERT_TRUE(waitUntil([&] { return exists("first") || exists("second"); }));
+    EXPECT_FALSE(exists("second"));
+    // Evaluating still steps on to the next line.
+    pressKeys("shift+Return");
+    EXPECT_TRUE(waitForSign("second"));
+}
+
 TEST_F(Quzari, TheKeysOfTheMenusEditAndQuittingAsksToSave)
 {
     ASSERT_NO_FATAL_FAILURE(startWithFile("a\n//b\n"));
