@@ -10,9 +10,9 @@ class QTextCharFormat;
 class QZTextView;
 
 // Makes the selection, or else the current line, the command line, moves the insertion point behind it
-// and sends the message to the process. Nothing while no library is compiled.
+// and sends the message to the process. While no library is compiled it only posts that there is none.
 void sendSelection(QZTextView& view, const char* selector);
-// The same, for a message that the user did not ask for: the selection stays.
+// The same, for a message that the user did not ask for: the selection stays, and nothing is posted.
 void sendSelectionInPlace(QZTextView& view, const char* selector);
 
 // These work on the start of the selection and of each further line in it.

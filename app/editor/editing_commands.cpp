@@ -85,8 +85,9 @@ void storeCommandLine(QZTextView& view)
 void sendSelection(QZTextView& view, const char* selector)
 {
     QZVirtualMachine& controller = QZVirtualMachine::sharedInstance();
+    // The process then says that there is no library, so that the user does not think the code ran.
     if (!controller.isLibraryCompiled())
-        return;
+        return controller.sendMain(selector);
     storeCommandLine(view);
     view.setSelectedRange({view.selectedRangeOrLine().end(), 0});
     controller.sendMain(selector);

@@ -210,7 +210,8 @@ TEST_F(Document, TheEditorWorksOnWhenTheLibraryDoesNotCompile)
     typeText(view(), "1 + 1");
     choose("Evaluate");
     choose("Stop");
-    EXPECT_EQ(posted(), "Library has not been compiled successfully.\n");
+    const std::string noLibrary = "Library has not been compiled successfully.\n";
+    EXPECT_EQ(posted(), noLibrary + noLibrary);
 
     choose("Recompile Library");
     posted();

@@ -1,3 +1,4 @@
+#include "foundation/files/paths.h"
 #include "tests/app/support/real_program.h"
 #include "tests/support/sound.h"
 
@@ -50,6 +51,29 @@ TEST_F(Quzari, AnOpenedFileIsEvaluatedFromItsFirstLine)
     // Evaluating still steps on to the next line.
     pressKeys("shift+Return");
     EXPECT_TRUE(waitForSign("second"));
+}
+
+TEST_F(Quzari, EachEvaluationSaysThatThereIsNoLibrary)
+{
+    const std::string broken = qz_GetUserExtensionDirectory() + "/broken.qz";
+    writeFile(broken, "Broken { oops ");
+    ASSERT_NO_FATAL_FAILURE(startWithFile("1 + 1\n"));
+    pressKeys("ctrl+shift+k");
+    const std::vector<std::string> commands = {"shift+Return", "KP_Enter", "F2", "shift+F2", "F12"};
+    for (const std::string& keys : commands)
+        pressKeys(keys);
+
+    std::filesystem::remove(broken);
+    pressKeys("F7");
+    const std::string dump =
+        "File.use(\"" + scratchPath("posted") + "\", \"w\", _.write(CocoaDocument.postWindow.text))";
+    ASSERT_TRUE(waitUntil([&] { return run({binPath("quzari_eval")}, dump).status == 0; }));
+    const std::string posted = readFile(scratchPath("posted"));
+    const std::string line = "Library has not been compiled successfully.\n";
+    size_t count = 0;
+    for (size_t at = posted.find(line); at != std::string::npos; at = posted.find(line, at + 1))
+        ++count;
+    EXPECT_EQ(count, commands.size()) << posted;
 }
 
 TEST_F(Quzari, TheKeysOfTheMenusEditAndQuittingAsksToSave)
