@@ -1,9 +1,11 @@
 // The pages of Help/ must stay true: their examples run, and give what they promise.
+#include "app/controller.h"
 #include "app/formats/text_runs.h"
 #include "tests/app/panels/panel_fixture.h"
 
 #include <QDirIterator>
 #include <QTextBlock>
+#include <QTimer>
 
 namespace {
 
@@ -41,6 +43,23 @@ QStringList examplesOf(const QTextDocument& page, bool isHtml)
 
 class HelpPages : public PanelFixture {
 protected:
+    // A page is read alone: with a library of its own, so that nothing an earlier page made is there.
+    void openPage()
+    {
+        QZVirtualMachine::sharedInstance().compileLibrary();
+        ASSERT_TRUE(QZVirtualMachine::sharedInstance().isLibraryCompiled()) << posted();
+        settle();
+        posted();
+        evaluate("Server.default.options.device = \"null\"");
+    }
+
+    void closePage()
+    {
+        choose("Stop");
+        while (documents().size() > 1)
+            documents().back()->closeWindow();
+    }
+
     // Answers what was posted until the server had done all that it was sent.
     std::string awaitServer()
     {
@@ -50,28 +69,49 @@ protected:
         return shown;
     }
 
+    // Paints every window that is up, so that what its views draw runs with the example that made them.
+    static void paintWindows()
+    {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (window->isVisible())
+                window->grab();
+        }
+    }
+
     void checkExample(const QString& example)
     {
         SCOPED_TRACE(example.toStdString());
+        // A modal window would wait for a user who never comes.
+        QTimer modalGuard;
+        QObject::connect(&modalGuard, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ADD_FAILURE() << "it waits in the modal window " << modal->windowTitle().toStdString();
+                modal->close();
+            }
+        });
+        modalGuard.start(100);
         const std::string answer = evaluate(example.toStdString());
         if (const QString promised = example.section("// => ", 1); !promised.isEmpty()) {
             // A task that an earlier example started may have posted too.
             EXPECT_THAT(QString::fromStdString(answer).split('\n'), testing::Contains(promised));
         }
+        settle();
+        paintWindows();
         EXPECT_THAT(answer + awaitServer(), testing::Not(testing::ContainsRegex("ERROR|FAILURE|WARNING")));
     }
 };
 
+// The windows that the examples open run in this program, as they do in the editor, and are painted.
 TEST_F(HelpPages, EveryExampleRuns)
 {
-    evaluate("Server.default.options.device = \"null\"");
     for (const QString& path : allPages()) {
         SCOPED_TRACE(path.toStdString());
+        ASSERT_NO_FATAL_FAILURE(openPage());
         QTextDocument page;
         ASSERT_TRUE(readDocument(page, path));
         for (const QString& example : examplesOf(page, hasHtmlExtension(path)))
             checkExample(example);
-        choose("Stop");
+        closePage();
     }
 }
 
