@@ -5,6 +5,7 @@
 #include "lang/console/console.h"
 #include "lang/console/main_loop.h"
 #include "lang/console/options.h"
+#include "lang/console/standard_input.h"
 #include "lang/io/language_host.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/post/standard_output_sink.h"
@@ -17,16 +18,6 @@
 namespace {
 
 constexpr int usageErrorStatus = 2;
-
-// Appends what one read gives. Answers its size: 0 at the end, below 0 after an error.
-ssize_t readSome(int descriptor, std::string& text)
-{
-    char buffer[1 << 16];
-    const ssize_t size = TEMP_FAILURE_RETRY(read(descriptor, buffer, sizeof buffer));
-    if (size > 0)
-        text.append(buffer, size_t(size));
-    return size;
-}
 
 bool runFile(const std::string& path)
 {
@@ -41,28 +32,6 @@ bool runFile(const std::string& path)
     }
     evaluateFile(realPath(path).value_or(path), text);
     return true;
-}
-
-// Evaluates the complete lines and leaves the rest in `text`.
-void runLines(std::string& text, const MainLoop& loop)
-{
-    size_t start = 0;
-    for (size_t end; !loop.stopRequested() && (end = text.find('\n', start)) != text.npos; start = end + 1)
-        evaluateAndPost(std::string_view(text).substr(start, end - start));
-    text.erase(0, start);
-}
-
-void runStandardInput(MainLoop& loop)
-{
-    std::string text;
-    for (bool ended = false; !ended && !loop.stopRequested();) {
-        if (!loop.runOnce(STDIN_FILENO))
-            continue;
-        ended = readSome(STDIN_FILENO, text) <= 0;
-        if (ended && !text.empty())
-            text += '\n';
-        runLines(text, loop);
-    }
 }
 
 // True when nothing went wrong.

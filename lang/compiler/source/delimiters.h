@@ -1,22 +1,33 @@
-// Comments, quotes and brackets: what the lexer and the scan that skips a class body must read alike.
+// Comments, quotes and brackets: what the lexer, the scan that skips a class body and the reader that
+// waits for whole blocks of typed code must read alike.
 #pragma once
+
+#include "lang/compiler/source/source_text.h"
 
 #include <optional>
 #include <string>
 
-// Behind a slash: reads the comment that it opens, if any.
 enum class Comment { none, skipped, unterminated };
-Comment skipComment();
 
-// Behind the opening quote: the characters up to the closing one, escapes resolved.
-// Nothing when it is missing, which has been posted.
-std::optional<std::string> readStringText();
-std::optional<std::string> readSymbolText();
+// Reads the delimited pieces of `source`. What is left unterminated is posted, unless `quiet`.
+struct Delimiters {
+    SourceText& source;
+    bool quiet = false;
 
-// Behind a dollar sign.
-int readCharacter();
+    // Behind a slash: reads the comment that it opens, if any.
+    Comment skipComment() const;
 
-// Takes the innermost bracket off the stack. False when `closer` does not match, which has been posted.
+    // Behind the opening quote: the characters up to the closing one, escapes resolved. Nothing when it
+    // is missing.
+    std::optional<std::string> readStringText() const;
+    std::optional<std::string> readSymbolText() const;
+
+    // Behind a dollar sign.
+    int readCharacter() const;
+};
+
+// Takes the innermost bracket off the lexer's stack. False when `closer` does not match, which has been
+// posted.
 bool closeBracket(int closer);
 
 void postLocation();

@@ -109,7 +109,7 @@ int processstring()
 {
     std::string text;
     do {
-        const std::optional<std::string> literal = readStringText();
+        const std::optional<std::string> literal = Delimiters{gSource}.readStringText();
         if (!literal)
             return endOfText;
         text += *literal;
@@ -120,7 +120,7 @@ int processstring()
 
 int processquotedsymbol()
 {
-    const std::optional<std::string> name = readSymbolText();
+    const std::optional<std::string> name = Delimiters{gSource}.readSymbolText();
     return name ? symbolToken(SYMBOL, *name) : endOfText;
 }
 
@@ -132,7 +132,7 @@ int processsymbol()
 
 int processslash()
 {
-    const Comment comment = skipComment();
+    const Comment comment = Delimiters{gSource}.skipComment();
     if (comment == Comment::none)
         return processbinop();
     return comment == Comment::skipped ? noToken : endOfText;
@@ -183,7 +183,7 @@ int processpunctuation(int c)
     case '\\':
         return processsymbol();
     case '$':
-        return valueToken(ASCII, kroslot::character(readCharacter()));
+        return valueToken(ASCII, kroslot::character(Delimiters{gSource}.readCharacter()));
     case '.':
         return processdots();
     case '/':

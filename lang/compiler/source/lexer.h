@@ -43,5 +43,11 @@ int yylex();
 // False after an error, which has been posted.
 bool scanForClosingBracket();
 
+// For a reader that takes code as it is typed or piped in: the position behind the first line feed at
+// which every bracket, string and comment that `text` has opened is closed, or npos when more text is
+// needed. Text that no more could mend, such as a stray closing bracket, ends at its line feed too, for
+// the compiler to report. Posts nothing and needs no lock.
+size_t endOfBalancedLines(std::string_view text);
+
 // Marks the parse as failed and shows where.
 void fatal();

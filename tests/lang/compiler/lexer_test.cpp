@@ -1,3 +1,4 @@
+#include "lang/compiler/source/lexer.h"
 #include "lang/compiler/source/markup_strip.h"
 #include "lang/runtime/slot_text.h"
 #include "tests/lang/compiler/compiler_fixture.h"
@@ -90,6 +91,37 @@ TEST_F(Lexing, ReportsBadBracketsAndNumbers)
     for (const auto& [source, message] : cases) {
         EXPECT_FALSE(compileLine(source));
         EXPECT_THAT(posted, HasSubstr(message));
+    }
+}
+
+// Each case shows where the first balanced line ends with a `|`, and has none when more is needed.
+TEST(BalancedLines, EndWhereTheLexerWouldCloseEverything)
+{
+    const char* cases[] = {
+        "1 + 2\n|3\n",
+        "(\n1;\n\n)\n|(",
+        "#{ [1, { 2 }] }\n|",
+        "( \")\" ) + '(' + $( + \\x + \")\\n\"\n|",
+        "\"(\n\\\"\n\"\n|",
+        "// (\n|)",
+        "/* ( \n /* */ ) */ 1\n|",
+        "(1 +// (\n)\n)\n|",
+        "x = $\n\n|",
+        "(1]\n|2\n",
+        ") (\n|",
+        "'it\\'s (\n|)\n",
+        "(\n",
+        "\"abc\n",
+        "/* /* */ (\n",
+        "'abc",
+        "1",
+    };
+    for (const std::string_view source : cases) {
+        std::string text(source);
+        const size_t bar = text.find('|');
+        if (bar != text.npos)
+            text.erase(bar, 1);
+        EXPECT_EQ(endOfBalancedLines(text), bar) << source;
     }
 }
 

@@ -1,0 +1,48 @@
+// `qzlang` as a user meets it: on a pseudo-terminal of its own, as its controlling terminal, or reading
+// a pipe. Typing a control character on the terminal does what the terminal does with it: ^C
+// interrupts, ^D at the start of a line ends the input.
+#pragma once
+
+#include "foundation/files/file_descriptor.h"
+#include "tests/support/process.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+class Session {
+public:
+    enum class Input { terminal, pipe };
+
+    Session(Input input, const std::vector<std::string>& arguments = {});
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+    ~Session();
+
+    void type(std::string_view text);
+    void endInput();
+
+    // Waits until `text` appears in what follows the last text waited for. The terminal does not
+    // echo, and it passes line feeds through unchanged.
+    [[nodiscard]] bool waitFor(std::string_view text);
+    [[nodiscard]] bool answers(std::string_view typed, std::string_view text)
+    {
+        type(typed);
+        return waitFor(text);
+    }
+    // Everything printed so far.
+    const std::string& output() const { return mOutput; }
+
+    // Reads to the end and answers how it exited.
+    test::Outcome finish();
+
+private:
+    bool readSome(double seconds);
+
+    pid_t mPid = 0;
+    Input mKind;
+    FileDescriptor mWriter; // the terminal's master side, or the end of the input pipe
+    FileDescriptor mReader; // the master side again, or the end of the output pipe
+    std::string mOutput;
+    size_t mSeen = 0;
+};
