@@ -1,0 +1,4 @@
+#pragma once
+
+#include "lang/runtime/objects/object.h"
+#include "platform/desktop/graphics/context.h"

@@ -1,0 +1,2 @@
+#include "lang/runtime/objects/object.h"
+#include "server/server.h"

@@ -1,0 +1,4 @@
+#include "gui/views/tree/view.h"
+#include "lang/runtime/objects/object.h"
+
+#include <cstdio>
