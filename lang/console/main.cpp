@@ -52,7 +52,6 @@ bool run(const Options& options)
 
     while (options.wait && !loop.stopRequested())
         loop.runOnce();
-    loop.settle();
     return !languageHasFailed();
 }
 

@@ -2,9 +2,8 @@
 
 #include "lang/io/language_host.h"
 #include "lang/runtime/clocks/time_base.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/interpreter/hooks.h"
-#include "lang/runtime/interpreter/interpreter.h"
-#include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
 
 #include <algorithm>
@@ -28,7 +27,7 @@ void wake()
 void onStopSignal(int)
 {
     const int savedErrno = errno;
-    running = false;
+    haltRunningCode();
     gStopRequested = true;
     wake();
     errno = savedErrno;
@@ -75,10 +74,4 @@ bool MainLoop::runOnce(int input)
         tickLanguage();
     }
     return sources[0].revents != 0;
-}
-
-void MainLoop::settle()
-{
-    const std::lock_guard lock(gLangMutex);
-    running = true;
 }

@@ -17,9 +17,6 @@ public:
     // descriptor, has something to read.
     bool runOnce(int input = -1);
 
-    // Makes sure that a signal has left nothing behind which would cut the next run short.
-    void settle();
-
 private:
     double mNextTick = 0;
 };

@@ -2,16 +2,16 @@
 
 #include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/calls/send.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/interpreter/machine/bytecode_loop.h"
 #include "lang/runtime/interpreter/machine/frames.h"
+#include "lang/runtime/interpreter/machine/run_state.h"
 #include "lang/runtime/interpreter/threads/threads.h"
 #include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <cerrno>
 #include <unistd.h>
 #include <utility>
-
-static_assert(decltype(running)::is_always_lock_free, "a signal handler writes it");
 
 namespace {
 
@@ -46,6 +46,7 @@ void endInterpreter(VMGlobals* g, kroslot result)
 
 void run(VMGlobals* g, KroSymbol* selector, int numArgsPushed)
 {
+    const run_state::Run inProgress;
     try {
         sendMessage(g, selector, numArgsPushed);
         if (g->frame)
@@ -92,5 +93,5 @@ void handleSigUsr1(int)
     const int savedErrno = errno;
     [[maybe_unused]] const ssize_t written = write(STDOUT_FILENO, line.data(), line.size());
     errno = savedErrno;
-    running = false;
+    haltRunningCode();
 }

@@ -9,8 +9,6 @@
 
 #include "lang/runtime/vm_globals.h"
 
-#include <atomic>
-
 // Stamps the main thread with the present time and the system clock.
 void runInterpreter(VMGlobals* g, KroSymbol* selector, int numArgsPushed);
 
@@ -23,9 +21,7 @@ struct EscapeJump {};
 
 [[noreturn]] void escapeJump();
 
-// Cleared by SIGUSR1, which ends the present run at its next call, primitive or loop step.
-inline constinit std::atomic<bool> running = true;
-
+// Halts the code that runs, as halt.h says.
 void handleSigUsr1(int signal);
 
 // The runs that a stack overflow has ended. Under the language lock.

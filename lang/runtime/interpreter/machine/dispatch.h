@@ -8,6 +8,7 @@
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/machine/frames.h"
+#include "lang/runtime/interpreter/machine/run_state.h"
 #include "lang/runtime/interpreter/primitive_table.h"
 #include "lang/runtime/math/special_arithmetic.h"
 
@@ -15,14 +16,6 @@
 inline KroClass* superclassOfOwner(const KroMethod* method)
 {
     return superclassOf(method->ownerClass.asObject<KroClass>());
-}
-
-QZ_INLINE void stopIfInterrupted()
-{
-    if (!running.load(std::memory_order_relaxed)) [[unlikely]] {
-        running = true;
-        escapeJump();
-    }
 }
 
 namespace dispatch {

@@ -1,10 +1,16 @@
+#include "lang/compiler/scoped_value.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
 #include "lang/runtime/interpreter/primitive_call.h"
+#include "lang/runtime/memory/gc.h"
 #include "tests/lang/runtime/running_library.h"
+#include "tests/support/wait.h"
 
+#include <chrono>
 #include <csignal>
 #include <gmock/gmock.h>
+#include <random>
 #include <semaphore>
 #include <thread>
 
@@ -112,7 +118,7 @@ TEST_F(Entry, APrimitiveThatThrowsFailsWithItsStackRestored)
                               "caught exception in primitive Meta_Runtime:blork\n.*ERROR: no luck\n"));
 }
 
-TEST_F(Entry, TheSignalEndsOnlyTheEndlessRun)
+TEST_F(Entry, TheSignalEndsOnlyTheEndlessRunAndSaysWhere)
 {
     std::binary_semaphore started(0);
     onBlork([&](VMGlobals*) {
@@ -127,7 +133,69 @@ TEST_F(Entry, TheSignalEndsOnlyTheEndlessRun)
         });
         EXPECT_EQ(run(std::string("Runtime.blork; ") + endless), "nil") << endless;
         EXPECT_EQ(run("thisThread === thisProcess.mainThread"), "true");
+        EXPECT_THAT(posted(),
+                    testing::ContainsRegex("ERROR: Interrupted in a function, run by String:interpret.\n$"));
     }
+}
+
+TEST_F(Entry, AHaltWhileNothingRunsIsForgotten)
+{
+    EXPECT_FALSE(isLanguageRunning());
+    EXPECT_FALSE(haltRunningCode());
+    raise(SIGUSR1);
+    EXPECT_EQ(run("3 + 4"), "7");
+    EXPECT_EQ(posted(), "");
+}
+
+// The halt is asked for where the run cannot see it: in the middle of a primitive, or from another thread.
+TEST_F(Entry, AHaltEndsTheRunOfTheThreadThatHoldsTheLock)
+{
+    onBlork([](VMGlobals*) {
+        EXPECT_TRUE(haltRunningCode());
+        return primOk;
+    });
+    EXPECT_EQ(run("[1, 2].collect { |x| Runtime.blork; x }"), "nil");
+    EXPECT_THAT(posted(), HasSubstr("ERROR: Interrupted in a function, run by String:interpret.\n"));
+    EXPECT_EQ(run("[1, 2].collect { |x| x }"), "[1, 2]");
+
+    for (const char* clock : {"SystemClock", "TempoClock.new"}) {
+        run(std::string(clock) + ".sched(0, { loop { } })");
+        ASSERT_TRUE(test::waitUntil(isLanguageRunning)) << clock;
+        EXPECT_TRUE(haltRunningCode());
+        EXPECT_EQ(run("3 + 4"), "7") << clock;
+        EXPECT_THAT(posted(), HasSubstr("ERROR: Interrupted in a function, run by Function:awake.\n"))
+            << clock;
+    }
+}
+
+// Allocation, collection, compilation, sorting, routines, copies and archives, over and over, with the
+// collector at work at every allocation, and halted wherever it happens to be.
+TEST_F(Entry, HaltsAtRandomMomentsLeaveTheRuntimeWhole)
+{
+    constexpr std::string_view work =
+        "loop { var a = (1..40).collect { |i| [i, i.asString, i * 0.5] }, r, d = Dictionary.new;"
+        "  a = a.sort { |x, y| x[0] > y[0] }; \"[1, 2] ++ [3]\".interpret;"
+        "  r = Routine { 3.do { |i| i.yield } }; [r.next, r.next];"
+        "  a = a.deepCopy.asArchive.unarchive; a.do { |x| d.put(x[1], x) }; Set.newFrom(a.collect(_.first)) }";
+    const ScopedValue stress(gCollectorStress, true);
+    ASSERT_TRUE(compileLibrary());
+    std::mt19937 random(23);
+    std::uniform_int_distribution<int> microseconds(0, 20000);
+    for (int halt = 0; halt < 40; ++halt) {
+        const std::chrono::microseconds delay(microseconds(random));
+        std::jthread halter([delay] {
+            ASSERT_TRUE(test::waitUntil(isLanguageRunning));
+            std::this_thread::sleep_for(delay);
+            EXPECT_TRUE(haltRunningCode());
+        });
+        EXPECT_EQ(run(work), "nil");
+        halter.join();
+        EXPECT_EQ(run("(1..3).collect { |i| i * i }"), "[1, 4, 9]");
+        const std::lock_guard lock(gLangMutex);
+        ASSERT_TRUE(g->gc->SanityCheck()) << "after a halt " << delay.count() << " us into the run";
+    }
+    const std::string text = posted();
+    EXPECT_THAT(text, testing::Not(HasSubstr("ERROR: Interrupted in ?")));
 }
 
 } // namespace

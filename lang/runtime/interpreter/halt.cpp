@@ -1,0 +1,83 @@
+#include "lang/runtime/interpreter/halt.h"
+
+#include "lang/runtime/classes/class.h"
+#include "lang/runtime/interpreter/interpreter.h"
+#include "lang/runtime/interpreter/machine/run_state.h"
+#include "lang/runtime/post/post.h"
+
+#include <string>
+
+namespace run_state {
+namespace {
+
+// Named as a back trace names it: "Class:selector", or "a function" with the method it was written in.
+std::string titleOf(kroslot code)
+{
+    const auto* def = code.objectOrNull<KroBlock>();
+    if (!def)
+        return "?";
+    while (def->classptr != class_method && def->context.isObject())
+        def = def->context.asObject<KroBlock>();
+    if (def->classptr != class_method)
+        return "a function";
+    const auto* method = static_cast<const KroMethod*>(def);
+    const std::string title =
+        std::string(nameOf(method->ownerClass.asObject<KroClass>())) + ":" + method->name.asSymbol()->name;
+    return code.asObject() == def ? title : "a function in " + title;
+}
+
+const KroFrame* outermost(const KroFrame* frame)
+{
+    while (frame && frame->callerFrame())
+        frame = frame->callerFrame();
+    return frame;
+}
+
+// The message that began the run: its bottom frame on the main thread, below any routine it resumed.
+kroslot entryOf(const VMGlobals* g)
+{
+    const auto* mainThread = g->process->mainThread.asObject<KroThread>();
+    const KroFrame* frame = g->thread == mainThread ? g->frame : mainThread->frame.objectOrNull<KroFrame>();
+    const KroFrame* bottom = outermost(frame);
+    return bottom ? bottom->method : o_nil;
+}
+
+void postInterruption(const VMGlobals* g)
+{
+    const kroslot where = g->frame ? g->frame->method : o_nil;
+    error("Interrupted in %s, run by %s.\n", titleOf(where).c_str(), titleOf(entryOf(g)).c_str());
+}
+
+} // namespace
+
+Run::~Run()
+{
+    uint32_t word = gWord.load();
+    while (!gWord.compare_exchange_weak(word, (word & runCountMask) == 1 ? 0 : word - 1)) {
+    }
+}
+
+void halt()
+{
+    if (!(gWord.fetch_or(haltPosted) & haltPosted))
+        postInterruption(gMainVMGlobals);
+    escapeJump();
+}
+
+} // namespace run_state
+
+bool isLanguageRunning()
+{
+    return run_state::gWord.load() & run_state::runCountMask;
+}
+
+bool haltRunningCode()
+{
+    using namespace run_state;
+    uint32_t word = gWord.load();
+    do {
+        if (!(word & runCountMask))
+            return false;
+    } while (!gWord.compare_exchange_weak(word, word | haltRequested));
+    return true;
+}
