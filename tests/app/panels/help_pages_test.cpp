@@ -1,9 +1,11 @@
 // The pages of Help/ must stay true: their examples run, and give what they promise.
 #include "app/controller.h"
 #include "app/formats/text_runs.h"
+#include "app/help/help_files.h"
 #include "tests/app/panels/panel_fixture.h"
 
 #include <QDirIterator>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTimer>
 
@@ -18,6 +20,18 @@ QStringList allPages()
         paths += files.next();
     paths.sort();
     return paths;
+}
+
+QStringList linksOf(const QString& path)
+{
+    QTextDocument page;
+    readDocument(page, path);
+    QStringList targets;
+    for (const TextRun& run : runsOf(page)) {
+        if (run.format.isAnchor())
+            targets += QFileInfo(path).dir().filePath(run.format.anchorHref());
+    }
+    return targets;
 }
 
 // Each is a line, or a block between lone brackets. In HTML only preformatted lines count.
@@ -125,14 +139,32 @@ TEST_F(HelpPages, EveryUnitHasOneAndTheStartPageLeadsToThemAll)
 
     QSet<QString> targets;
     for (const QString& path : allPages()) {
-        QTextDocument page;
-        readDocument(page, path);
-        for (const TextRun& run : runsOf(page)) {
-            if (run.format.isAnchor())
-                targets += QFileInfo(path).dir().filePath(run.format.anchorHref());
-        }
+        for (const QString& target : linksOf(path))
+            targets += target;
     }
     EXPECT_THAT(targets.values(), testing::UnorderedElementsAreArray(allPages()));
+}
+
+TEST_F(HelpPages, TheIndexListsEveryClassPageOnce)
+{
+    QStringList classPages;
+    for (const QString& target : linksOf(QString::fromStdString(test::sourcePath("Help/Help.html")))) {
+        EXPECT_TRUE(QFileInfo::exists(target)) << target.toStdString();
+        if (QFileInfo(target).dir().dirName() == "Classes")
+            classPages += QFileInfo(target).canonicalFilePath();
+    }
+    const QStringList pages = allPages().filter(QRegularExpression("/Classes/[^/]*$"));
+    EXPECT_THAT(classPages, testing::UnorderedElementsAreArray(pages));
+}
+
+// What the help key looks up: the name of each page leads to that page, whatever the folder.
+TEST_F(HelpPages, EveryPageIsFoundByItsName)
+{
+    for (const QString& page : allPages()) {
+        const std::optional<QString> found = pathOfHelpFileFor(topicOfPath(page));
+        ASSERT_TRUE(found) << page.toStdString();
+        EXPECT_EQ(QFileInfo(*found).canonicalFilePath(), page);
+    }
 }
 
 } // namespace
