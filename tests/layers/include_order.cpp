@@ -13,12 +13,14 @@ constexpr std::string_view arrowSign = "->";
 constexpr std::string_view anything = "anything but ";
 constexpr std::string_view mayUse = " may use ";
 
+constexpr const char* blanks = " \t\r";
+
 std::string_view trim(std::string_view text)
 {
-    const size_t start = text.find_first_not_of(' ');
+    const size_t start = text.find_first_not_of(blanks);
     if (start == std::string_view::npos)
         return {};
-    return text.substr(start, text.find_last_not_of(' ') + 1 - start);
+    return text.substr(start, text.find_last_not_of(blanks) + 1 - start);
 }
 
 std::vector<std::string_view> split(std::string_view text, std::string_view separator)
