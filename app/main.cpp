@@ -2,6 +2,8 @@
 
 #include "app/application.h"
 #include "app/controller.h"
+#include "app/halt_keys.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "platform/desktop/system_events.h"
 
 #include <QApplication>
@@ -12,7 +14,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    watchStopSignals([] { QApplication::exit(); });
+    watchStopSignals([] { QApplication::exit(); }, haltRunningCode);
+    watchHaltKeys();
 
     const QStringList files = QApplication::arguments().mid(1);
     launchApplication(files);

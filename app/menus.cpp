@@ -10,6 +10,7 @@
 #include "app/find/advanced_find.h"
 #include "app/find/text_finder.h"
 #include "app/formats/syntax_colors.h"
+#include "app/halt_keys.h"
 #include "app/help/help_commands.h"
 #include "app/panels/go_to_panel.h"
 #include "gui/windows/menus/main_menu.h"
@@ -52,6 +53,15 @@ Command toDocument(std::function<void(MyDocument&)> command)
 Command toProcess(const char* selector)
 {
     return [selector] { QZVirtualMachine::sharedInstance().sendMain(selector); };
+}
+
+// For a command whose key also halts what runs: the halt comes first, and so never falls on the command.
+Command toProcessAfterHalt(const char* selector)
+{
+    return [selector] {
+        catchUpWithHaltKeys();
+        QZVirtualMachine::sharedInstance().sendMain(selector);
+    };
 }
 
 Command withSelection(const char* selector)
@@ -202,8 +212,8 @@ void addLanguageMenu()
         // The key is only shown: text views see to it themselves, and other windows need it.
         {"&Evaluate\tShift+Return", {}, toView([](QZTextView& view) { view.delegate().executeSelection(); })},
         {"&Run", {"F5"}, toProcess("run")},
-        {"&Stop", {"F6"}, toProcess("stop")},
-        {"&Hard Stop", {"Shift+F6"}, toProcess("hardStop")},
+        {"&Stop", {"F6"}, toProcessAfterHalt("stop")},
+        {"&Hard Stop", {"Shift+F6"}, toProcessAfterHalt("hardStop")},
         separator,
         {"Re&compile Library", {"F7"}, [] { QZVirtualMachine::sharedInstance().compileLibrary(); }},
         separator,

@@ -11,11 +11,15 @@
 namespace {
 
 int gStopEvent = -1;
+bool (*gInterrupt)() = nullptr;
 
-void onStopSignal(int)
+void onStopSignal(int number)
 {
     const int savedErrno = errno;
-    eventfd_write(gStopEvent, 1);
+    if (!gInterrupt() || number != SIGINT) {
+        std::signal(number, SIG_DFL);
+        eventfd_write(gStopEvent, 1);
+    }
     errno = savedErrno;
 }
 
@@ -32,8 +36,9 @@ void watchSystemSleep(std::function<void(bool)> notify)
                                          SLOT(setChecked(bool)));
 }
 
-void watchStopSignals(std::function<void()> stop)
+void watchStopSignals(std::function<void()> stop, bool (*interrupt)())
 {
+    gInterrupt = interrupt;
     gStopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     auto* notifier = new QSocketNotifier(gStopEvent, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [notifier, stop = std::move(stop)] {
@@ -43,7 +48,7 @@ void watchStopSignals(std::function<void()> stop)
 
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
-    action.sa_flags = int(SA_RESTART | SA_RESETHAND);
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }

@@ -1,0 +1,147 @@
+// A runaway loop in the real program, stopped by its key or by a signal, with a tone playing and work
+// unsaved.
+#include "tests/app/support/real_program.h"
+#include "tests/support/sound.h"
+
+#include <cstdio>
+#include <gmock/gmock.h>
+
+using namespace test;
+using testing::HasSubstr;
+
+namespace {
+
+constexpr double sampleRate = 48000;
+constexpr double quietLevel = 1e-4;
+
+class QuzariHalt : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(start()); }
+
+    void start()
+    {
+        writeFile(scratchPath("song.qz"), "");
+        mProgram.emplace(std::vector{binPath("quzari"), scratchPath("song.qz")});
+        ASSERT_TRUE(activateWindow("^song.qz")) << mProgram->output();
+    }
+
+    void runAway(const std::string& endless)
+    {
+        const std::string sign = "runs" + std::to_string(mRunaways++);
+        evaluateByKey(signCode(sign) + "; " + endless);
+        ASSERT_TRUE(waitForSign(sign));
+    }
+
+    // Starts a tone, and then code that never ends, from the document.
+    void runAwayWithToneOn(const std::string& endless)
+    {
+        evaluateByKey("{ Sine.ar(440) * 0.1 }.play");
+        ASSERT_TRUE(waitUntil([] { return rms(record(1).channels[0]) > 0.06; }));
+        runAway(endless);
+    }
+
+    static Outcome evaluate(std::string_view code) { return run({binPath("quzari_eval")}, code); }
+
+    // What the language holds as the text of a document, or of the post window.
+    static std::string textOf(const std::string& document)
+    {
+        const std::string path = scratchPath("text");
+        EXPECT_EQ(evaluate("File.use(\"" + path + "\", \"w\", _.write(" + document + ".text))").status, 0);
+        return readFile(path);
+    }
+
+    static Sound record(int seconds) { return recordJack({"Quzari:out_1"}, seconds); }
+
+    std::optional<Process> mProgram;
+    int mRunaways = 0;
+};
+
+// A recording of the output around a moment. `during` is called once the recording runs.
+struct Recording {
+    Sound sound;
+    double start = 0; // on the monotonic clock
+};
+
+template <class During>
+Recording recordAround(int seconds, During during)
+{
+    const std::string path = scratchPath("around.wav");
+    std::filesystem::remove(path);
+    Process recorder({"jack_rec", "-f", path, "-d", std::to_string(seconds), "Quzari:out_1"});
+    EXPECT_TRUE(
+        waitUntil([&] { return std::filesystem::exists(path) && std::filesystem::file_size(path) > 4096; }));
+    during();
+    // It ends as soon as it has written its last frame.
+    const Outcome outcome = recorder.finish();
+    const double end = monotonicSeconds();
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    return {readSound(path), end - seconds};
+}
+
+// The moment from which the recording stays silent.
+double silentFrom(const Recording& recording)
+{
+    const std::vector<float>& samples = recording.sound.channels.at(0);
+    size_t last = samples.size();
+    while (last > 0 && std::abs(samples[last - 1]) < quietLevel)
+        --last;
+    return recording.start + double(last) / sampleRate;
+}
+
+} // namespace
+
+// F6 on the main thread's runaway, and Shift+F6 on the system clock's.
+TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
+{
+    struct Case {
+        const char* endless;
+        const char* key;
+        const char* where;
+    };
+    for (const Case& runaway : {Case{"loop { 1 }", "F6", "run by Main:interpretPrintCmdLine."},
+                                Case{"Routine { loop { 1 } }.play", "shift+F6", "run by Routine:awake."}}) {
+        SCOPED_TRACE(runaway.endless);
+        ASSERT_NO_FATAL_FAILURE(runAwayWithToneOn(runaway.endless));
+        double pressed = 0, answered = 0;
+        const Recording recording = recordAround(2, [&] {
+            Process answer({binPath("quzari_eval")}, "1");
+            pressed = monotonicSeconds();
+            pressKeys(runaway.key);
+            EXPECT_EQ(answer.finish().status, 0);
+            answered = monotonicSeconds();
+        });
+        std::printf("%s: key to answer %.3f s, key to silence %.3f s\n", runaway.key, answered - pressed,
+                    silentFrom(recording) - pressed);
+        EXPECT_LT(answered - pressed, 0.5);
+        EXPECT_LT(silentFrom(recording) - pressed, 0.5);
+        EXPECT_EQ(peak(record(1).channels[0]), 0);
+        EXPECT_THAT(textOf("CocoaDocument.postWindow"),
+                    HasSubstr(std::string("Interrupted in ") + "a function, " + runaway.where));
+    }
+
+    // The document holds all that was typed, unsaved, and can still take it back.
+    const std::string tone = "{ Sine.ar(440) * 0.1 }.play\n";
+    const std::string typed = tone + signCode("runs0") + "; loop { 1 }\n" + tone + signCode("runs1")
+                              + "; Routine { loop { 1 } }.play\n";
+    EXPECT_EQ(textOf("CocoaDocument.current"), typed);
+    pressKeys("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] {
+        const std::string text = textOf("CocoaDocument.current");
+        return text.size() < typed.size() && typed.starts_with(text);
+    }));
+}
+
+// Ctrl+C in the terminal that started the program halts what runs; with nothing running it, and SIGTERM at
+// any time, ends the program.
+TEST_F(QuzariHalt, ASignalHaltsTheRunawayLoopBeforeItEndsTheProgram)
+{
+    ASSERT_NO_FATAL_FAILURE(runAway("loop { 1 }"));
+    kill(mProgram->pid(), SIGINT);
+    EXPECT_EQ(evaluate("1").status, 0);
+    EXPECT_TRUE(mProgram->isRunning());
+    EXPECT_EQ(mProgram->stop(SIGINT).status, 0) << mProgram->output();
+
+    ASSERT_NO_FATAL_FAILURE(start());
+    ASSERT_NO_FATAL_FAILURE(runAway("loop { 1 }"));
+    EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
+}
