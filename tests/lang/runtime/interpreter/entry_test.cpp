@@ -158,13 +158,22 @@ TEST_F(Entry, AHaltEndsTheRunOfTheThreadThatHoldsTheLock)
     EXPECT_THAT(posted(), HasSubstr("ERROR: Interrupted in a function, run by String:interpret.\n"));
     EXPECT_EQ(run("[1, 2].collect { |x| x }"), "[1, 2]");
 
-    for (const char* clock : {"SystemClock", "TempoClock.new"}) {
-        run(std::string(clock) + ".sched(0, { loop { } })");
-        ASSERT_TRUE(test::waitUntil(isLanguageRunning)) << clock;
+    struct Case {
+        const char* start;
+        const char* entry;
+    };
+    ASSERT_TRUE(openLanguagePort());
+    for (const Case& elsewhere :
+         {Case{"SystemClock.sched(0, { loop { } })", "Function:awake"},
+          Case{"TempoClock.new.sched(0, { loop { } })", "Function:awake"},
+          Case{"OSCListener('/spin', { loop { } }); NetAddr.lang.sendMsg('/spin')", "Main:recvOSCmessage"}}) {
+        SCOPED_TRACE(elsewhere.start);
+        run(elsewhere.start);
+        ASSERT_TRUE(test::waitUntil(isLanguageRunning));
         EXPECT_TRUE(haltRunningCode());
-        EXPECT_EQ(run("3 + 4"), "7") << clock;
-        EXPECT_THAT(posted(), HasSubstr("ERROR: Interrupted in a function, run by Function:awake.\n"))
-            << clock;
+        EXPECT_EQ(run("3 + 4"), "7");
+        EXPECT_THAT(posted(),
+                    HasSubstr(std::string("ERROR: Interrupted in a function, run by ") + elsewhere.entry));
     }
 }
 
