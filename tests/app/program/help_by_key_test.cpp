@@ -22,19 +22,17 @@ std::vector<std::string> classPageNames()
 TEST(QuzariHelp, TheHelpKeyOnAClassNameOpensItsPage)
 {
     const std::vector<std::string> names = classPageNames();
+    // Below an empty first line, so that each name is one line further down.
     std::string song;
     for (const std::string& name : names)
-        song += name + '\n';
+        song += '\n' + name;
     writeFile(scratchPath("song.qz"), song);
     Process program({binPath("quzari"), scratchPath("song.qz")});
     ASSERT_TRUE(activateWindow("^song.qz")) << program.output();
     pressKeys("ctrl+Home");
     for (const std::string& name : names) {
-        pressKeys("shift+End");
-        pressKeys("F1");
+        xdotool({"key", "Down", "Home", "shift+End", "F1"});
         ASSERT_TRUE(activateWindow("^" + name + "\\.qzd")) << name;
         ASSERT_TRUE(activateWindow("^song.qz"));
-        pressKeys("Down");
-        pressKeys("Home");
     }
 }
