@@ -74,11 +74,14 @@ protected:
             documents().back()->closeWindow();
     }
 
-    // Answers what was posted until the server had done all that it was sent.
-    std::string awaitServer()
+    // Answers what was posted until the main thread's clock had run what the example deferred to it, and
+    // the server had done all that it was sent. A deferred task may touch a window that a later example
+    // closes, so it must land with its own example.
+    std::string awaitDeferredWork()
     {
-        std::string shown = evaluate(
-            "if (Server.default.isRunning) { Server.default.sync { \\synced.postln } } { \\synced }");
+        std::string shown =
+            evaluate("{ if (Server.default.isRunning) { Server.default.sync { \\synced.postln } } "
+                     "{ \\synced.postln } }.defer; nil");
         EXPECT_TRUE(runUntil([&] { return (shown += posted()).find("synced") != std::string::npos; }));
         return shown;
     }
@@ -110,8 +113,10 @@ protected:
             EXPECT_THAT(QString::fromStdString(answer).split('\n'), testing::Contains(promised));
         }
         settle();
+        std::string shown = answer + awaitDeferredWork();
         paintWindows();
-        EXPECT_THAT(answer + awaitServer(), testing::Not(testing::ContainsRegex("ERROR|FAILURE|WARNING")));
+        shown += posted();
+        EXPECT_THAT(shown, testing::Not(testing::ContainsRegex("ERROR|FAILURE|WARNING")));
     }
 };
 
