@@ -124,6 +124,35 @@ TEST(Peers, ADisconnectFromAHandlerIsSilentAndLeavesCopiesHarmless)
     EXPECT_EQ(language.stop().output, "an OSCListener\n5000\n");
 }
 
+TEST(Peers, WhatAnswersAStatusRequestWithAnythingElseIsNoServer)
+{
+    const FileDescriptor peer = makeUdpSocket();
+    ASSERT_TRUE(bindToPort(peer.get(), peerPort));
+    test::Process language(waitingLanguage(R"(
+        s = Server(NetAddr("127.0.0.1", 9000));
+        SystemClock.sched(2) { s.postln; nil };
+        s.boot)"));
+    const StopSignal stop;
+    std::vector<std::string> requests;
+    // Every request is answered at once, as a busy peer of another kind would.
+    EXPECT_TRUE(test::waitUntil([&] {
+        for (pollfd waiting{peer.get(), POLLIN}; poll(&waiting, 1, 0) == 1;) {
+            std::string packet(1024, 0);
+            sockaddr_in sender{};
+            packet.resize(receiveDatagram(peer.get(), packet, sender, stop));
+            requests.push_back(packet);
+            sendallto(peer.get(), test::parseMessage("/hello"), sender);
+        }
+        return language.output().ends_with("off)\n");
+    }));
+    EXPECT_EQ(language.stop().output,
+              "Server(127.0.0.1:9000, booting)\n"
+              "• ERROR: What answers at 127.0.0.1:9000 is not a server: it sent /hello.\n"
+              "Server(127.0.0.1:9000, off)\n");
+    ASSERT_FALSE(requests.empty());
+    EXPECT_EQ(requests[0], test::parseMessage("/status"));
+}
+
 using Connections = RunningLibrary;
 
 TEST_F(Connections, EndSilentlyWhenTheLibraryIsCompiledAgain)
