@@ -172,4 +172,33 @@ TEST_F(HelpPages, EveryPageIsFoundByItsName)
     }
 }
 
+// A newcomer meets these classes first: the examples, the welcome page and the README use them.
+TEST_F(HelpPages, EveryClassThatANewcomerMeetsHasAPage)
+{
+    QStringList texts{QString::fromStdString(test::sourcePath("Help/Welcome.qz")),
+                      QString::fromStdString(test::sourcePath("README.md"))};
+    QDirIterator examples(QString::fromStdString(test::sourcePath("examples")), {"*.qz"}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    while (examples.hasNext())
+        texts += examples.next();
+    QStringList words;
+    for (const QString& text : texts) {
+        for (const QRegularExpressionMatch& word :
+             QRegularExpression("\\b[A-Z]\\w*")
+                 .globalMatch(QString::fromStdString(test::readFile(text.toStdString()))))
+            words += word.captured();
+    }
+    words.removeDuplicates();
+    const QStringList classes =
+        QString::fromStdString(
+            evaluate("\"" + words.join(' ').toStdString()
+                     + "\".split($ ).select { |name| name.asSymbol.asClass.notNil }.join(\" \")"))
+            .split(' ');
+    ASSERT_THAT(classes, testing::IsSupersetOf({"QZWindow", "Synth"}));
+    for (const QString& name : classes) {
+        const std::optional<QString> page = pathOfHelpFileFor(name);
+        EXPECT_EQ(page ? topicOfPath(*page) : QString(), name);
+    }
+}
+
 } // namespace
