@@ -79,10 +79,18 @@ protected:
     // closes, so it must land with its own example.
     std::string awaitDeferredWork()
     {
-        std::string shown =
-            evaluate("{ if (Server.default.isRunning) { Server.default.sync { \\synced.postln } } "
-                     "{ \\synced.postln } }.defer; nil");
-        EXPECT_TRUE(runUntil([&] { return (shown += posted()).find("synced") != std::string::npos; }));
+        std::string shown = awaitPost("{ \\deferred.postln }.defer; nil", "deferred");
+        // Asked from the clock, the server would wait for its latency too.
+        return shown
+               + awaitPost(
+                   "if (Server.default.isRunning) { Server.default.sync { \\synced.postln } } { \\synced }",
+                   "synced");
+    }
+
+    std::string awaitPost(std::string_view code, std::string_view sign)
+    {
+        std::string shown = evaluate(code);
+        EXPECT_TRUE(runUntil([&] { return (shown += posted()).find(sign) != std::string::npos; }));
         return shown;
     }
 
