@@ -28,7 +28,7 @@ public:
 };
 
 // Posts the line, once for all the nested runs, and leaves the run.
-[[noreturn, gnu::cold]] void halt();
+[[noreturn]] void halt();
 
 } // namespace run_state
 
