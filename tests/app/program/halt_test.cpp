@@ -90,18 +90,27 @@ double silentFrom(const Recording& recording)
 
 } // namespace
 
-// F6 on the main thread's runaway, and Shift+F6 on the system clock's.
+// F6 in the document and in a window of the language on the main thread's runaway, and Shift+F6 on the
+// system clock's.
 TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
 {
+    ASSERT_EQ(evaluate("QZWindow(\"Knobs\").front").status, 0);
+    ASSERT_TRUE(activateWindow("^Knobs"));
+    ASSERT_TRUE(activateWindow("^song.qz"));
     struct Case {
         const char* endless;
+        const char* window;
         const char* key;
-        const char* where;
+        const char* posted;
     };
-    for (const Case& runaway : {Case{"loop { 1 }", "F6", "run by Main:interpretPrintCmdLine."},
-                                Case{"Routine { loop { 1 } }.play", "shift+F6", "run by Routine:awake."}}) {
-        SCOPED_TRACE(runaway.endless);
+    const char* inEvaluation = "Interrupted in a function, run by Main:interpretPrintCmdLine.";
+    for (const Case& runaway :
+         {Case{"loop { 1 }", "song.qz", "F6", inEvaluation}, Case{"loop { 1 }", "Knobs", "F6", inEvaluation},
+          Case{"Routine { loop { 1 } }.play", "song.qz", "shift+F6",
+               "Interrupted in a function, run by Routine:awake."}}) {
+        SCOPED_TRACE(std::string(runaway.key) + " in " + runaway.window);
         ASSERT_NO_FATAL_FAILURE(runAwayWithToneOn(runaway.endless));
+        ASSERT_TRUE(activateWindow(std::string("^") + runaway.window));
         double pressed = 0, answered = 0;
         const Recording recording = recordAround(2, [&] {
             Process answer({binPath("quzari_eval")}, "1");
@@ -110,19 +119,21 @@ TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
             EXPECT_EQ(answer.finish().status, 0);
             answered = monotonicSeconds();
         });
-        std::printf("%s: key to answer %.3f s, key to silence %.3f s\n", runaway.key, answered - pressed,
-                    silentFrom(recording) - pressed);
+        const double silent = silentFrom(recording);
+        std::printf("%s in %s: key to answer %.3f s, key to silence %.3f s\n", runaway.key, runaway.window,
+                    answered - pressed, silent - pressed);
         EXPECT_LT(answered - pressed, 0.5);
-        EXPECT_LT(silentFrom(recording) - pressed, 0.5);
+        EXPECT_LT(silent - pressed, 0.5);
         EXPECT_EQ(peak(record(1).channels[0]), 0);
-        EXPECT_THAT(textOf("CocoaDocument.postWindow"),
-                    HasSubstr(std::string("Interrupted in ") + "a function, " + runaway.where));
+        EXPECT_THAT(textOf("CocoaDocument.postWindow"), HasSubstr(runaway.posted));
+        ASSERT_TRUE(activateWindow("^song.qz"));
     }
 
     // The document holds all that was typed, unsaved, and can still take it back.
     const std::string tone = "{ Sine.ar(440) * 0.1 }.play\n";
-    const std::string typed = tone + signCode("runs0") + "; loop { 1 }\n" + tone + signCode("runs1")
-                              + "; Routine { loop { 1 } }.play\n";
+    std::string typed =
+        tone + signCode("runs0") + "; loop { 1 }\n" + tone + signCode("runs1") + "; loop { 1 }\n";
+    typed += tone + signCode("runs2") + "; Routine { loop { 1 } }.play\n";
     EXPECT_EQ(textOf("CocoaDocument.current"), typed);
     pressKeys("ctrl+z");
     EXPECT_TRUE(waitUntil([&] {
