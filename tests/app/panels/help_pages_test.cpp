@@ -67,11 +67,21 @@ protected:
         evaluate("Server.default.options.device = \"null\"");
     }
 
+    // As a user who is done with it: the sound stops and the windows close, their close actions too.
     void closePage()
     {
         choose("Stop");
+        std::string shown = evaluate("QZWindow.closeAll");
+        EXPECT_TRUE(runUntil([&] {
+            const std::string answer = evaluate("QZWindow.allWindows.isEmpty");
+            shown += answer;
+            return answer.ends_with("true");
+        }));
         while (documents().size() > 1)
             documents().back()->closeWindow();
+        settle();
+        shown += posted();
+        EXPECT_THAT(shown, testing::Not(testing::ContainsRegex("ERROR|FAILURE|WARNING")));
     }
 
     // Answers what was posted until the main thread's clock had run what the example deferred to it, and
