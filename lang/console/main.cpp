@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -42,6 +43,8 @@ bool run(const Options& options)
         return false;
     if (options.wait)
         loop.catchStopSignals();
+    else if (options.source == Options::Source::StandardInput && isatty(STDIN_FILENO))
+        loop.catchInterrupts();
 
     if (options.source == Options::Source::StandardInput)
         runStandardInput(loop);

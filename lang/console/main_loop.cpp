@@ -18,6 +18,8 @@ namespace {
 // Never closed, because threads and signals may wake the loop until the process ends.
 const int gWakeEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 std::atomic<bool> gStopRequested = false;
+std::atomic<bool> gInterrupted = false; // while nothing ran
+std::atomic<bool> gHalted = false;
 
 void wake()
 {
@@ -29,6 +31,14 @@ void onStopSignal(int)
     const int savedErrno = errno;
     haltRunningCode();
     gStopRequested = true;
+    wake();
+    errno = savedErrno;
+}
+
+void onInterrupt(int)
+{
+    const int savedErrno = errno;
+    (haltRunningCode() ? gHalted : gInterrupted) = true;
     wake();
     errno = savedErrno;
 }
@@ -54,6 +64,24 @@ void MainLoop::catchStopSignals()
     sigaction(SIGTERM, &action, nullptr);
 }
 
+void MainLoop::catchInterrupts()
+{
+    struct sigaction action = {};
+    action.sa_handler = onInterrupt;
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGINT, &action, nullptr);
+}
+
+bool MainLoop::takeInterrupt()
+{
+    return gInterrupted.exchange(false);
+}
+
+bool MainLoop::takeHalt()
+{
+    return gHalted.exchange(false);
+}
+
 bool MainLoop::stopRequested() const
 {
     return gStopRequested;
@@ -63,7 +91,7 @@ bool MainLoop::runOnce(int input)
 {
     pollfd sources[] = {{.fd = input, .events = POLLIN}, {.fd = gWakeEvent, .events = POLLIN}};
     poll(sources, std::size(sources), millisecondsUntil(mNextTick));
-    if (stopRequested())
+    if (stopRequested() || gInterrupted)
         return false;
 
     eventfd_t wakeUps;

@@ -13,8 +13,15 @@ public:
     void catchStopSignals();
     bool stopRequested() const;
 
+    // For a user at a terminal: from now on SIGINT halts the code that runs, on any thread. When nothing
+    // runs, it is an interrupt, taken by the caller.
+    void catchInterrupts();
+    // Each answers whether its event came since it was last asked.
+    bool takeInterrupt();
+    bool takeHalt();
+
     // Sleeps until there is work, at most until the next tick, and does it. True when `input`, a
-    // descriptor, has something to read.
+    // descriptor, has something to read; false after an interrupt.
     bool runOnce(int input = -1);
 
 private:

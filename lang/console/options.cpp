@@ -6,7 +6,8 @@ const char* const usageText = R"(usage: qzlang [OPTION...] [FILE | -e CODE]
   FILE        evaluate the file
   -e CODE     evaluate the code and post its value
               with neither, do that for each block of standard input,
-              which ends with the line that closes its brackets
+              which ends with the line that closes its brackets; at a
+              terminal Ctrl+C halts what runs, and ends when nothing does
   --wait      then keep clocks and ports running, until 0.exit, SIGINT or SIGTERM
   --verbose   show the start-up text
   --help      show this text

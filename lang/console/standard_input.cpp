@@ -3,6 +3,7 @@
 #include "lang/console/block_reader.h"
 #include "lang/console/console.h"
 #include "lang/console/main_loop.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/post/post.h"
 
 #include <cstdio>
@@ -18,14 +19,31 @@ void prompt(const BlockReader& reader)
     std::fputs(reader.isOpen() ? ". " : "> ", stderr);
 }
 
-void runBlocks(BlockReader& reader, const MainLoop& loop)
+// Answers whether it stopped for a halt.
+bool runBlocks(BlockReader& reader, MainLoop& loop)
 {
     while (!loop.stopRequested()) {
         const std::optional<std::string> block = reader.next();
         if (!block)
-            return;
+            return false;
         evaluateAndPost(*block);
+        // Ctrl+C stops what was typed ahead as well, as the terminal drops what it still holds.
+        if (loop.takeHalt()) {
+            reader.drop();
+            return true;
+        }
     }
+    return false;
+}
+
+// Ctrl+C with nothing running drops the open block. False when there is none, which ends the input.
+bool dropOpenBlock(BlockReader& reader)
+{
+    if (!reader.isOpen())
+        return false;
+    reader.drop();
+    std::fputs("\n", stderr);
+    return true;
 }
 
 } // namespace
@@ -44,16 +62,31 @@ void runStandardInput(MainLoop& loop)
     const bool atTerminal = isatty(STDIN_FILENO);
     BlockReader reader;
     bool prompted = false;
+    // The prompt waits for the line that a halt posts, which comes from the thread that was halted.
+    bool halting = false;
     for (bool ended = false; !ended && !loop.stopRequested();) {
-        if (atTerminal && !std::exchange(prompted, true))
+        if (loop.takeHalt()) {
+            halting = true;
+            prompted = false;
+        }
+        halting = halting && isLanguageRunning();
+        if (atTerminal && !prompted && !halting) {
             prompt(reader);
-        if (!loop.runOnce(STDIN_FILENO))
+            prompted = true;
+        }
+        const bool readable = loop.runOnce(STDIN_FILENO);
+        if (loop.takeInterrupt()) {
+            ended = !dropOpenBlock(reader);
+            prompted = false;
+            continue;
+        }
+        if (!readable)
             continue;
         std::string text;
         ended = readSome(STDIN_FILENO, text) <= 0;
         prompted = false;
         reader.add(text);
-        runBlocks(reader, loop);
+        halting = runBlocks(reader, loop);
     }
     if (const std::optional<std::string> rest = reader.rest(); rest && !loop.stopRequested())
         evaluateAndPost(*rest);

@@ -1,9 +1,11 @@
 // `qzlang` reading what a user types at a terminal, or what another program pipes in.
 
 #include "tests/lang/console/session.h"
+#include "tests/support/files.h"
 
 #include <gmock/gmock.h>
 
+using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
 
@@ -15,7 +17,7 @@ TEST(Interactive, ATerminalPromptsForEachLineAndEvaluatesWholeBlocks)
         {")\n", "> "}, {"\n", "> "},  {"1 + 1\n", "2\n> "},
     };
     for (const auto& [typed, answer] : steps)
-        ASSERT_TRUE(session.answers(typed, answer)) << typed;
+        ASSERT_TRUE(session.answers(typed, answer)) << typed << " in:\n" << session.output();
     session.endInput();
     const test::Outcome outcome = session.finish();
     EXPECT_EQ(outcome.output, "> . . . two\nlines\ntwo\nlines\n> > 2\n> \n");
@@ -32,4 +34,50 @@ TEST(Interactive, APipeIsReadInWholeBlocksHoweverItArrives)
     EXPECT_THAT(outcome.output, StartsWith("1\na\n2\n3\n"));
     EXPECT_THAT(outcome.output, HasSubstr("Command line parse failed"));
     EXPECT_EQ(outcome.status, 1);
+}
+
+TEST(Interactive, ControlCHaltsWhatRunsDropsAnOpenBlockAndElseEnds)
+{
+    Session session(Session::Input::terminal);
+    const std::pair<const char*, const char*> steps[] = {
+        {"", "> "},
+        {"\"on\".postln; loop { }\n", "on\n"},
+        {"\x03", "ERROR: Interrupted in "},
+        {"", "\n> "},
+        {"Routine { \"clock\".postln; loop { } }.play\n", "clock\n"},
+        {"\x03", "ERROR: Interrupted in "},
+        {"", "\n> "},
+        {"[1,\n", ". "},
+        {"\x03", "\n> "},
+        {"2\n", "2\n> "},
+    };
+    for (const auto& [typed, answer] : steps)
+        ASSERT_TRUE(session.answers(typed, answer)) << typed << " in:\n" << session.output();
+    session.type("\x03");
+    const test::Outcome outcome = session.finish();
+    EXPECT_THAT(outcome.output, EndsWith("2\n> \n"));
+    EXPECT_EQ(outcome.status, 0);
+}
+
+TEST(Interactive, ControlCEndsTheProgramWithAFileOrWhenItWaits)
+{
+    const std::string path = test::scratchPath("endless.qz");
+    test::writeFile(path, "\"on\".postln; loop { }");
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+    } cases[] = {
+        {{path}, 128 + SIGINT},
+        {{"--wait", path}, 0},
+        {{"--wait"}, 0},
+    };
+    for (const auto& [arguments, status] : cases) {
+        Session session(Session::Input::terminal, arguments);
+        if (arguments.back() == path)
+            ASSERT_TRUE(session.waitFor("on\n"));
+        else
+            ASSERT_TRUE(session.answers("\"on\".postln; loop { }\n", "on\n"));
+        session.type("\x03");
+        EXPECT_EQ(session.finish().status, status) << arguments.back();
+    }
 }
