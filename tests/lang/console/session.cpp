@@ -136,6 +136,10 @@ test::Outcome Session::finish()
     while (readSome(test::patienceSeconds)) {
     }
     int status = 0;
-    waitpid(std::exchange(mPid, 0), &status, 0);
+    const pid_t pid = std::exchange(mPid, 0);
+    if (!test::waitUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; })) {
+        kill(pid, SIGKILL);
+        waitpid(pid, &status, 0);
+    }
     return {.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), .output = mOutput};
 }

@@ -33,7 +33,7 @@ public:
     // Everything printed so far.
     const std::string& output() const { return mOutput; }
 
-    // Reads to the end and answers how it exited.
+    // Reads to the end and answers how it exited. One that outlasts the patience of tests is killed.
     test::Outcome finish();
 
 private:
