@@ -60,7 +60,7 @@ Session::Session(Input input, const std::vector<std::string>& arguments) : mKind
     FileDescriptor slave, childInput, childOutput;
     if (input == Input::terminal) {
         slave = openTerminal(mWriter);
-        mReader.reset(dup(mWriter.get()));
+        mReader.reset(fcntl(mWriter.get(), F_DUPFD_CLOEXEC, 0));
         // A new session, whose first terminal opened becomes its controlling one.
         posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
         posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, ptsname(mWriter.get()), O_RDWR, 0);
