@@ -8,6 +8,8 @@
 #include <QRegularExpression>
 #include <QTextBlock>
 #include <QTimer>
+#include <algorithm>
+#include <cctype>
 
 namespace {
 
@@ -57,16 +59,6 @@ QStringList examplesOf(const QTextDocument& page, bool isHtml)
 
 class HelpPages : public PanelFixture {
 protected:
-    // A page is read alone: with a library of its own, so that nothing an earlier page made is there.
-    void openPage()
-    {
-        QZVirtualMachine::sharedInstance().compileLibrary();
-        ASSERT_TRUE(QZVirtualMachine::sharedInstance().isLibraryCompiled()) << posted();
-        settle();
-        posted();
-        evaluate("Server.default.options.device = \"null\"");
-    }
-
     // As a user who is done with it: the sound stops and the windows close, their close actions too.
     void closePage()
     {
@@ -138,19 +130,33 @@ protected:
     }
 };
 
+// Each page is a test of its own, with a library of its own, so that nothing an earlier page made is there.
+class HelpPage : public HelpPages, public testing::WithParamInterface<QString> {};
+
 // The windows that the examples open run in this program, as they do in the editor, and are painted.
-TEST_F(HelpPages, EveryExampleRuns)
+TEST_P(HelpPage, ItsExamplesRun)
 {
-    for (const QString& path : allPages()) {
-        SCOPED_TRACE(path.toStdString());
-        ASSERT_NO_FATAL_FAILURE(openPage());
-        QTextDocument page;
-        ASSERT_TRUE(readDocument(page, path));
-        for (const QString& example : examplesOf(page, hasHtmlExtension(path)))
-            checkExample(example);
-        closePage();
-    }
+    evaluate("Server.default.options.device = \"null\"");
+    QTextDocument page;
+    ASSERT_TRUE(readDocument(page, GetParam()));
+    for (const QString& example : examplesOf(page, hasHtmlExtension(GetParam())))
+        checkExample(example);
+    closePage();
 }
+
+// Named for the page's place in Help/, as Classes_QZSlider.
+std::string pageName(const testing::TestParamInfo<QString>& page)
+{
+    const QFileInfo file(page.param);
+    std::string name = QDir(QString::fromStdString(test::sourcePath("Help")))
+                           .relativeFilePath(file.dir().filePath(file.completeBaseName()))
+                           .toStdString();
+    std::ranges::replace_if(
+        name, [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPage, HelpPage, testing::ValuesIn(allPages()), pageName);
 
 TEST_F(HelpPages, EveryUnitHasOneAndTheStartPageLeadsToThemAll)
 {
