@@ -1,7 +1,5 @@
 #include "lang/console/block_reader.h"
 
-#include "lang/compiler/source/lexer.h"
-
 #include <algorithm>
 #include <utility>
 
@@ -25,7 +23,7 @@ std::optional<std::string> BlockReader::next()
 {
     for (;;) {
         const std::string_view pending = unread();
-        const size_t end = endOfBalancedLines(pending);
+        const size_t end = endOfBalancedLines(pending, mScan);
         if (end == pending.npos)
             return std::nullopt;
         mStart += end;

@@ -3,6 +3,8 @@
 // over several lines is compiled as one.
 #pragma once
 
+#include "lang/compiler/source/lexer.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +26,7 @@ public:
     {
         mPending.clear();
         mStart = 0;
+        mScan = {};
     }
 
 private:
@@ -31,4 +34,5 @@ private:
 
     std::string mPending;
     size_t mStart = 0; // where the text that is not yet in a block begins
+    BlockScan mScan;   // how far the search for the end of the next block has come, from `mStart`
 };

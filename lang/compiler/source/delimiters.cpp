@@ -184,19 +184,27 @@ bool scanForClosingBracket()
     return true;
 }
 
-size_t endOfBalancedLines(std::string_view text)
+size_t endOfBalancedLines(std::string_view text, BlockScan& scan)
 {
-    SourceText source{.text = text};
+    SourceText source{.text = text, .textpos = int(scan.resume)};
     const Delimiters read{source, true};
-    QuietBrackets brackets;
+    QuietBrackets brackets{scan.openers};
     while (const int c = source.input()) {
-        if (c == '\n' && brackets.openers.empty())
-            return size_t(source.textpos);
+        if (c == '\n') {
+            if (brackets.openers.empty()) {
+                scan = {};
+                return size_t(source.textpos);
+            }
+            // Nothing after a line feed outside strings and comments can change what came before it.
+            scan = {.resume = size_t(source.textpos), .openers = brackets.openers};
+            continue;
+        }
         const size_t start = size_t(source.textpos) - 1;
         const Skip skip = skipFrom(read, brackets, c, Operators::asRuns);
         if (skip == Skip::unterminated)
             return std::string_view::npos;
         if (skip == Skip::broken) {
+            scan = {};
             const size_t lineEnd = text.find('\n', start);
             return lineEnd == text.npos ? lineEnd : lineEnd + 1;
         }

@@ -47,7 +47,21 @@ bool scanForClosingBracket();
 // which every bracket, string and comment that `text` has opened is closed, or npos when more text is
 // needed. Text that no more could mend, such as a stray closing bracket, ends at its line feed too, for
 // the compiler to report. Posts nothing and needs no lock.
-size_t endOfBalancedLines(std::string_view text);
+//
+// A search that needs more text keeps in `scan` the last line it finished, so that the next search over
+// the same text, grown at its end, goes on from there: a block that arrives a line at a time is read
+// once, not once for each line.
+struct BlockScan {
+    size_t resume = 0;
+    std::string openers; // the brackets open at `resume`, innermost last
+};
+size_t endOfBalancedLines(std::string_view text, BlockScan& scan);
+
+inline size_t endOfBalancedLines(std::string_view text)
+{
+    BlockScan scan;
+    return endOfBalancedLines(text, scan);
+}
 
 // Marks the parse as failed and shows where.
 void fatal();

@@ -122,6 +122,13 @@ TEST(BalancedLines, EndWhereTheLexerWouldCloseEverything)
         if (bar != text.npos)
             text.erase(bar, 1);
         EXPECT_EQ(endOfBalancedLines(text), bar) << source;
+        // Arriving a character at a time, it ends at the same place, though each search goes on from the
+        // last one.
+        BlockScan scan;
+        size_t end = text.npos;
+        for (size_t length = 1; length <= text.size() && end == text.npos; ++length)
+            end = endOfBalancedLines(std::string_view(text).substr(0, length), scan);
+        EXPECT_EQ(end, bar) << source << " as it arrives";
     }
 }
 
