@@ -14,7 +14,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    watchStopSignals([] { QApplication::exit(); }, haltRunningCode);
+    watchStopSignals([] { QApplication::exit(); }, haltRunningCode, isHaltAwaited);
     watchHaltKeys();
 
     const QStringList files = QApplication::arguments().mid(1);

@@ -12,11 +12,21 @@ namespace {
 
 int gStopEvent = -1;
 bool (*gInterrupt)() = nullptr;
+bool (*gInterrupting)() = nullptr;
+volatile std::sig_atomic_t gInterruptedBefore = 0;
 
 void onStopSignal(int number)
 {
     const int savedErrno = errno;
-    if (!gInterrupt() || number != SIGINT) {
+    if (number == SIGINT && gInterruptedBefore && gInterrupting()) {
+        // Held back while the handler runs, it is taken, unhandled, as the handler returns.
+        std::signal(number, SIG_DFL);
+        raise(number);
+    } else if (number == SIGINT && gInterrupt()) {
+        gInterruptedBefore = 1;
+    } else {
+        if (number != SIGINT)
+            gInterrupt();
         std::signal(number, SIG_DFL);
         eventfd_write(gStopEvent, 1);
     }
@@ -36,9 +46,10 @@ void watchSystemSleep(std::function<void(bool)> notify)
                                          SLOT(setChecked(bool)));
 }
 
-void watchStopSignals(std::function<void()> stop, bool (*interrupt)())
+void watchStopSignals(std::function<void()> stop, bool (*interrupt)(), bool (*interrupting)())
 {
     gInterrupt = interrupt;
+    gInterrupting = interrupting;
     gStopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     auto* notifier = new QSocketNotifier(gStopEvent, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [notifier, stop = std::move(stop)] {

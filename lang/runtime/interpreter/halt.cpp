@@ -71,6 +71,11 @@ bool isLanguageRunning()
     return run_state::gWord.load() & run_state::runCountMask;
 }
 
+bool isHaltAwaited()
+{
+    return run_state::gWord.load() & run_state::haltRequested;
+}
+
 bool haltRunningCode()
 {
     using namespace run_state;

@@ -13,3 +13,7 @@ bool isLanguageRunning();
 
 // Asks the code running now to halt, and answers whether anything runs. Async-signal-safe and lock-free.
 bool haltRunningCode();
+
+// Whether a halt was asked for and the code has not yet ended, as when it waits in a primitive that does
+// not return. Async-signal-safe and lock-free.
+bool isHaltAwaited();

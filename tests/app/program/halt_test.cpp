@@ -156,3 +156,18 @@ TEST_F(QuzariHalt, ASignalHaltsTheRunawayLoopBeforeItEndsTheProgram)
     ASSERT_NO_FATAL_FAILURE(runAway("loop { 1 }"));
     EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
 }
+
+// Code that waits in a primitive halts only once the primitive returns, so Ctrl+C again, meanwhile, must
+// end the program as it did before Ctrl+C halted anything.
+TEST_F(QuzariHalt, ASecondSignalEndsTheProgramThatTheFirstCouldNotFree)
+{
+    ASSERT_NO_FATAL_FAILURE(runAway("Pipe.new(\"sleep 60\", \"r\").getLine"));
+    kill(mProgram->pid(), SIGINT);
+    // A second signal sent before the first is taken would merge with it.
+    const std::string status = "/proc/" + std::to_string(mProgram->pid()) + "/status";
+    ASSERT_TRUE(waitUntil(
+        [&] { return readFile(status).find("\nShdPnd:\t0000000000000000\n") != std::string::npos; }));
+    EXPECT_TRUE(mProgram->isRunning());
+    kill(mProgram->pid(), SIGINT);
+    EXPECT_EQ(mProgram->finish(5).status, 128 + SIGINT) << mProgram->output();
+}
