@@ -1,6 +1,7 @@
 // JACK, which PipeWire serves too. The server decides rate and period. Every channel that is asked for gets
 // a port, so that it can be patched anywhere, and is connected to the hardware as far as that goes.
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/signal_shield.h"
 #include "platform/host_clock.h"
 #include "platform/jack_client.h"
 
@@ -79,6 +80,8 @@ public:
         mClient = &client;
         jack_on_shutdown(
             mJack.get(), [](void* self) { static_cast<JackBackend*>(self)->mClient->deviceLost(); }, this);
+        jack_set_thread_init_callback(
+            mJack.get(), [](void*) { blockHandledSignals(); }, nullptr);
         if (jack_set_process_callback(mJack.get(), process, this) != 0 || jack_activate(mJack.get()) != 0)
             return false;
         for (size_t i = 0; i < sources.size(); ++i)

@@ -1,5 +1,6 @@
 // PulseAudio and ALSA, through RtAudio.
 #include "platform/audio/audio_backend.h"
+#include "platform/audio/signal_shield.h"
 #include "platform/audio/steady_timeline.h"
 #include "platform/host_clock.h"
 #include "platform/thread_priority.h"
@@ -102,8 +103,10 @@ public:
     explicit RtAudioBackend(std::unique_ptr<RtAudio> audio) : mAudio(std::move(audio)) {}
 
     // Gives up first the input, then the preferred rate.
+    // Both may start the audio thread.
     bool open(const AudioRequest& request, const Device& output, const Device* input)
     {
+        const ScopedSignalShield shield;
         for (const unsigned rate : {request.sampleRate, output.info.preferredSampleRate}) {
             if (rate
                 && ((input && openStream(request, rate, output, input)) || openStream(request, rate, output)))
@@ -115,6 +118,7 @@ public:
     bool start(AudioClient& client) override
     {
         mClient = &client;
+        const ScopedSignalShield shield;
         mAudio->startStream();
         return mAudio->isStreamRunning();
     }

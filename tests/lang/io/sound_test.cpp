@@ -2,6 +2,7 @@
 
 #include "foundation/files/folders.h"
 #include "lang/io/synthesis/internal_server.h"
+#include "platform/audio/audio_backend.h"
 #include "server/server.h"
 #include "tests/lang/runtime/running_library.h"
 #include "tests/support/files.h"
@@ -11,6 +12,10 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <cstring>
+#include <pthread.h>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -157,4 +162,28 @@ TEST_F(ScopeBuffer, IsCopiedWhileServersComeAndGo)
             test::waitUntil([&] { return !getScopeBuf(0, copy, changed) && copy.frames() == frames; }));
     }
     EXPECT_EQ(getScopeBuf(1 << 20, copy, changed), primFailed);
+}
+
+// A signal that the program handles, which may go to any thread, never holds the audio thread up.
+TEST(Sound, TheAudioThreadHoldsBackTheSignalsThatTheProgramHandles)
+{
+    struct MaskProbe final : AudioClient {
+        std::atomic<bool> seen = false;
+        sigset_t mask{};
+        void process(const AudioCycle&) override
+        {
+            if (!seen) {
+                pthread_sigmask(SIG_BLOCK, nullptr, &mask);
+                seen = true;
+            }
+        }
+        void deviceLost() override {}
+    } probe;
+    const std::unique_ptr<AudioBackend> backend =
+        openJackBackend(AudioRequest{.output = {.channels = 2}}, DeviceChoice::namedOrDefault);
+    ASSERT_TRUE(backend);
+    ASSERT_TRUE(backend->start(probe));
+    ASSERT_TRUE(test::waitUntil([&] { return probe.seen.load(); }));
+    for (const int number : {SIGINT, SIGTERM, SIGUSR1})
+        EXPECT_TRUE(sigismember(&probe.mask, number)) << strsignal(number);
 }
