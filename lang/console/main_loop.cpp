@@ -35,8 +35,15 @@ void onStopSignal(int)
     errno = savedErrno;
 }
 
-void onInterrupt(int)
+void onInterrupt(int signal)
 {
+    // The code that the last one halted waits in a primitive that does not return, so this one ends the
+    // program, as it did before Ctrl+C halted anything.
+    if (isHaltAwaited()) {
+        std::signal(signal, SIG_DFL);
+        std::raise(signal);
+        return;
+    }
     const int savedErrno = errno;
     (haltRunningCode() ? gHalted : gInterrupted) = true;
     wake();

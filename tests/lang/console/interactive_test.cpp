@@ -2,6 +2,7 @@
 
 #include "tests/lang/console/session.h"
 #include "tests/support/files.h"
+#include "tests/support/wait.h"
 
 #include <gmock/gmock.h>
 
@@ -57,6 +58,25 @@ TEST(Interactive, ControlCHaltsWhatRunsDropsAnOpenBlockAndElseEnds)
     const test::Outcome outcome = session.finish();
     EXPECT_THAT(outcome.output, EndsWith("2\n> \n"));
     EXPECT_EQ(outcome.status, 0);
+}
+
+// Code that waits in a primitive halts only once the primitive returns, so a second Ctrl+C meanwhile
+// ends the program. The command that it waits for ignores Ctrl+C, and keeps no hold on the terminal.
+TEST(Interactive, ControlCAgainEndsWhatTheFirstCouldNotHalt)
+{
+    Session session(Session::Input::terminal);
+    ASSERT_TRUE(
+        session.answers("p = Pipe.new(\"trap '' INT; echo on; exec sleep 60 </dev/null 2>/dev/null\", "
+                        "\"r\"); p.getLine.postln; p.getLine\n",
+                        "on\n"));
+    // Two signals merge unless the first is taken before the second is sent. A typed Ctrl+C reaches the
+    // program a little after it is typed, so the first is sent straight to it.
+    kill(session.pid(), SIGINT);
+    const std::string status = "/proc/" + std::to_string(session.pid()) + "/status";
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return test::readFile(status).find("\nShdPnd:\t0000000000000000\n") != std::string::npos; }));
+    session.type("\x03");
+    EXPECT_EQ(session.finish().status, 128 + SIGINT) << session.output();
 }
 
 TEST(Interactive, ControlCEndsTheProgramWithAFileOrWhenItWaits)

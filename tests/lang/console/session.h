@@ -30,6 +30,7 @@ public:
         type(typed);
         return waitFor(text);
     }
+    pid_t pid() const { return mPid; }
     // Everything printed so far.
     const std::string& output() const { return mOutput; }
 
