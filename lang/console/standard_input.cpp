@@ -7,6 +7,7 @@
 #include "lang/runtime/post/post.h"
 
 #include <cstdio>
+#include <termios.h>
 #include <unistd.h>
 #include <utility>
 
@@ -46,6 +47,28 @@ bool dropOpenBlock(BlockReader& reader)
     return true;
 }
 
+// A terminal hands over a line when it ends, and keeps at most this many of its characters; the rest
+// is lost before the program can see it.
+constexpr size_t terminalLineLimit = 4095;
+
+bool isCanonicalTerminal(int descriptor)
+{
+    termios settings;
+    return tcgetattr(descriptor, &settings) == 0 && (settings.c_lflag & ICANON);
+}
+
+// A line cut short would evaluate as other code, or leave a string or a bracket open for good.
+bool dropIfCut(std::string_view line, BlockReader& reader)
+{
+    if (line.size() <= terminalLineLimit || line.back() != '\n')
+        return false;
+    reader.drop();
+    error("The terminal cut a line at %zu characters, so its block was dropped. Pipe long lines in, or "
+          "run them from a file.\n",
+          terminalLineLimit);
+    return true;
+}
+
 } // namespace
 
 ssize_t readSome(int descriptor, std::string& text)
@@ -60,6 +83,7 @@ ssize_t readSome(int descriptor, std::string& text)
 void runStandardInput(MainLoop& loop)
 {
     const bool atTerminal = isatty(STDIN_FILENO);
+    const bool readsLines = isCanonicalTerminal(STDIN_FILENO);
     BlockReader reader;
     bool prompted = false;
     // The prompt waits for the line that a halt posts, which comes from the thread that was halted.
@@ -85,6 +109,8 @@ void runStandardInput(MainLoop& loop)
         std::string text;
         ended = readSome(STDIN_FILENO, text) <= 0;
         prompted = false;
+        if (readsLines && dropIfCut(text, reader))
+            continue;
         reader.add(text);
         halting = runBlocks(reader, loop);
     }

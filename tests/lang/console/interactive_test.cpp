@@ -25,6 +25,16 @@ TEST(Interactive, ATerminalPromptsForEachLineAndEvaluatesWholeBlocks)
     EXPECT_EQ(outcome.status, 0);
 }
 
+// The terminal keeps only the start of a long line, which must not run in its place.
+TEST(Interactive, ALineThatTheTerminalCutsIsDroppedWithItsBlock)
+{
+    Session session(Session::Input::terminal);
+    ASSERT_TRUE(session.answers("(\n", ". "));
+    ASSERT_TRUE(session.answers("\"" + std::string(5000, 'x') + "\".size.postln;\n", "cut a line at 4095"));
+    ASSERT_TRUE(session.waitFor("\n> "));
+    EXPECT_TRUE(session.answers("\"" + std::string(4000, 'x') + "\".size\n", "4000\n> ")) << session.output();
+}
+
 TEST(Interactive, APipeIsReadInWholeBlocksHoweverItArrives)
 {
     Session session(Session::Input::pipe);
