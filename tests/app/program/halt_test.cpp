@@ -32,12 +32,17 @@ protected:
         ASSERT_TRUE(waitForSign(sign));
     }
 
-    // Starts a tone, and then code that never ends, from the document.
-    void runAwayWithToneOn(const std::string& endless)
+    // Starts a tone from the document, and then code that never ends: typed there too, or, with none, the
+    // action of the button that fills the window "Knobs", clicked.
+    void runAwayWithToneOn(const char* endless)
     {
         evaluateByKey("{ Sine.ar(440) * 0.1 }.play");
         ASSERT_TRUE(waitUntil([] { return rms(record(1).channels[0]) > 0.06; }));
-        runAway(endless);
+        if (endless)
+            return runAway(endless);
+        ASSERT_TRUE(activateWindow("^Knobs"));
+        xdotool({"getactivewindow", "mousemove", "--window", "%1", "100", "50", "click", "1"});
+        ASSERT_TRUE(waitForSign("clicked"));
     }
 
     static Outcome evaluate(std::string_view code) { return run({binPath("quzari_eval")}, code); }
@@ -90,11 +95,15 @@ double silentFrom(const Recording& recording)
 
 } // namespace
 
-// F6 in the document and in a window of the language on the main thread's runaway, and Shift+F6 on the
-// system clock's.
+// F6 on the main thread's runaway: an evaluation's, pressed in the document, and a button's action, pressed
+// in the button's window; and Shift+F6 on the system clock's.
 TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
 {
-    ASSERT_EQ(evaluate("QZWindow(\"Knobs\").front").status, 0);
+    ASSERT_EQ(evaluate("QZButton(QZWindow(\"Knobs\", Rect(100, 100, 200, 100)).front, Rect(0, 0, 200, 100))"
+                       ".states_([[\"Spin\"]]).action_ { "
+                       + signCode("clicked") + "; loop { 1 } }")
+                  .status,
+              0);
     ASSERT_TRUE(activateWindow("^Knobs"));
     ASSERT_TRUE(activateWindow("^song.qz"));
     struct Case {
@@ -105,7 +114,8 @@ TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
     };
     const char* inEvaluation = "Interrupted in a function, run by Main:interpretPrintCmdLine.";
     for (const Case& runaway :
-         {Case{"loop { 1 }", "song.qz", "F6", inEvaluation}, Case{"loop { 1 }", "Knobs", "F6", inEvaluation},
+         {Case{"loop { 1 }", "song.qz", "F6", inEvaluation},
+          Case{nullptr, "Knobs", "F6", "Interrupted in a function, run by QZButton:doAction."},
           Case{"Routine { loop { 1 } }.play", "song.qz", "shift+F6",
                "Interrupted in a function, run by Routine:awake."}}) {
         SCOPED_TRACE(std::string(runaway.key) + " in " + runaway.window);
@@ -131,9 +141,8 @@ TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
 
     // The document holds all that was typed, unsaved, and can still take it back.
     const std::string tone = "{ Sine.ar(440) * 0.1 }.play\n";
-    std::string typed =
-        tone + signCode("runs0") + "; loop { 1 }\n" + tone + signCode("runs1") + "; loop { 1 }\n";
-    typed += tone + signCode("runs2") + "; Routine { loop { 1 } }.play\n";
+    const std::string typed = tone + signCode("runs0") + "; loop { 1 }\n" + tone + tone + signCode("runs1")
+                              + "; Routine { loop { 1 } }.play\n";
     EXPECT_EQ(textOf("CocoaDocument.current"), typed);
     pressKeys("ctrl+z");
     EXPECT_TRUE(waitUntil([&] {
