@@ -15,6 +15,9 @@ constexpr std::string_view mayUse = " may use ";
 
 constexpr const char* blanks = " \t\r";
 
+// Whatever the compiler may read, the grammar and pieces that a source includes among it.
+const std::set<std::string> codeExtensions = {".c", ".cc", ".cpp", ".h", ".hpp", ".inc", ".ipp", ".y"};
+
 std::string_view trim(std::string_view text)
 {
     const size_t start = text.find_first_not_of(blanks);
@@ -90,15 +93,16 @@ std::string joined(const std::set<std::string>& words)
     return text;
 }
 
-// The path that an include names, below the root, or nothing for a library's header.
+// The path that an include names, below the root, or nothing for a library's header. As for the
+// compiler, a quoted name is first looked for beside the file.
 std::optional<std::string> headerPath(const Order& order, const fs::path& root, const fs::path& file,
                                       char opening, std::string_view name)
 {
-    if (!order.layerOf(name).empty() || fs::exists(root / name))
-        return fs::path(name).lexically_normal().string();
     const fs::path beside = (file.parent_path() / name).lexically_normal();
     if (opening == '"' && fs::exists(beside))
         return beside.lexically_relative(root).string();
+    if (!order.layerOf(name).empty() || fs::exists(root / name))
+        return fs::path(name).lexically_normal().string();
     return std::nullopt;
 }
 
@@ -126,8 +130,7 @@ std::vector<fs::path> codeFiles(const fs::path& root, const std::set<std::string
         if (!fs::is_directory(root / top))
             continue;
         for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root / top)) {
-            const fs::path extension = entry.path().extension();
-            if (entry.is_regular_file() && (extension == ".h" || extension == ".cpp" || extension == ".y"))
+            if (entry.is_regular_file() && codeExtensions.contains(entry.path().extension().string()))
                 files.push_back(entry.path());
         }
     }

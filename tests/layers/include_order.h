@@ -62,7 +62,7 @@ struct Crossing {
 
 // Every file below the root that lies in a drawn layer's top folder (`foundation/`, `lang/` and so on)
 // and either is in no layer or includes a header that the order refuses, in sorted order. A quoted
-// include is a path below the root or, failing that, beside the file; an include that names neither a
+// include is a path beside the file or, failing that, below the root; an include that names neither a
 // layer nor a file of the tree is a library's and is not checked.
 std::vector<Crossing> findCrossings(const Order& order, const std::filesystem::path& root);
 

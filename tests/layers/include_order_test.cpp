@@ -41,13 +41,17 @@ TEST(Layers, TheCodeFollowsTheDrawnOrder)
         ADD_FAILURE() << describe(crossing);
 }
 
-// A few files in the real folders' places, with one include that goes up.
-TEST(Layers, AFixtureTreeFailsAtItsOneWrongInclude)
+// A few files in the real folders' places, with an include that goes up in a source and in a piece
+// that a source would include.
+TEST(Layers, AFixtureTreeFailsAtItsWrongIncludes)
 {
     const std::vector<Crossing> crossings =
         findCrossings(drawnOrder(), test::sourcePath("tests/layers/crossing"));
-    ASSERT_THAT(crossings, ElementsAre(Crossing{"lang/runtime/post/post.cpp", 1, "gui/views/tree/view.h",
-                                                "lang/runtime lies below gui/views"}));
+    ASSERT_THAT(crossings,
+                ElementsAre(Crossing{"lang/runtime/post/post.cpp", 1, "gui/views/tree/view.h",
+                                     "lang/runtime lies below gui/views"},
+                            Crossing{"lang/runtime/post/post_lines.inc", 2, "gui/views/tree/view.h",
+                                     "lang/runtime lies below gui/views"}));
     EXPECT_EQ(
         describe(crossings[0]),
         "lang/runtime/post/post.cpp:1: includes gui/views/tree/view.h: lang/runtime lies below gui/views");
