@@ -123,6 +123,25 @@ std::optional<std::pair<char, std::string_view>> includeOf(std::string_view line
     return std::pair(line[0], line.substr(1, end - 1));
 }
 
+struct Include {
+    int line;
+    char opening;
+    std::string name;
+};
+
+std::vector<Include> includesIn(const fs::path& file)
+{
+    std::vector<Include> includes;
+    std::ifstream text(file);
+    int number = 0;
+    for (std::string line; std::getline(text, line);) {
+        ++number;
+        if (const auto include = includeOf(line))
+            includes.push_back({number, include->first, std::string(include->second)});
+    }
+    return includes;
+}
+
 std::vector<fs::path> codeFiles(const fs::path& root, const std::set<std::string>& tops)
 {
     std::vector<fs::path> files;
@@ -307,14 +326,8 @@ std::vector<Crossing> findCrossings(const Order& order, const fs::path& root)
             crossings.push_back({relative, 0, {}, "the file lies in no layer of the drawing"});
             continue;
         }
-        std::ifstream text(file);
-        int number = 0;
-        for (std::string line; std::getline(text, line);) {
-            ++number;
-            const auto include = includeOf(line);
-            if (!include)
-                continue;
-            const auto header = headerPath(order, root, file, include->first, include->second);
+        for (const auto& [number, opening, name] : includesIn(file)) {
+            const auto header = headerPath(order, root, file, opening, name);
             if (!header)
                 continue;
             if (auto why = order.refusal(relative, *header))
@@ -322,6 +335,17 @@ std::vector<Crossing> findCrossings(const Order& order, const fs::path& root)
         }
     }
     return crossings;
+}
+
+std::vector<Crossing> findQtHeaders(const fs::path& root, const std::string& folder)
+{
+    std::vector<Crossing> found;
+    for (const fs::path& file : codeFiles(root, {folder}))
+        for (const auto& [number, opening, name] : includesIn(file))
+            if (opening == '<' && name.starts_with('Q'))
+                found.push_back(
+                    {file.lexically_relative(root).string(), number, name, "Qt stays out of " + folder});
+    return found;
 }
 
 std::string describe(const Crossing& crossing)

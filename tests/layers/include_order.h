@@ -66,6 +66,11 @@ struct Crossing {
 // layer nor a file of the tree is a library's and is not checked.
 std::vector<Crossing> findCrossings(const Order& order, const std::filesystem::path& root);
 
+// Every include of a header of Qt, `<Q...>`, in the files below `folder`. The views reach Qt through
+// platform/desktop, whose headers use it, but draw only through its interfaces: nothing but the
+// include keeps Qt out of their own files.
+std::vector<Crossing> findQtHeaders(const std::filesystem::path& root, const std::string& folder);
+
 // "file:line: includes header: why", as a compiler would point at it.
 std::string describe(const Crossing& crossing);
 

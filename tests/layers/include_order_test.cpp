@@ -57,6 +57,14 @@ TEST(Layers, AFixtureTreeFailsAtItsWrongIncludes)
         "lang/runtime/post/post.cpp:1: includes gui/views/tree/view.h: lang/runtime lies below gui/views");
 }
 
+TEST(Layers, TheViewsIncludeNoHeaderOfQt)
+{
+    for (const Crossing& crossing : findQtHeaders(test::sourcePath(""), "gui/views"))
+        ADD_FAILURE() << describe(crossing);
+    EXPECT_THAT(findQtHeaders(test::sourcePath("tests/layers/crossing"), "gui/views"),
+                ElementsAre(Crossing{"gui/views/tree/view.h", 6, "QWidget", "Qt stays out of gui/views"}));
+}
+
 TEST(Layers, EachIncludeIsJudgedByTheArrowsFromItsFolder)
 {
     const Order order = drawnOrder();

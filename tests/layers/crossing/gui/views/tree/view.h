@@ -2,3 +2,5 @@
 
 #include "lang/runtime/objects/object.h"
 #include "platform/desktop/graphics/context.h"
+
+#include <QWidget>
