@@ -74,6 +74,11 @@ TEST(Interactive, ControlCHaltsWhatRunsDropsAnOpenBlockAndElseEnds)
 // ends the program. The command that it waits for ignores Ctrl+C, and keeps no hold on the terminal.
 TEST(Interactive, ControlCAgainEndsWhatTheFirstCouldNotHalt)
 {
+#ifdef __SANITIZE_THREAD__
+    // The thread sanitizer holds a signal back until the call it arrives in returns, and merges two of a
+    // kind meanwhile, so a program waiting in a read that never ends never sees either Ctrl+C.
+    GTEST_SKIP() << "signals wait for the blocked read under the thread sanitizer";
+#endif
     Session session(Session::Input::terminal);
     ASSERT_TRUE(
         session.answers("p = Pipe.new(\"trap '' INT; echo on; exec sleep 60 </dev/null 2>/dev/null\", "
