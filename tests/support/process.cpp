@@ -28,6 +28,11 @@ double toSeconds(timeval time)
 
 } // namespace
 
+int exitStatus(int waitStatus)
+{
+    return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : 128 + WTERMSIG(waitStatus);
+}
+
 // Files rather than pipes, so that neither side can ever block the other.
 Process::Process(const std::vector<std::string>& command, std::string_view input)
     : mOutputPath(newScratchFile({}))
@@ -62,7 +67,7 @@ bool Process::isRunning()
     int status = 0;
     rusage usage{};
     if (!mOutcome && wait4(mPid, &status, WNOHANG, &usage) == mPid) {
-        mOutcome = Outcome{.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+        mOutcome = Outcome{.status = exitStatus(status),
                            .output = output(),
                            .cpuSeconds = toSeconds(usage.ru_utime) + toSeconds(usage.ru_stime),
                            .peakKilobytes = usage.ru_maxrss};

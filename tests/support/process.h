@@ -18,6 +18,9 @@ struct Outcome {
     long peakKilobytes = 0;
 };
 
+// What a status from waitpid says, as `Outcome::status` gives it.
+int exitStatus(int waitStatus);
+
 // A running program, looked up in PATH. The destructor kills it.
 class Process {
 public:

@@ -141,5 +141,5 @@ test::Outcome Session::finish()
         kill(pid, SIGKILL);
         waitpid(pid, &status, 0);
     }
-    return {.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), .output = mOutput};
+    return {.status = test::exitStatus(status), .output = mOutput};
 }
