@@ -20,21 +20,19 @@ void prompt(const BlockReader& reader)
     std::fputs(reader.isOpen() ? ". " : "> ", stderr);
 }
 
-// Answers whether it stopped for a halt.
-bool runBlocks(BlockReader& reader, MainLoop& loop)
+void runBlocks(BlockReader& reader, MainLoop& loop)
 {
     while (!loop.stopRequested()) {
         const std::optional<std::string> block = reader.next();
         if (!block)
-            return false;
+            return;
         evaluateAndPost(*block);
         // Ctrl+C stops what was typed ahead as well, as the terminal drops what it still holds.
         if (loop.takeHalt()) {
             reader.drop();
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 // Ctrl+C with nothing running drops the open block. False when there is none, which ends the input.
@@ -86,15 +84,11 @@ void runStandardInput(MainLoop& loop)
     const bool readsLines = isCanonicalTerminal(STDIN_FILENO);
     BlockReader reader;
     bool prompted = false;
-    // The prompt waits for the line that a halt posts, which comes from the thread that was halted.
-    bool halting = false;
     for (bool ended = false; !ended && !loop.stopRequested();) {
-        if (loop.takeHalt()) {
-            halting = true;
+        if (loop.takeHalt())
             prompted = false;
-        }
-        halting = halting && isLanguageRunning();
-        if (atTerminal && !prompted && !halting) {
+        // The prompt waits for the line that a halt posts, which comes from the thread that was halted.
+        if (atTerminal && !prompted && !isHaltAwaited()) {
             prompt(reader);
             prompted = true;
         }
@@ -112,7 +106,7 @@ void runStandardInput(MainLoop& loop)
         if (readsLines && dropIfCut(text, reader))
             continue;
         reader.add(text);
-        halting = runBlocks(reader, loop);
+        runBlocks(reader, loop);
     }
     if (const std::optional<std::string> rest = reader.rest(); rest && !loop.stopRequested())
         evaluateAndPost(*rest);
