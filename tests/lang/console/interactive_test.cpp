@@ -1,14 +1,42 @@
 // `qzlang` reading what a user types at a terminal, or what another program pipes in.
 
+#include "foundation/files/file_descriptor.h"
 #include "tests/lang/console/session.h"
 #include "tests/support/files.h"
 #include "tests/support/wait.h"
 
 #include <gmock/gmock.h>
 
+#include <arpa/inet.h>
+#include <sstream>
+
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::StartsWith;
+
+namespace {
+
+// A TCP peer that lets the language connect, and then never reads.
+FileDescriptor listeningPeer(int port)
+{
+    FileDescriptor listener(socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(uint16_t(port))};
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    EXPECT_EQ(listen(listener.get(), 1), 0);
+    return listener;
+}
+
+// Whether the process's main thread waits in poll for one descriptor, as a send waits for room.
+bool waitsInPollForOne(pid_t pid)
+{
+    std::istringstream call(test::readFile("/proc/" + std::to_string(pid) + "/syscall"));
+    std::string number, descriptors, count;
+    call >> number >> descriptors >> count;
+    return number == "7" && count == "0x1";
+}
+
+} // namespace
 
 TEST(Interactive, ATerminalPromptsForEachLineAndEvaluatesWholeBlocks)
 {
@@ -71,19 +99,19 @@ TEST(Interactive, ControlCHaltsWhatRunsDropsAnOpenBlockAndElseEnds)
 }
 
 // Code that waits in a primitive halts only once the primitive returns, so a second Ctrl+C meanwhile
-// ends the program. The command that it waits for ignores Ctrl+C, and keeps no hold on the terminal.
+// ends the program. Here the primitive waits for a peer that takes in nothing to make room for a send.
+// It waits in poll, where the thread sanitizer hands a signal on at once, as it does not in a read.
 TEST(Interactive, ControlCAgainEndsWhatTheFirstCouldNotHalt)
 {
-#ifdef __SANITIZE_THREAD__
-    // The thread sanitizer holds a signal back until the call it arrives in returns, and merges two of a
-    // kind meanwhile, so a program waiting in a read that never ends never sees either Ctrl+C.
-    GTEST_SKIP() << "signals wait for the blocked read under the thread sanitizer";
-#endif
+    constexpr int port = 9000;
+    const FileDescriptor peer = listeningPeer(port);
     Session session(Session::Input::terminal);
-    ASSERT_TRUE(
-        session.answers("p = Pipe.new(\"trap '' INT; echo on; exec sleep 60 </dev/null 2>/dev/null\", "
-                        "\"r\"); p.getLine.postln; p.getLine\n",
-                        "on\n"));
+    ASSERT_TRUE(session.answers(
+        "n = NetAddr(\"127.0.0.1\", " + std::to_string(port)
+            + "); n.connect; \"on\".postln; loop { n.sendMsg('/full', String.fill(60000, $a)) }\n",
+        "on\n"));
+    // Only the wait of a send has the main thread poll a single descriptor; its loop polls two.
+    ASSERT_TRUE(test::waitUntil([&] { return waitsInPollForOne(session.pid()); }));
     // Two signals merge unless the first is taken before the second is sent. A typed Ctrl+C reaches the
     // program a little after it is typed, so the first is sent straight to it.
     kill(session.pid(), SIGINT);
