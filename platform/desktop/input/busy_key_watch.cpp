@@ -6,7 +6,6 @@
 #include <memory>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <unistd.h>
 #include <xcb/xcb.h>
 
 namespace {
@@ -79,7 +78,6 @@ BusyKeyWatch::~BusyKeyWatch()
     mThread.request_stop();
     wake();
     mThread.join();
-    close(mWakeEvent);
 }
 
 void BusyKeyWatch::watchWindow(uintptr_t window)
@@ -101,7 +99,7 @@ void BusyKeyWatch::catchUp()
 
 void BusyKeyWatch::wake() const
 {
-    eventfd_write(mWakeEvent, 1);
+    eventfd_write(mWakeEvent.get(), 1);
 }
 
 void BusyKeyWatch::run(std::stop_token stop)
@@ -111,10 +109,10 @@ void BusyKeyWatch::run(std::stop_token stop)
         display.findKeyCodes(mKeySymbol);
     while (!stop.stop_requested() && display.works()) {
         pollfd sources[] = {{.fd = xcb_get_file_descriptor(display.link), .events = POLLIN},
-                            {.fd = mWakeEvent, .events = POLLIN}};
+                            {.fd = mWakeEvent.get(), .events = POLLIN}};
         poll(sources, std::size(sources), -1);
         eventfd_t wakeUps;
-        eventfd_read(mWakeEvent, &wakeUps);
+        eventfd_read(mWakeEvent.get(), &wakeUps);
         takeRequests(display);
     }
     const std::lock_guard lock(mMutex);

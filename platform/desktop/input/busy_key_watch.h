@@ -5,6 +5,8 @@
 // elsewhere it sees nothing, and the key works only as Qt's.
 #pragma once
 
+#include "foundation/files/file_descriptor.h"
+
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
@@ -37,7 +39,7 @@ private:
 
     const uint32_t mKeySymbol;
     const std::function<void()> mPressed;
-    const int mWakeEvent;
+    const FileDescriptor mWakeEvent;
 
     std::mutex mMutex;
     std::condition_variable mCaughtUp;
