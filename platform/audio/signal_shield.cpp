@@ -3,6 +3,9 @@
 #include <initializer_list>
 #include <pthread.h>
 
+namespace {
+
+// The signals that the program handles and its audio threads hold back.
 sigset_t handledSignals()
 {
     sigset_t signals;
@@ -11,6 +14,8 @@ sigset_t handledSignals()
         sigaddset(&signals, number);
     return signals;
 }
+
+} // namespace
 
 void blockHandledSignals()
 {

@@ -6,10 +6,7 @@
 
 #include <csignal>
 
-// The signals that the program handles and its audio threads hold back.
-sigset_t handledSignals();
-
-// Blocks them on the calling thread.
+// Blocks the signals that the program handles on the calling thread.
 void blockHandledSignals();
 
 // Blocks them on the calling thread while it lives, so that threads started meanwhile inherit the block.
