@@ -104,11 +104,15 @@ const char* symbolName(kroslot slot)
     return slot.symbolOrNull() ? slot.asSymbol()->name : "?";
 }
 
+} // namespace
+
 std::string methodName(const KroMethod* method)
 {
     const auto* owner = instanceOrNull<KroClass>(method->ownerClass, class_class);
     return formatted("%s:%s", owner ? symbolName(owner->name) : "?", symbolName(method->name));
 }
+
+namespace {
 
 // What a FunctionDef that is not closed lies in.
 std::string homeName(const KroBlock* def)

@@ -4,6 +4,10 @@
 
 #include "lang/runtime/objects/object.h"
 
+#include <string>
+
+struct KroMethod;
+
 // The room that each style needs. A longer text is cut.
 inline constexpr size_t slotTextSize = 256;
 
@@ -15,6 +19,9 @@ bool postString(kroslot slot, char* buffer);
 
 void slotString(kroslot slot, char* buffer);
 void slotOneWord(kroslot slot, char* buffer);
+
+// "Class:selector", as the texts above name a method.
+std::string methodName(const KroMethod* method);
 
 // Posts the `slotString` text as an indented line.
 void dumpKroSlot(kroslot slot);

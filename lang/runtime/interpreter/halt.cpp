@@ -4,6 +4,7 @@
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/machine/run_state.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/slot_text.h"
 
 #include <string>
 
@@ -20,9 +21,7 @@ std::string titleOf(kroslot code)
         def = def->context.asObject<KroBlock>();
     if (def->classptr != class_method)
         return "a function";
-    const auto* method = static_cast<const KroMethod*>(def);
-    const std::string title =
-        std::string(nameOf(method->ownerClass.asObject<KroClass>())) + ":" + method->name.asSymbol()->name;
+    const std::string title = methodName(static_cast<const KroMethod*>(def));
     return code.asObject() == def ? title : "a function in " + title;
 }
 
