@@ -69,8 +69,7 @@ protected:
             shown += answer;
             return answer.ends_with("true");
         }));
-        while (documents().size() > 1)
-            documents().back()->closeWindow();
+        closeOtherDocuments();
         settle();
         shown += posted();
         EXPECT_THAT(shown, testing::Not(testing::ContainsRegex("ERROR|FAILURE|WARNING")));

@@ -50,8 +50,7 @@ void EditorFixture::SetUp()
 
 void EditorFixture::TearDown()
 {
-    while (documents().size() > 1)
-        documents().back()->closeWindow();
+    closeOtherDocuments();
     RunningApplication::TearDown();
 }
 
@@ -74,6 +73,12 @@ void EditorFixture::choose(const QString& menuItem)
     QAction* item = findMenuItem(menuItem);
     ASSERT_TRUE(item) << menuItem.toStdString();
     item->trigger();
+}
+
+void EditorFixture::closeOtherDocuments()
+{
+    while (documents().size() > 1)
+        documents().back()->closeWindow();
 }
 
 QWidget* EditorFixture::modalWidget()

@@ -32,6 +32,9 @@ protected:
 
     static void choose(const QString& menuItem);
 
+    // Closes every document that the test opened, leaving the fixture's own.
+    static void closeOtherDocuments();
+
     // The dialog that is up, if it is of that kind.
     template <class Dialog>
     static Dialog* openDialog()
