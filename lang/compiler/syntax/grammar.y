@@ -23,6 +23,7 @@ extern ParserResult gParserResult;
 }
 
 %code {
+#include "lang/compiler/compilation.h"
 #include "lang/compiler/source/lexer.h"
 #include "lang/compiler/syntax/rewrites.h"
 
@@ -41,9 +42,11 @@ static int yylex(YYSTYPE* value)
     return token;
 }
 
+// A bad bracket has been reported by the lexer already, together with its own message.
 static void yyerror(const char*)
 {
-    fatal();
+    if (!parseFailed)
+        fatal();
 }
 
 static void deliver(KroParseNode* root, ParserResult result)

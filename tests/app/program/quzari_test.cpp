@@ -65,15 +65,20 @@ TEST_F(Quzari, EachEvaluationSaysThatThereIsNoLibrary)
 
     std::filesystem::remove(broken);
     pressKeys("F7");
-    const std::string dump =
-        "File.use(\"" + scratchPath("posted") + "\", \"w\", _.write(CocoaDocument.postWindow.text))";
-    ASSERT_TRUE(waitUntil([&] { return run({binPath("quzari_eval")}, dump).status == 0; }));
-    const std::string posted = readFile(scratchPath("posted"));
-    const std::string line = "Library has not been compiled successfully.\n";
-    size_t count = 0;
-    for (size_t at = posted.find(line); at != std::string::npos; at = posted.find(line, at + 1))
-        ++count;
-    EXPECT_EQ(count, commands.size()) << posted;
+    std::string posted;
+    ASSERT_TRUE(waitUntil([&] { return !(posted = postWindowText()).empty(); }));
+    EXPECT_EQ(occurrences(posted, "Library has not been compiled successfully.\n"), commands.size())
+        << posted;
+}
+
+TEST_F(Quzari, AParseErrorIsPostedOnceWithWhatIsWrongWithTheBrackets)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile(""));
+    evaluateByKey("{ Sine.ar(440 * 0.1 }.play");
+    std::string posted;
+    ASSERT_TRUE(waitUntil([&] { return (posted = postWindowText()).find("parse failed") != posted.npos; }));
+    EXPECT_EQ(occurrences(posted, "Parse error"), 1) << posted;
+    EXPECT_EQ(occurrences(posted, "opening bracket was a '(', but found a '}'"), 1) << posted;
 }
 
 TEST_F(Quzari, TheKeysOfTheMenusEditAndQuittingAsksToSave)

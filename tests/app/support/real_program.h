@@ -54,4 +54,20 @@ inline std::string signCode(const std::string& name)
     return waitUntil([&] { return std::filesystem::exists(scratchPath(name)); });
 }
 
+// What the post window of the running program shows, or nothing while the program cannot answer.
+inline std::string postWindowText()
+{
+    const std::string path = scratchPath("posted");
+    const std::string dump = "File.use(\"" + path + "\", \"w\", _.write(CocoaDocument.postWindow.text))";
+    return run({binPath("quzari_eval")}, dump).status == 0 ? readFile(path) : "";
+}
+
+inline size_t occurrences(std::string_view text, std::string_view part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 } // namespace test

@@ -81,16 +81,22 @@ TEST_F(Lexing, AParseErrorShowsItsLineAndTheNext)
     EXPECT_THAT(posted, HasSubstr("char 303:\n  " + std::string(254, ' ') + "•\n---"));
 }
 
-TEST_F(Lexing, ReportsBadBracketsAndNumbers)
+// Each mistake is reported once, though the lexer and then the parser reject it.
+TEST_F(Lexing, ReportsBadBracketsAndNumbersOnce)
 {
     const std::pair<const char*, const char*> cases[] = {
         {"(1]", "opening bracket was a '(', but found a ']'\n  in file 'selected text' line 1 char 3\n"},
         {"1)", "unmatched ')'\n  in file 'selected text' line 1 char 2\n"},
+        {"{ 1 + (2 }",
+         "opening bracket was a '(', but found a '}'\n  in file 'selected text' line 1 char 10\n"},
         {"1ex", "illegal input string '1ex' \n   at 'selected text' line 1 char 3\ncode 120\n  in file"},
     };
     for (const auto& [source, message] : cases) {
         EXPECT_FALSE(compileLine(source));
         EXPECT_THAT(posted, HasSubstr(message));
+        const size_t first = posted.find("Parse error");
+        EXPECT_NE(first, posted.npos) << source;
+        EXPECT_EQ(posted.find("Parse error", first + 1), posted.npos) << posted;
     }
 }
 

@@ -77,6 +77,23 @@ TEST(Qzlang, TellsFailureByItsExitStatus)
     }
 }
 
+TEST(Qzlang, ReportsABadBracketOnce)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {")", "unmatched ')'"},
+        {"{ Sine.ar(440 * 0.1 }.play", "opening bracket was a '(', but found a '}'"},
+    };
+    for (const auto& [code, message] : cases) {
+        const test::Outcome outcome = test::run(qzlang({"-e", code}));
+        EXPECT_EQ(outcome.status, 1);
+        const std::string& output = outcome.output;
+        EXPECT_THAT(output, HasSubstr(message));
+        const size_t first = output.find("Parse error");
+        EXPECT_NE(first, output.npos);
+        EXPECT_EQ(output.find("Parse error", first + 1), output.npos) << output;
+    }
+}
+
 TEST(Qzlang, ShowsTheStartUpTextWhenTheLibraryFails)
 {
     for (const char* source : {"Mine { foo { ^1 + } }", "Mine { *initClass { nil.foo } }"}) {
