@@ -40,6 +40,12 @@ constexpr bool isOperatorCharacter(int c)
     return binopchars.find(char(c)) != std::string_view::npos;
 }
 
+// A byte of a character of several bytes in UTF-8 other than its first.
+constexpr bool isContinuationByte(int c)
+{
+    return (c & 0xC0) == 0x80;
+}
+
 // What a character means behind a backslash in a string or a character literal.
 constexpr int unescape(int c)
 {

@@ -104,6 +104,21 @@ int processnumber()
     return number.token == BADTOKEN ? illegalInput() : valueToken(number.token, number.value);
 }
 
+// A Char is one byte, which holds no character that takes more in UTF-8.
+int processchar()
+{
+    const int c = Delimiters{gSource}.readCharacter();
+    const bool beginsSeveral = c < 0; // a byte above 0x7F, as the source reads them
+    const size_t followers = beginsSeveral ? gSource.inputWhile(isContinuationByte).size() : 0;
+    if (followers == 0)
+        return valueToken(ASCII, kroslot::character(c));
+    const std::string literal(gLexer.yytext());
+    fatal();
+    post("The character in %s takes %zu bytes, and a Char holds one: write it as a String.\n",
+         literal.c_str(), followers + 1);
+    return BADTOKEN;
+}
+
 // Literals with only white space between them are one string.
 int processstring()
 {
@@ -183,7 +198,7 @@ int processpunctuation(int c)
     case '\\':
         return processsymbol();
     case '$':
-        return valueToken(ASCII, kroslot::character(Delimiters{gSource}.readCharacter()));
+        return processchar();
     case '.':
         return processdots();
     case '/':

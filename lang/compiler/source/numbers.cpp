@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -58,6 +59,15 @@ std::string_view readDigits(int radix)
 NumberToken integerToken(std::string_view digits, int radix)
 {
     return {INTEGER, kroslot::integer(qz_strtoi(digits, radix))};
+}
+
+// Written in decimal, a number beyond the Integers means its value, not the bits that are left of it.
+NumberToken decimalIntegerToken(std::string_view digits)
+{
+    const double value = decimalValue(digits);
+    if (value > std::numeric_limits<int32_t>::max())
+        return {INTEGER, kroslot::foreignFloat(value)};
+    return integerToken(digits, decimal);
 }
 
 // A fraction has upper-case digits only, so that a message can follow it.
@@ -131,6 +141,6 @@ NumberToken readNumber()
     if (hasExponent && !readExponent())
         return {BADTOKEN, kroslot::nil()};
     if (!hasFraction && !hasExponent)
-        return integerToken(whole, decimal);
+        return decimalIntegerToken(whole);
     return {QZ_FLOAT, kroslot::foreignFloat(decimalValue(gSource.readSince(start)))};
 }

@@ -1,5 +1,6 @@
 // The forms of a number in source text: decimal, hexadecimal, any radix, and scale degrees with
-// accidentals. Integers wrap at 32 bits.
+// accidentals. Hexadecimal and radix integers wrap at 32 bits. A decimal integer beyond the Integers is
+// the Float of its value, still as an integer token, so that a minus sign can bring it back in range.
 #pragma once
 
 #include "lang/runtime/objects/slot.h"

@@ -610,7 +610,7 @@ atom : integer | floatp | ASCII | STRING | SYMBOL | TRUEOBJ | FALSEOBJ | NILOBJ 
 
 integer
     : INTEGER
-    | '-' INTEGER       { $$ = negated($2); }
+    | '-' INTEGER       { $$ = negatedInteger($2); }
     ;
 
 floatr

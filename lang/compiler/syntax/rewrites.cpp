@@ -5,6 +5,7 @@
 #include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace {
@@ -144,6 +145,16 @@ KroSlotNode* negated(KroSlotNode* number)
     slot = slot.isInt() ? kroslot::integer(wrapToInt32(-int64_t(slot.asInt())))
                         : kroslot::foreignFloat(-slot.asFloat());
     return number;
+}
+
+KroSlotNode* negatedInteger(KroSlotNode* integer)
+{
+    constexpr int32_t lowest = std::numeric_limits<int32_t>::min();
+    if (integer->slot.isFloat() && integer->slot.asFloat() == -double(lowest)) {
+        integer->slot = kroslot::integer(lowest);
+        return integer;
+    }
+    return negated(integer);
 }
 
 // The accidental keeps its direction.

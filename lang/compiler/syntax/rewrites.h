@@ -46,5 +46,7 @@ KroCallNode* newGeneratorWhile(KroParseNode* condition, KroParseNode* body);
 
 // Each changes the value of a number's node and answers the node.
 KroSlotNode* negated(KroSlotNode* number);
+// An integer literal; one beyond the Integers has been read as a Float (see numbers.h).
+KroSlotNode* negatedInteger(KroSlotNode* integer);
 KroSlotNode* negatedDegree(KroSlotNode* accidental);
 KroSlotNode* timesPi(KroSlotNode* number);

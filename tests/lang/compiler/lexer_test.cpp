@@ -26,7 +26,9 @@ protected:
 TEST_F(Lexing, ReadsEveryFormOfLiteral)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"12, -2147483648, 4294967297, 0x1F, 7x1F, 0xFFFFFFFF", "12 -2147483648 1 31 31 -1"},
+        {"12, 0x1F, 7x1F, 0xFFFFFFFF, 16r100000001", "12 31 31 -1 1"},
+        {"2147483647, -2147483648, 2147483648, -2147483649, 9999999999",
+         "2147483647 -2147483648 2147483648f -2147483649f 9999999999f"},
         {"2r1010, 16rff, 16rFF, 36rZZ, 99rz, 16r1.8, 2r1.", "10 255 255 1295 35 1.5f 1f"},
         {"1e5, 1.5e-3, 2E+2, -0.25, 1e999, -inf", "100000f 0.0015f 200f -0.25f inff -inff"},
         {"3s, 3ss, 3sssss, 3bbbbbb, 3s25, 3b499, 3s700", "3.1f 3.2f 3.4f 2.4f 3.025f 2.501f 3.499f"},
@@ -90,6 +92,8 @@ TEST_F(Lexing, ReportsBadBracketsAndNumbersOnce)
         {"{ 1 + (2 }",
          "opening bracket was a '(', but found a '}'\n  in file 'selected text' line 1 char 10\n"},
         {"1ex", "illegal input string '1ex' \n   at 'selected text' line 1 char 3\ncode 120\n  in file"},
+        {"$\xC3\xA9", "The character in $\xC3\xA9 takes 2 bytes, and a Char holds one"},
+        {"$\\\xE2\x82\xAC", "The character in $\\\xE2\x82\xAC takes 3 bytes"},
     };
     for (const auto& [source, message] : cases) {
         EXPECT_FALSE(compileLine(source));
