@@ -178,6 +178,6 @@ void Clock::wakeFirstTask()
     setNextBeat(task, o_nil);
     const kroslot delta = awake(mVM, task, mBeats, mMap.beatsToSecs(mBeats), mLangObj.get());
     if (delta.isNumber())
-        Add(mBeats + delta.asNumber(), task);
+        Add(mBeats + forwardDelay(delta.asNumber()), task);
     mWakingTask.reset();
 }

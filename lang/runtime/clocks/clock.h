@@ -9,11 +9,19 @@
 #include "lang/runtime/memory/rooted.h"
 #include "platform/thread_priority.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <optional>
 #include <thread>
 
 struct VMGlobals;
+
+// A negative delay counts as none, so that logical time never runs backwards. A NaN stays NaN, which
+// schedules nothing.
+inline double forwardDelay(double delay)
+{
+    return std::max(delay, 0.0);
+}
 
 class Clock {
 public:

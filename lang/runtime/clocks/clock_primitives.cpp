@@ -94,7 +94,7 @@ int sched(const PrimitiveCall& call, TempoClock& clock)
     const std::optional<double> base =
         runsOnReceiver(call) ? Argument(call.globals()->thread->beats).asDouble() : clock.ElapsedBeats();
     const std::optional<double> delta = call.arg(1).asDouble();
-    return base && delta ? clock.Add(*base + *delta, call.arg(2)) : primOk;
+    return base && delta ? clock.Add(*base + forwardDelay(*delta), call.arg(2)) : primOk;
 }
 
 int schedAbs(const PrimitiveCall& call, TempoClock& clock)
@@ -192,7 +192,7 @@ int prSystemClock_Sched(VMGlobals* g, int numArgsPushed)
     const PrimitiveCall call(g, numArgsPushed);
     const std::optional<double> seconds = Argument(g->thread->seconds).asDouble();
     const std::optional<double> delta = call.arg(1).asDouble();
-    return seconds && delta ? schedAdd(*seconds + *delta, call.arg(2)) : primOk;
+    return seconds && delta ? schedAdd(*seconds + forwardDelay(*delta), call.arg(2)) : primOk;
 }
 
 int prSystemClock_SchedAbs(VMGlobals* g, int numArgsPushed)
