@@ -32,11 +32,12 @@ constexpr bool isRandom(BinaryOp op)
     return op == BinaryOp::rrand || op == BinaryOp::exprand;
 }
 
-// The `asInt` operator: as toInt32, except that infinity is the largest Integer.
+// The `asInt` operator: as toInt32, except that a value beyond the largest Integer gives that one, so that
+// only NaN stands apart.
 constexpr std::int32_t floatAsInt(double a)
 {
-    constexpr double infinity = std::numeric_limits<double>::infinity();
-    return a == infinity ? std::numeric_limits<std::int32_t>::max() : toInt32(a);
+    constexpr double twoTo31 = 2147483648.0;
+    return a >= twoTo31 ? std::numeric_limits<std::int32_t>::max() : toInt32(a);
 }
 
 // `<=` and `>=` are the negations of `>` and `<`, and so hold for a NaN.

@@ -15,8 +15,10 @@ TEST(Numeric, ConvertsEveryDoubleToAnInteger)
     EXPECT_EQ(toInt32(2147483647.9), 2147483647);
     for (const double outside : {2147483648.0, -1e300, notANumber, infinity})
         EXPECT_EQ(toInt32(outside), mostNegative) << outside;
-    EXPECT_EQ(floatAsInt(infinity), 2147483647);
-    EXPECT_EQ(floatAsInt(1e300), mostNegative);
+    for (const double above : {2147483648.0, 1e300, infinity})
+        EXPECT_EQ(floatAsInt(above), 2147483647) << above;
+    for (const double below : {-2147483649.0, -1e300, -infinity, notANumber})
+        EXPECT_EQ(floatAsInt(below), mostNegative) << below;
 }
 
 TEST(Numeric, ClipPrefersTheLowerBoundAndPassesNaN)

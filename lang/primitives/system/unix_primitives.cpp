@@ -98,8 +98,9 @@ int prTimeSeed(VMGlobals* g, int numArgsPushed)
 int prPidRunning(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
+    // Zero and the negative numbers would ask after groups of processes.
     const auto pid = call.receiver().asInteger();
-    return call.answer(pid && kill(*pid, 0) == 0);
+    return call.answer(pid && *pid > 0 && kill(*pid, 0) == 0);
 }
 
 int prGetPid(VMGlobals* g, int numArgsPushed)

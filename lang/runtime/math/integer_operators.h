@@ -50,11 +50,13 @@ constexpr std::int64_t integerLcm(std::int64_t a, std::int64_t b)
     return a == 0 || b == 0 ? 0 : a * b / std::gcd(a, b);
 }
 
-// To the left for a positive count. Only the low five bits of the count matter.
+// To the left for a positive count. A shift by the width or more leaves only the sign.
 constexpr std::int64_t integerShift(std::int64_t a, std::int64_t count)
 {
-    constexpr int countMask = 31;
-    return count >= 0 ? a << (count & countMask) : a >> (-count & countMask);
+    constexpr int width = 32;
+    if (count >= 0)
+        return count < width ? a << count : 0;
+    return -count < width ? a >> -count : (a < 0 ? -1 : 0);
 }
 
 constexpr std::int64_t integerFold2(std::int64_t a, std::int64_t b)

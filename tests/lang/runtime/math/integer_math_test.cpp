@@ -28,8 +28,10 @@ TEST(IntegerOperators, RoundAndWrapAsMusiciansRelyOn)
         {7, round, 5, 5},              {8, round, 5, 10},            {-7, round, 5, -5},
         {-8, round, 5, -10},           {-7, round, -5, -5},          {3, round, 0, 3},
         {6, roundUp, 5, 10},           {-6, roundUp, 5, -5},         {-7, trunc, 5, -10},
-        {1, leftShift, -1, 0},         {1, leftShift, 33, 2},        {1, leftShift, lowest, 1},
-        {-8, rightShift, 1, -4},       {-8, unsignedRightShift, 1, 2147483644},
+        {1, leftShift, -1, 0},         {1, leftShift, 31, lowest},   {1, leftShift, 32, 0},
+        {1, leftShift, lowest, 0},     {-8, leftShift, -40, -1},     {-8, rightShift, 1, -4},
+        {-8, rightShift, 32, -1},      {8, rightShift, highest, 0},  {2, rightShift, -30, lowest},
+        {-8, unsignedRightShift, 1, 2147483644},                     {-8, unsignedRightShift, 32, 0},
         {-5, clip2, 3, -3},            {5, excess, 3, 2},            {4, fold2, 3, 2},
         {4, wrap2, 3, -3},             {5, wrap2, highest, 5},       {5, fold2, highest, 5},
         // clang-format on
