@@ -7,6 +7,9 @@
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/symbols/well_known_symbols.h"
 
+#include <algorithm>
+#include <unordered_set>
+
 namespace {
 
 // Object is the root whatever it claims as its superclass, so no circle can be reached from it.
@@ -20,6 +23,28 @@ void buildDepTree(LibraryOutline& outline)
             error("Superclass '%s' of class '%s' is not defined in any file.\n%s\n",
                   record.superClassName->name, record.className->name, record.range.fileSym->name);
         }
+    }
+}
+
+// Such classes are never reached from Object. Each circle is reported once, by the classes in it.
+void reportSuperclassCircles(const LibraryOutline& outline)
+{
+    std::unordered_set<const classdep*> seen;
+    for (const classdep& start : outline.classes) {
+        std::vector<const classdep*> path;
+        const classdep* record = &start;
+        for (; record && record->className != s_object && seen.insert(record).second;
+             record = record->superClassName->classdep)
+            path.push_back(record);
+        const auto circle = std::ranges::find(path, record);
+        if (circle == path.end())
+            continue;
+        std::string names;
+        for (auto it = circle; it != path.end(); ++it)
+            names.append((*it)->className->text()).append(" : ");
+        error("Class '%s' inherits from itself: %s%s\n%s\n", record->className->name, names.c_str(),
+              record->className->name, record->range.fileSym->name);
+        ++compileErrors;
     }
 }
 
@@ -76,6 +101,7 @@ bool linkClasses(int numClassDeps, int numCompiled)
 bool passTwo(LibraryOutline& outline)
 {
     buildDepTree(outline);
+    reportSuperclassCircles(outline);
     const std::vector<const classdep*> order = traverseDepTree();
     for (const classdep* record : order)
         compileClass(record->range);

@@ -150,6 +150,9 @@ TEST_F(Classes, ReportsEachMistake)
         {"Meta_Thing {} Thing {}", "duplicate Class found: 'Thing' \n"},
         {"Bad { 1 } Thing : Bad {}", "Cannot find superclass 'Bad' for class 'Thing'\n"},
         {"Thing { var <a; a {} }", "Method Thing:a already defined.\n"},
+        {"Zed5 { var a; } Zed6 : Zed5 { var b; } Zed7 : Zed6 { var <c, <a; }",
+         "Instance variable 'a' of class 'Zed7' is already declared in its superclass 'Zed5'.\n"},
+        {"Thing { var a, b, a; }", "Instance variable 'a' is declared twice in class 'Thing'.\n"},
         {"Thing { *m { |this| } }", "Argument 'this' already declared in Meta_Thing:m\n"},
         {"Thing { m { |a| var a; } }", "Variable 'a' already declared in Thing:m\n"},
         {"Thing { const c = 1; m { c = 2 } }", "You may not assign to a constant."},
@@ -181,7 +184,7 @@ TEST_F(Classes, AnIntrinsicClassMustMatchTheRuntime)
         {"Frame {}", "", "There is a discrepancy.\n"},
         // Each pair of faults cancels in the number of classes.
         {"Frame {}", "Nil {}", "There is a discrepancy.\n"},
-        {"Frame {}", "Thing : Thing {}", "There is a discrepancy.\n"},
+        {"Frame {}", "Thing : Thing {}", "Class 'Thing' inherits from itself: Thing : Thing\n"},
     };
     for (const auto& [from, to, message] : cases) {
         std::string source = test::readFile(bareLibraryFolder() + "/bare.qz");

@@ -69,6 +69,8 @@ TEST_F(LibraryDriver, ReportsWhatIsWrongWithAFile)
         {"Thing[slot] (", "Expected ':' or {.  got token: '(' 40\n"},
         {"Nil {}", "duplicate Class found: 'Nil' \n" + path + "\n" + bareLibraryFolder() + "/bare.qz\n\n"},
         {"Thing : Missing {}", "Superclass 'Missing' of class 'Thing' is not defined in any file.\n" + path},
+        {"Thing : Thing {}", "Class 'Thing' inherits from itself: Thing : Thing\n" + path},
+        {"Zed : One {} One : Two {} Two : One {}", "Class 'One' inherits from itself: One : Two : One\n"},
         {"Thing {", "file '/test.qz' parse failed\nerror parsing\n"},
         {"Thing { m {" + std::string(50000, '('), "file '/test.qz' parse failed\n"},
         {"+ Nil {} Thing {}", "file '/test.qz' parse failed\n"},

@@ -55,6 +55,17 @@ const KroParseNode* firstDifference(std::span<KroVarDefNode* const> declarations
     return nullptr;
 }
 
+// The class among `cls` and its superclasses that declares the instance variable, or null.
+const KroClass* declarerOf(const KroClass* cls, const KroSymbol* name)
+{
+    int index = 0;
+    if (!cls || !classFindInstVar(cls, name, &index))
+        return nullptr;
+    while (numSuperInstVars(superclassOf(cls)) > index)
+        cls = superclassOf(cls);
+    return cls;
+}
+
 class ClassDefinition {
 public:
     ClassDefinition(const KroClassNode* node, KroClass* superclass, int indexType)
@@ -74,6 +85,7 @@ public:
 
 private:
     bool isNameTaken() const;
+    bool declaresEachInstVarOnce() const;
     bool compareVarDefs(const KroClass* intrinsic) const;
     bool compareKind(const KroClass* intrinsic) const;
     KroClass* reshape(KroClass* intrinsic) const;
@@ -100,6 +112,8 @@ KroClass* ClassDefinition::makeClass() const
         compileError(mNode->className, "duplicate Class found: '%s' \n", mName->name);
         return nullptr;
     }
+    if (!declaresEachInstVarOnce())
+        return nullptr;
     KroClass* intrinsic = mName->classobj;
     if (intrinsic && !(compareVarDefs(intrinsic) && compareKind(intrinsic)))
         return nullptr;
@@ -117,6 +131,28 @@ bool ClassDefinition::isNameTaken() const
     if (!existing)
         return getmetasym(mName->text())->classobj != nullptr;
     return (mName->flags & symMetaclass) || !existing->filenameSymbol.isNil();
+}
+
+// A second variable of one name would hide the first from every method and accessor.
+bool ClassDefinition::declaresEachInstVarOnce() const
+{
+    for (auto it = mInstVars.begin(); it != mInstVars.end(); ++it) {
+        const KroSlotNode* name = (*it)->varName;
+        const KroSymbol* symbol = name->symbol();
+        if (const KroClass* declarer = declarerOf(mSuperclass, symbol)) {
+            compileError(name,
+                         "Instance variable '%s' of class '%s' is already declared in its superclass '%s'.\n",
+                         symbol->name, mName->name, declarer->name.asSymbol()->name);
+            return false;
+        }
+        if (std::any_of(mInstVars.begin(), it,
+                        [&](const KroVarDefNode* earlier) { return earlier->varName->symbol() == symbol; })) {
+            compileError(name, "Instance variable '%s' is declared twice in class '%s'.\n", symbol->name,
+                         mName->name);
+            return false;
+        }
+    }
+    return true;
 }
 
 // True when the variables are those of the intrinsic class.
