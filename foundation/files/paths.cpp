@@ -1,5 +1,6 @@
 #include "foundation/files/paths.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -131,5 +132,12 @@ std::optional<std::string> realPath(const std::string& path)
 
 FILE* fopenLocalOrRemote(const char* path, const char* mode)
 {
-    return std::fopen(path, (std::string(mode) + 'e').c_str());
+    FILE* file = std::fopen(path, (std::string(mode) + 'e').c_str());
+    struct stat status {};
+    if (file && fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        errno = EISDIR;
+        return nullptr;
+    }
+    return file;
 }

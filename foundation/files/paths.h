@@ -56,5 +56,6 @@ std::optional<std::string> qz_StandardizePath(std::string_view path);
 // The absolute path with every link resolved. Nothing when the file does not exist.
 std::optional<std::string> realPath(const std::string& path);
 
-// `fopen`, with a descriptor that child processes do not inherit.
+// `fopen`, with a descriptor that child processes do not inherit. A folder is refused with EISDIR: it
+// would open for reading, and then fail every read.
 FILE* fopenLocalOrRemote(const char* path, const char* mode);

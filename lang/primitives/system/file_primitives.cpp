@@ -5,8 +5,10 @@
 #include "lang/primitives/c_text.h"
 #include "lang/primitives/groups.h"
 #include "lang/primitives/system/open_files.h"
+#include "lang/primitives/system/shell.h"
 #include "lang/primitives/system/sound_file_primitives.h"
 #include "lang/runtime/objects/dumps.h"
+#include "lang/runtime/post/post.h"
 
 #include <climits>
 #include <unistd.h>
@@ -96,7 +98,7 @@ int prOpen(VMGlobals* g, int numArgsPushed)
     return call.answer(stream != nullptr);
 }
 
-// A Pipe answers its command's wait status, even when that is the -1 of a failure.
+// A Pipe answers its command's wait status, and says what it knows of a failure.
 template <StreamKind kind>
 int prClose(VMGlobals* g, int numArgsPushed)
 {
@@ -107,10 +109,20 @@ int prClose(VMGlobals* g, int numArgsPushed)
     OpenStream* handle = findNative<OpenStream>(wrapper->slots()[0]);
     if (!handle || handle->kind != kind)
         return primOk;
-    const int status = detachHandle(wrapper, handle, kroslot::rawPointer(nullptr))->close();
-    if (kind == StreamKind::pipe)
-        call.answer(status);
-    return resultOf(status != -1);
+    const auto [status, delivered] = detachHandle(wrapper, handle, kroslot::rawPointer(nullptr))->close();
+    if (kind == StreamKind::file)
+        return resultOf(delivered);
+    if (status == -1) {
+        error("The command of a Pipe could not be waited for.\n");
+        return primFailed;
+    }
+    if (!delivered) {
+        error(
+            "The command of a Pipe did not take all that was written to it, and ended with exit status %d.\n",
+            exitCodeOf(status));
+        return primFailed;
+    }
+    return call.answer(status);
 }
 
 int prFileDelete(VMGlobals* g, int numArgsPushed)

@@ -34,10 +34,16 @@ OpenStream::~OpenStream()
         std::fclose(stream);
 }
 
-int OpenStream::close()
+// `pclose` answers -1 when its flush fails, without the wait status: the flush comes first, alone.
+OpenStream::Closed OpenStream::close()
 {
     FILE* closing = std::exchange(stream, nullptr);
-    return kind == Kind::pipe ? pclose(closing) : std::fclose(closing);
+    if (kind == Kind::file) {
+        const int status = std::fclose(closing);
+        return {status, status == 0};
+    }
+    const bool delivered = std::fflush(closing) == 0;
+    return {pclose(closing), delivered};
 }
 
 void attachHandle(KroObject* wrapper, std::unique_ptr<OpenHandle> handle)

@@ -18,8 +18,11 @@ struct OpenStream : OpenHandle {
     // Never waits for the command of a pipe.
     ~OpenStream() override;
 
-    // What `fclose` or `pclose` answers.
-    int close();
+    struct Closed {
+        int status;     // what `fclose` or `pclose` answers: for a pipe, its command's wait status
+        bool delivered; // whether all that was written got out of the buffer
+    };
+    Closed close();
 
     FILE* stream;
     const Kind kind;

@@ -177,7 +177,7 @@ int prSFClose(VMGlobals* g, int numArgsPushed)
     return sf_close(detachHandle(wrapper, handle, o_nil)->file.release()) == 0 ? primOk : primFailed;
 }
 
-// The buffer's size becomes the number of samples read: 0 at the end, and from a closed object.
+// The buffer's size becomes the number of samples read: 0 at the end.
 int prSFRead(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
@@ -186,7 +186,9 @@ int prSFRead(VMGlobals* g, int numArgsPushed)
     if (int failure = checkTransfer(wrapper, buffer))
         return failure;
     SNDFILE* file = fileOf(wrapper);
-    if (!file || buffer->size == 0) {
+    if (!file)
+        return primFailed;
+    if (buffer->size == 0) {
         buffer->size = 0;
         return primOk;
     }
