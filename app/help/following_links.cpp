@@ -1,5 +1,6 @@
 #include "app/documents/document_controller.h"
 #include "app/formats/links.h"
+#include "app/help/class_tree.h"
 #include "app/help/help_commands.h"
 #include "app/help/help_files.h"
 #include "lang/runtime/post/post.h"
@@ -13,7 +14,10 @@ namespace {
 // The callers post their own complaints.
 bool openQuietly(const QString& path)
 {
-    return checkReadable(path) && openDocument(path);
+    MyDocument* page = checkReadable(path) ? openDocument(path) : nullptr;
+    if (page)
+        showClassTree(*page);
+    return page;
 }
 
 void openTarget(const QString& path)

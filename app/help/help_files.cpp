@@ -35,6 +35,13 @@ QStringList helpFolders()
     return folders;
 }
 
+// A page that is a link to another file stands for that page, so that a family of classes shares one. The
+// folder keeps the name by which it was reached.
+QString pageOf(const QFileInfo& entry)
+{
+    return entry.isSymLink() && !entry.isDir() ? entry.symLinkTarget() : entry.filePath();
+}
+
 std::optional<QString> searchFolder(const QString& fileName, const QDir& folder, VisitedFolders& visited)
 {
     if (!visited.firstVisit(folder.path().toStdString()))
@@ -46,7 +53,7 @@ std::optional<QString> searchFolder(const QString& fileName, const QDir& folder,
             continue;
         if (std::ranges::any_of(helpExtensions,
                                 [&](const char* ending) { return name == fileName + ending; }))
-            return entry.filePath();
+            return pageOf(entry);
         if (!entry.isDir())
             continue;
         const QString subfolder = entry.isSymLink() ? entry.canonicalFilePath() : entry.filePath();

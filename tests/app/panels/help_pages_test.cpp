@@ -1,8 +1,11 @@
 // The pages of Help/ must stay true: their examples run, and give what they promise.
 #include "app/controller.h"
+#include "app/documents/document_controller.h"
 #include "app/formats/text_runs.h"
+#include "app/help/help_commands.h"
 #include "app/help/help_files.h"
 #include "tests/app/panels/panel_fixture.h"
+#include "tests/app/support/classes_without_pages.h"
 
 #include <QDirIterator>
 #include <QRegularExpression>
@@ -13,11 +16,12 @@
 
 namespace {
 
+// A link beside a page names another class of the page's family: it is no page of its own.
 QStringList allPages()
 {
     QStringList paths;
-    QDirIterator files(QString::fromStdString(test::sourcePath("Help")), {"*.qzd", "*.html"}, QDir::Files,
-                       QDirIterator::Subdirectories);
+    QDirIterator files(QString::fromStdString(test::sourcePath("Help")), {"*.qzd", "*.html"},
+                       QDir::Files | QDir::NoSymLinks, QDirIterator::Subdirectories);
     while (files.hasNext())
         paths += files.next();
     paths.sort();
@@ -157,14 +161,31 @@ std::string pageName(const testing::TestParamInfo<QString>& page)
 
 INSTANTIATE_TEST_SUITE_P(EveryPage, HelpPage, testing::ValuesIn(allPages()), pageName);
 
-TEST_F(HelpPages, EveryUnitHasOneAndTheStartPageLeadsToThemAll)
+// The help key finds the page of each class of the library: its own, or the one that its family shares,
+// beside which a link bears its name. The classes that have none yet are listed, and the list only shrinks.
+TEST_F(HelpPages, EveryClassOfTheLibraryReachesItsPage)
 {
-    EXPECT_EQ(
-        evaluate(
-            "Class.allClasses.select { |class| class.superclass === OperatorUGen or: { class.superclass === UGen } }"
-            ".reject { |class| CocoaDialog.helpFileFor(class.name).notNil }.collect(_.name).sort"),
-        "[OperatorUGen, OutputProxy]");
+    const QStringList classes =
+        QString::fromStdString(evaluate("Object.withAllSubclasses.collect(_.name).join($ )")).split(' ');
+    ASSERT_THAT(classes, testing::Contains("QZWindow"));
+    QStringList lacking;
+    for (const QString& name : classes) {
+        const std::optional<QString> page = pathOfHelpFileFor(name);
+        if (!page) {
+            lacking += name;
+            continue;
+        }
+        const QFileInfo link(QFileInfo(*page).dir().filePath(name + ".qzd"));
+        EXPECT_TRUE(topicOfPath(*page) == name || link.isSymLink()) << page->toStdString();
+    }
+    QStringList listed;
+    for (const std::string& name : test::classesWithoutPages())
+        listed += QString::fromStdString(name);
+    EXPECT_THAT(lacking, testing::UnorderedElementsAreArray(listed));
+}
 
+TEST_F(HelpPages, TheStartPageLeadsToThemAll)
+{
     QSet<QString> targets;
     for (const QString& path : allPages()) {
         for (const QString& target : linksOf(path))
@@ -173,16 +194,52 @@ TEST_F(HelpPages, EveryUnitHasOneAndTheStartPageLeadsToThemAll)
     EXPECT_THAT(targets.values(), testing::UnorderedElementsAreArray(allPages()));
 }
 
-TEST_F(HelpPages, TheIndexListsEveryClassPageOnce)
+TEST_F(HelpPages, TheIndexListsEveryPageOfAClassOrUnitOnce)
 {
-    QStringList classPages;
+    const QRegularExpression inGroup("/(Classes|Units)/[^/]*$");
+    QStringList listed;
     for (const QString& target : linksOf(QString::fromStdString(test::sourcePath("Help/Help.html")))) {
         EXPECT_TRUE(QFileInfo::exists(target)) << target.toStdString();
-        if (QFileInfo(target).dir().dirName() == "Classes")
-            classPages += QFileInfo(target).canonicalFilePath();
+        if (target.contains(inGroup))
+            listed += QFileInfo(target).canonicalFilePath();
     }
-    const QStringList pages = allPages().filter(QRegularExpression("/Classes/[^/]*$"));
-    EXPECT_THAT(classPages, testing::UnorderedElementsAreArray(pages));
+    EXPECT_THAT(listed, testing::UnorderedElementsAreArray(allPages().filter(inGroup)));
+}
+
+// Read from the running library as the page is shown, below its first line: each class of the page, its
+// superclasses and its subclasses, with links to their pages. The page stays as it was read.
+TEST_F(HelpPages, APageShowsWhereItsClassesStandInTheTree)
+{
+    const struct {
+        const char* topic;
+        QString tree;
+        QStringList linked;
+    } cases[] = {
+        {"Routine",
+         "// Routine : Thread : Stream : AbstractFunction : Object; no subclasses",
+         {"Thread", "Stream", "AbstractFunction", "Object"}},
+        {"Number",
+         "// Number : Magnitude : Object; subclasses: Complex, SimpleNumber",
+         {"Magnitude", "Object", "Complex", "SimpleNumber"}},
+        {"MIDIEndpoint",
+         "// MIDIClient : Object; no subclasses\n// MIDIEndpoint : Object; no subclasses",
+         {"Object", "Object"}},
+    };
+    for (const auto& [topic, tree, linked] : cases) {
+        SCOPED_TRACE(topic);
+        for (int shown = 0; shown < 2; ++shown)
+            showHelpFor(topic);
+        MyDocument& page = *frontDocument();
+        const QTextDocument& text = *page.textView().document();
+        EXPECT_EQ(text.toPlainText().section('\n', 1, int(tree.count('\n')) + 1), tree);
+        EXPECT_FALSE(page.isDocumentEdited());
+        QStringList links;
+        for (const TextRun& run : runsOf(text)) {
+            if (run.format.isAnchor())
+                links += run.format.anchorHref();
+        }
+        EXPECT_EQ(links, QStringList(linked).replaceInStrings(QRegularExpression("^"), "QZ://"));
+    }
 }
 
 // What the help key looks up: the name of each page leads to that page, whatever the folder.

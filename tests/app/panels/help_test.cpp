@@ -30,9 +30,12 @@ TEST_F(Help, TheFirstFileInTheWalkWins)
         put(name);
     QFile::link(scratch("pages"), scratch("pages/a/circle"));
     QFile::link(scratch("elsewhere"), scratch("pages/link"));
+    // A family of classes shares a page through links to it, named for the others.
+    QFile::link("Tone.html", scratch("pages/b/Overtone.qzd"));
     const std::pair<const char*, const char*> cases[] = {{"Tone", "pages/a/deep/Tone.help.rtf"},
                                                          {"+", "pages/addition.qzd"},
-                                                         {"Linked", "elsewhere/Linked.rtfd"}};
+                                                         {"Linked", "elsewhere/Linked.rtfd"},
+                                                         {"Overtone", "pages/b/Tone.html"}};
     for (const auto& [topic, path] : cases)
         EXPECT_EQ(helpFileWithName(topic, scratch("pages/")), scratch(path));
     for (const char* topic : {"Hidden", "Notes", "tone"})

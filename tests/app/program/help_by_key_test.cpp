@@ -1,38 +1,83 @@
 // The help key of the real program, pressed on names as a user selects them.
+#include "tests/app/support/classes_without_pages.h"
 #include "tests/app/support/real_program.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <random>
+#include <sstream>
 
 using namespace test;
 
 namespace {
 
-std::vector<std::string> classPageNames()
+struct ClassPage {
+    std::string name, page; // the page's file name
+};
+
+// As the running program answers: each class of its library, and the page that the class's name finds.
+std::vector<ClassPage> classPages()
 {
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(sourcePath("Help/Classes")))
-        names.push_back(entry.path().stem());
-    std::ranges::sort(names);
-    return names;
+    const std::string list = scratchPath("classes");
+    const Outcome listed = run({binPath("quzari_eval")},
+                               "File.use(\"" + list
+                                   + "\", \"w\") { |file| Object.withAllSubclasses.do { |class| file.write("
+                                     "class.name.asString ++ \" \" ++ "
+                                     "(CocoaDialog.helpFileFor(class.name) ? \"\").basename ++ \"\\n\") } }; "
+                                   + signCode("listed"));
+    EXPECT_EQ(listed.status, 0) << listed.output;
+    EXPECT_TRUE(waitForSign("listed"));
+    std::istringstream lines(readFile(list));
+    std::vector<ClassPage> pages;
+    for (ClassPage each; lines >> each.name && std::getline(lines >> std::ws, each.page);)
+        pages.push_back(each);
+    return pages;
+}
+
+unsigned pickingSeed()
+{
+    const char* given = std::getenv("QZ_HELP_SEED");
+    return given ? unsigned(std::stoul(given)) : std::random_device()();
 }
 
 } // namespace
 
+// Twenty classes of the library, each with a page of its own, a new pick each run: set QZ_HELP_SEED to the
+// seed shown to pick the same.
 TEST(QuzariHelp, TheHelpKeyOnAClassNameOpensItsPage)
 {
-    const std::vector<std::string> names = classPageNames();
-    // Below an empty first line, so that each name is one line further down.
-    std::string song;
-    for (const std::string& name : names)
-        song += '\n' + name;
-    writeFile(scratchPath("song.qz"), song);
+    writeFile(scratchPath("song.qz"), "");
     Process program({binPath("quzari"), scratchPath("song.qz")});
     ASSERT_TRUE(activateWindow("^song.qz")) << program.output();
+
+    std::vector<ClassPage> pages = classPages();
+    const std::vector<std::string> without = classesWithoutPages();
+    std::erase_if(pages, [&](const ClassPage& each) { return std::ranges::count(without, each.name) > 0; });
+    const unsigned seed = pickingSeed();
+    std::cout << "The classes are picked with the seed " << seed << ".\n";
+    std::shuffle(pages.begin(), pages.end(), std::mt19937(seed));
+    // A page that is open already would be found even if the key had failed.
+    std::vector<ClassPage> picked;
+    for (const ClassPage& each : pages) {
+        if (picked.size() < 20 && std::ranges::find(picked, each.page, &ClassPage::page) == picked.end())
+            picked.push_back(each);
+    }
+    ASSERT_EQ(picked.size(), 20u);
+
+    // Below an empty first line, so that each name is one line further down.
+    std::string names;
+    for (const ClassPage& each : picked)
+        names += '\n' + each.name;
+    writeFile(scratchPath("names.qz"), names);
+    ASSERT_EQ(run({binPath("quzari_eval")}, "CocoaDocument.open(\"" + scratchPath("names.qz") + "\")").status,
+              0);
+    ASSERT_TRUE(activateWindow("^names.qz"));
     pressKeys("ctrl+Home");
-    for (const std::string& name : names) {
+    for (const ClassPage& each : picked) {
+        ASSERT_FALSE(each.page.empty()) << each.name << " has no page";
         xdotool({"key", "Down", "Home", "shift+End", "F1"});
-        ASSERT_TRUE(activateWindow("^" + name + "\\.qzd")) << name;
-        ASSERT_TRUE(activateWindow("^song.qz"));
+        ASSERT_TRUE(activateWindow("^" + each.page)) << each.name;
+        ASSERT_TRUE(activateWindow("^names.qz"));
     }
 }
