@@ -13,6 +13,7 @@
 #include "lang/io/discovery/rendezvous_client.h"
 #include "lang/io/language_host.h"
 #include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/interpreter/hooks.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
@@ -125,6 +126,7 @@ void QZVirtualMachine::sendMain(const char* selector)
 
 void QZVirtualMachine::setCmdLine(std::string_view text)
 {
+    forgetInterruptions();
     const bool stored = enterLanguageNow(OSAccess::Denied, [text](LanguageEntry& entry) {
         KroGC* gc = entry.globals()->gc;
         auto* interpreter = entry.process()->interpreter.asObject<KroInterpreter>();

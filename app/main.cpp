@@ -8,13 +8,29 @@
 
 #include <QApplication>
 
+namespace {
+
+InterruptEffect interruptEffect()
+{
+    switch (interruptRunningCode()) {
+    case Interruption::idle:
+        return InterruptEffect::idle;
+    case Interruption::overdue:
+        return InterruptEffect::overdue;
+    default:
+        return InterruptEffect::taken;
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     // Wayland lets a program neither place its windows nor read where the pointer is.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
-    watchStopSignals([] { QApplication::exit(); }, haltRunningCode, isHaltAwaited);
+    watchStopSignals([] { QApplication::exit(); }, interruptEffect, [] { haltRunningCode(); });
     watchHaltKeys();
 
     const QStringList files = QApplication::arguments().mid(1);

@@ -37,16 +37,25 @@ void onStopSignal(int)
 
 void onInterrupt(int signal)
 {
-    // The code that the last one halted waits in a primitive that does not return, so this one ends the
-    // program, as it did before Ctrl+C halted anything.
-    if (isHaltAwaited()) {
+    const int savedErrno = errno;
+    switch (interruptRunningCode()) {
+    case Interruption::halting:
+        gHalted = true;
+        wake();
+        break;
+    case Interruption::idle:
+        gInterrupted = true;
+        wake();
+        break;
+    case Interruption::repeated:
+        break;
+    case Interruption::overdue:
+        // The code waits in a primitive that does not return, so this ends the program, as it did before
+        // Ctrl+C halted anything.
         std::signal(signal, SIG_DFL);
         std::raise(signal);
-        return;
+        break;
     }
-    const int savedErrno = errno;
-    (haltRunningCode() ? gHalted : gInterrupted) = true;
-    wake();
     errno = savedErrno;
 }
 

@@ -14,8 +14,9 @@ public:
     bool stopRequested() const;
 
     // For a user at a terminal: from now on SIGINT halts the code that runs, on any thread. When nothing
-    // runs, it is an interrupt, taken by the caller. While the code that it halted has not ended, as in
-    // a primitive that waits, another SIGINT kills the program.
+    // runs, it is an interrupt, taken by the caller. Presses in quick succession count as one, and when
+    // the code that one halted has not ended within a grace, as in a primitive that waits, another SIGINT
+    // kills the program.
     void catchInterrupts();
     // Each answers whether its event came since it was last asked.
     bool takeInterrupt();

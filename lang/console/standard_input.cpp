@@ -102,6 +102,8 @@ void runStandardInput(MainLoop& loop)
             continue;
         std::string text;
         ended = readSome(STDIN_FILENO, text) <= 0;
+        // What is typed next is the user's next step, so Ctrl+C from now on is a press of its own.
+        forgetInterruptions();
         prompted = false;
         if (readsLines && dropIfCut(text, reader))
             continue;

@@ -11,23 +11,21 @@
 namespace {
 
 int gStopEvent = -1;
-bool (*gInterrupt)() = nullptr;
-bool (*gInterrupting)() = nullptr;
-volatile std::sig_atomic_t gInterruptedBefore = 0;
+InterruptEffect (*gInterrupt)() = nullptr;
+void (*gHalt)() = nullptr;
 
 void onStopSignal(int number)
 {
     const int savedErrno = errno;
-    if (number == SIGINT && gInterruptedBefore && gInterrupting()) {
+    const InterruptEffect effect = number == SIGINT ? gInterrupt() : InterruptEffect::idle;
+    if (effect != InterruptEffect::taken)
+        std::signal(number, SIG_DFL);
+    if (effect == InterruptEffect::overdue) {
         // Held back while the handler runs, it is taken, unhandled, as the handler returns.
-        std::signal(number, SIG_DFL);
         raise(number);
-    } else if (number == SIGINT && gInterrupt()) {
-        gInterruptedBefore = 1;
-    } else {
-        if (number != SIGINT)
-            gInterrupt();
-        std::signal(number, SIG_DFL);
+    } else if (effect == InterruptEffect::idle) {
+        if (number == SIGTERM)
+            gHalt();
         eventfd_write(gStopEvent, 1);
     }
     errno = savedErrno;
@@ -46,10 +44,10 @@ void watchSystemSleep(std::function<void(bool)> notify)
                                          SLOT(setChecked(bool)));
 }
 
-void watchStopSignals(std::function<void()> stop, bool (*interrupt)(), bool (*interrupting)())
+void watchStopSignals(std::function<void()> stop, InterruptEffect (*interrupt)(), void (*halt)())
 {
     gInterrupt = interrupt;
-    gInterrupting = interrupting;
+    gHalt = halt;
     gStopEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     auto* notifier = new QSocketNotifier(gStopEvent, QSocketNotifier::Read, QCoreApplication::instance());
     QObject::connect(notifier, &QSocketNotifier::activated, [notifier, stop = std::move(stop)] {

@@ -6,8 +6,14 @@
 // With true before the machine sleeps, and with false when it has woken. Never, without a system bus.
 void watchSystemSleep(std::function<void(bool sleeps)> notify);
 
-// At SIGTERM or SIGINT. `interrupt` is called first, in the signal handler, so it must be
-// async-signal-safe: it stops what keeps the main thread from `stop`. A SIGINT for which it answers true
-// has done its work, and goes no further. The same signal a second time kills the program, and so does a
-// SIGINT while `interrupting` (async-signal-safe too) says that such a SIGINT has not yet taken effect.
-void watchStopSignals(std::function<void()> stop, bool (*interrupt)(), bool (*interrupting)());
+// What a SIGINT came to, as the program tells it.
+enum class InterruptEffect {
+    taken,   // it stops, or has stopped, what keeps the main thread busy, and goes no further
+    idle,    // there was nothing to stop, so it ends the program
+    overdue, // what it was to stop has not stopped, so it kills the program
+};
+
+// At SIGTERM or SIGINT. `interrupt` is called at SIGINT and `halt` at SIGTERM, in the signal handler, so
+// both must be async-signal-safe; `halt` stops what keeps the main thread from `stop`. The same signal a
+// second time while `stop` runs kills the program.
+void watchStopSignals(std::function<void()> stop, InterruptEffect (*interrupt)(), void (*halt)());

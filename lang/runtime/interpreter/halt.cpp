@@ -6,7 +6,10 @@
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/slot_text.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
+#include <time.h>
 
 namespace run_state {
 namespace {
@@ -65,6 +68,23 @@ void halt()
 
 } // namespace run_state
 
+namespace {
+
+constexpr int64_t interruptionGraceNanoseconds = 500'000'000;
+
+// When the last press asked for a halt, on the monotonic clock; 0 once it is forgotten.
+constinit std::atomic<int64_t> gInterruptedAt = 0;
+static_assert(decltype(gInterruptedAt)::is_always_lock_free, "a signal handler changes it");
+
+int64_t monotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+} // namespace
+
 bool isLanguageRunning()
 {
     return run_state::gWord.load() & run_state::runCountMask;
@@ -84,4 +104,24 @@ bool haltRunningCode()
             return false;
     } while (!gWord.compare_exchange_weak(word, word | haltRequested));
     return true;
+}
+
+Interruption interruptRunningCode()
+{
+    const int64_t now = monotonicNanoseconds();
+    const int64_t at = gInterruptedAt.load();
+    const bool isRepeated = at != 0 && now - at < interruptionGraceNanoseconds;
+    if (isHaltAwaited())
+        return isRepeated ? Interruption::repeated : Interruption::overdue;
+    if (isRepeated)
+        return Interruption::repeated;
+    if (!haltRunningCode())
+        return Interruption::idle;
+    gInterruptedAt = now;
+    return Interruption::halting;
+}
+
+void forgetInterruptions()
+{
+    gInterruptedAt = 0;
 }

@@ -17,3 +17,20 @@ bool haltRunningCode();
 // Whether a halt was asked for and the code has not yet ended, as when it waits in a primitive that does
 // not return. Async-signal-safe and lock-free.
 bool isHaltAwaited();
+
+// What a press of the interrupt key, Ctrl+C, comes to. A user who means to stop something may press twice
+// in quick succession, and the second press must not then end the program: a press within a short grace
+// of the one that asked for a halt counts as the same press, whether or not the halt has happened since,
+// until the user does something else.
+enum class Interruption {
+    halting,  // a halt of the code running now was asked for
+    repeated, // the same press as the one before
+    idle,     // nothing runs, so the press is the caller's to take
+    overdue,  // the halt asked for has not happened within the grace, as when a primitive does not return
+};
+
+// Async-signal-safe and lock-free.
+Interruption interruptRunningCode();
+
+// The user has done something since, such as typing or running code: a press from now on is one of its own.
+void forgetInterruptions();

@@ -83,6 +83,13 @@ Recording recordAround(int seconds, During during)
     return {readSound(path), end - seconds};
 }
 
+// Whether a signal sent to the process waits to be taken. One sent meanwhile would merge with it.
+bool hasPendingSignal(pid_t pid)
+{
+    const std::string status = readFile("/proc/" + std::to_string(pid) + "/status");
+    return status.find("\nShdPnd:\t0000000000000000\n") == std::string::npos;
+}
+
 // The moment from which the recording stays silent.
 double silentFrom(const Recording& recording)
 {
@@ -157,6 +164,9 @@ TEST_F(QuzariHalt, ASignalHaltsTheRunawayLoopBeforeItEndsTheProgram)
 {
     ASSERT_NO_FATAL_FAILURE(runAway("loop { 1 }"));
     kill(mProgram->pid(), SIGINT);
+    // Pressed again just after, it counts as the first, though nothing runs now.
+    ASSERT_TRUE(waitUntil([&] { return !hasPendingSignal(mProgram->pid()); }));
+    kill(mProgram->pid(), SIGINT);
     EXPECT_EQ(evaluate("1").status, 0);
     EXPECT_TRUE(mProgram->isRunning());
     EXPECT_EQ(mProgram->stop(SIGINT).status, 0) << mProgram->output();
@@ -166,17 +176,20 @@ TEST_F(QuzariHalt, ASignalHaltsTheRunawayLoopBeforeItEndsTheProgram)
     EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
 }
 
-// Code that waits in a primitive halts only once the primitive returns, so Ctrl+C again, meanwhile, must
-// end the program as it did before Ctrl+C halted anything.
+// Code that waits in a primitive halts only once the primitive returns, so Ctrl+C again, once the halt has
+// been awaited for a moment, must end the program as it did before Ctrl+C halted anything. Presses before
+// then count as the first.
 TEST_F(QuzariHalt, ASecondSignalEndsTheProgramThatTheFirstCouldNotFree)
 {
     ASSERT_NO_FATAL_FAILURE(runAway("Pipe.new(\"sleep 60\", \"r\").getLine"));
+    const double first = monotonicSeconds();
     kill(mProgram->pid(), SIGINT);
     // A second signal sent before the first is taken would merge with it.
-    const std::string status = "/proc/" + std::to_string(mProgram->pid()) + "/status";
-    ASSERT_TRUE(waitUntil(
-        [&] { return readFile(status).find("\nShdPnd:\t0000000000000000\n") != std::string::npos; }));
-    EXPECT_TRUE(mProgram->isRunning());
-    kill(mProgram->pid(), SIGINT);
-    EXPECT_EQ(mProgram->finish(5).status, 128 + SIGINT) << mProgram->output();
+    ASSERT_TRUE(waitUntil([&] { return !hasPendingSignal(mProgram->pid()); }));
+    ASSERT_TRUE(waitUntil([&] {
+        kill(mProgram->pid(), SIGINT);
+        return !mProgram->isRunning();
+    }));
+    EXPECT_GT(monotonicSeconds() - first, 0.5);
+    EXPECT_EQ(mProgram->finish().status, 128 + SIGINT) << mProgram->output();
 }

@@ -98,9 +98,31 @@ TEST(Interactive, ControlCHaltsWhatRunsDropsAnOpenBlockAndElseEnds)
     EXPECT_EQ(outcome.status, 0);
 }
 
-// Code that waits in a primitive halts only once the primitive returns, so a second Ctrl+C meanwhile
-// ends the program. Here the primitive waits for a peer that takes in nothing to make room for a send.
-// It waits in poll, where the thread sanitizer hands a signal on at once, as it does not in a read.
+// A user who means to stop something may press twice: at once, while the halt is on its way, or just
+// after it, when nothing runs and a press would end the input.
+TEST(Interactive, QuickPressesOfControlCCountAsOne)
+{
+    Session session(Session::Input::terminal);
+    for (const char* presses : {"\x03\x03", "\x03"}) {
+        ASSERT_TRUE(session.answers("\"on\".postln; loop { 1 }\n", "on\n"));
+        session.type(presses);
+        ASSERT_TRUE(session.waitFor("ERROR: Interrupted in ")) << session.output();
+        session.type("\x03");
+        ASSERT_TRUE(session.answers("1 + 1\n", "2\n> ")) << session.output();
+    }
+    session.endInput();
+    const test::Outcome outcome = session.finish();
+    EXPECT_EQ(outcome.status, 0) << outcome.output;
+    size_t halts = 0;
+    for (size_t at = 0; (at = outcome.output.find("Interrupted", at)) != std::string::npos; ++at)
+        ++halts;
+    EXPECT_EQ(halts, 2u) << outcome.output;
+}
+
+// Code that waits in a primitive halts only once the primitive returns, so Ctrl+C again, once the halt
+// has been awaited for a moment, ends the program. Here the primitive waits for a peer that takes in
+// nothing to make room for a send. It waits in poll, where the thread sanitizer hands a signal on at
+// once, as it does not in a read.
 TEST(Interactive, ControlCAgainEndsWhatTheFirstCouldNotHalt)
 {
     constexpr int port = 9000;
@@ -114,11 +136,17 @@ TEST(Interactive, ControlCAgainEndsWhatTheFirstCouldNotHalt)
     ASSERT_TRUE(test::waitUntil([&] { return waitsInPollForOne(session.pid()); }));
     // Two signals merge unless the first is taken before the second is sent. A typed Ctrl+C reaches the
     // program a little after it is typed, so the first is sent straight to it.
+    const double first = test::monotonicSeconds();
     kill(session.pid(), SIGINT);
     const std::string status = "/proc/" + std::to_string(session.pid()) + "/status";
     ASSERT_TRUE(test::waitUntil(
         [&] { return test::readFile(status).find("\nShdPnd:\t0000000000000000\n") != std::string::npos; }));
-    session.type("\x03");
+    // Presses within a grace count as the first, and the first one after it ends the program.
+    ASSERT_TRUE(test::waitUntil([&] {
+        session.type("\x03");
+        return session.hasEnded();
+    }));
+    EXPECT_GT(test::monotonicSeconds() - first, 0.5);
     EXPECT_EQ(session.finish().status, 128 + SIGINT) << session.output();
 }
 

@@ -103,6 +103,12 @@ void Session::endInput()
         mWriter.reset();
 }
 
+bool Session::hasEnded() const
+{
+    siginfo_t info{};
+    return waitid(P_PID, id_t(mPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == mPid;
+}
+
 bool Session::readSome(double seconds)
 {
     pollfd source{.fd = mReader.get(), .events = POLLIN};

@@ -31,6 +31,8 @@ public:
         return waitFor(text);
     }
     pid_t pid() const { return mPid; }
+    // Whether the program has ended, which leaves it to `finish` to collect.
+    bool hasEnded() const;
     // Everything printed so far.
     const std::string& output() const { return mOutput; }
 
