@@ -1,5 +1,6 @@
 #include "app/controller.h"
 
+#include "app/documents/document_controller.h"
 #include "app/documents/post_window.h"
 #include "app/primitives/groups.h"
 #include "foundation/files/paths.h"
@@ -107,7 +108,11 @@ void QZVirtualMachine::start()
     gPostTimerFiring = postToEventLoop;
     ::compileLibrary();
     findOSCServices();
-    sendMain("applicationStart");
+    // Without a library, sending it only says so; the first compilation that succeeds sends it again.
+    if (isLibraryCompiled())
+        startApplication();
+    else
+        sendMain("applicationStart");
     watchSystemSleep([this](bool sleeps) { sendMain(sleeps ? "sleep" : "wake"); });
 }
 
@@ -146,6 +151,20 @@ void QZVirtualMachine::compileLibrary()
 {
     if (!::compileLibrary())
         postWindowToFront();
+    else if (!mApplicationHasStarted)
+        startApplication();
+}
+
+// The library gives the editor its settings as the application starts. The documents that were opened
+// while it could not get them as new documents do.
+void QZVirtualMachine::startApplication()
+{
+    mApplicationHasStarted = true;
+    sendMain("applicationStart");
+    for (MyDocument* document : documents()) {
+        if (!isPostWindow(*document))
+            document->applyDefaultSettings();
+    }
 }
 
 void QZVirtualMachine::closeAllGUIWindows()

@@ -40,8 +40,11 @@ private:
     };
 
     QZVirtualMachine();
+    // What a start does once the library runs, however many compilations that took.
+    void startApplication();
 
     float mDeferredTaskInterval;
+    bool mApplicationHasStarted = false;
     Ticker mDeferredTaskTimer;
     Ticker mAppClockTimer;
 };

@@ -14,6 +14,16 @@
 #include <QMenuBar>
 #include <QSplitter>
 
+namespace {
+
+void giveDefaultSettings(QZTextView& view)
+{
+    view.setDefaultFont(defaultFont());
+    view.setUsesAutoInOutdent(defaultDocumentUseAutoInOutDent);
+}
+
+} // namespace
+
 QFont& defaultFont()
 {
     constexpr float size = 9;
@@ -46,10 +56,15 @@ QZTextView* MyDocument::makeTextView()
 {
     auto* view = new QZTextView(*this);
     view->setFrameShape(QFrame::NoFrame);
-    view->setDefaultFont(defaultFont());
-    view->setUsesAutoInOutdent(defaultDocumentUseAutoInOutDent);
+    giveDefaultSettings(*view);
     mSplitView->addWidget(view);
     return view;
+}
+
+void MyDocument::applyDefaultSettings()
+{
+    for (QZTextView* view : textViews())
+        giveDefaultSettings(*view);
 }
 
 QList<QZTextView*> MyDocument::textViews() const

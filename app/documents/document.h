@@ -75,6 +75,8 @@ public:
 
     // Appearance
 
+    // The font and the indenting that new documents get.
+    void applyDefaultSettings();
     bool isRichText() const { return mTextView->acceptRichText(); }
     void setRichText(bool rich);
     void toggleRich();

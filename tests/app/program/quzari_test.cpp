@@ -71,6 +71,42 @@ TEST_F(Quzari, EachEvaluationSaysThatThereIsNoLibrary)
         << posted;
 }
 
+// The windows are compared by the places in a long text that clicks at the same points hit.
+TEST_F(Quzari, ARecompilationAfterAFailedStartGivesTheSettingsOfANormalStart)
+{
+    std::string words;
+    for (int i = 0; i < 200; ++i)
+        words += "word ";
+    const std::string fill =
+        "CocoaDocument.all.do { |document| document.text = \"" + words + "\"; document.select(0, 0) }";
+    const std::string read = "File.use(\"" + scratchPath("hits")
+                             + "\", \"w\", "
+                               "_.write(CocoaDocument.all.collect(_.selectionStart).asString))";
+    const auto hits = [&] {
+        EXPECT_TRUE(waitUntil([&] { return run({binPath("quzari_eval")}, fill).status == 0; }));
+        for (const char* title : {"^song.qz", "^Post Window"})
+            xdotool({"search", "--sync", "--onlyvisible", "--name", title, "mousemove", "--window", "%1",
+                     "150", "100", "click", "1"});
+        std::string found;
+        EXPECT_TRUE(waitUntil([&] {
+            return run({binPath("quzari_eval")}, read).status == 0
+                   && (found = readFile(scratchPath("hits"))).find(" 0") == found.npos
+                   && !found.starts_with("[0");
+        }));
+        EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
+        return found;
+    };
+    ASSERT_NO_FATAL_FAILURE(startWithFile(""));
+    const std::string normal = hits();
+
+    const std::string broken = qz_GetUserExtensionDirectory() + "/broken.qz";
+    writeFile(broken, "Broken { oops ");
+    ASSERT_NO_FATAL_FAILURE(startWithFile(""));
+    std::filesystem::remove(broken);
+    pressKeys("F7");
+    EXPECT_EQ(hits(), normal);
+}
+
 TEST_F(Quzari, AParseErrorIsPostedOnceWithWhatIsWrongWithTheBrackets)
 {
     ASSERT_NO_FATAL_FAILURE(startWithFile(""));
