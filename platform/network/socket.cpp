@@ -105,18 +105,23 @@ void setSocketOption(int socket, int level, int option, int value)
     setsockopt(socket, level, option, &value, sizeof value);
 }
 
-bool bindToPort(int socket, int port)
+bool bindToPort(int socket, int port, uint32_t address)
 {
-    const sockaddr_in address = makeSockAddr(INADDR_ANY, port);
-    return bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const sockaddr_in local = makeSockAddr(address, port);
+    return bind(socket, reinterpret_cast<const sockaddr*>(&local), sizeof local) == 0;
 }
 
-int boundPort(int socket)
+sockaddr_in boundAddress(int socket)
 {
     sockaddr_in address{};
     socklen_t length = sizeof address;
     getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length);
-    return ntohs(address.sin_port);
+    return address;
+}
+
+int boundPort(int socket)
+{
+    return ntohs(boundAddress(socket).sin_port);
 }
 
 size_t sendall(int socket, std::span<const char> bytes)

@@ -49,8 +49,9 @@ FileDescriptor makeTcpSocket();
 
 void setSocketOption(int socket, int level, int option, int value);
 
-// Binds to every local address.
-bool bindToPort(int socket, int port);
+// Binds to one local address, in host byte order, or by default to every one.
+bool bindToPort(int socket, int port, uint32_t address = INADDR_ANY);
+sockaddr_in boundAddress(int socket);
 int boundPort(int socket);
 
 // These answer the bytes that went out or came in. After a short send, errno says why.

@@ -13,7 +13,10 @@ QZ_ComPort::QZ_ComPort(World* world, QZRendezvousProtocol protocol, FileDescript
 void QZ_ComPort::Start()
 {
     mThread = std::thread([this] { Run(); });
-    if (mWorld->mPublishServices)
+    // No other machine could use a port on the loopback address, so it is not announced to them.
+    const uint32_t address = ntohl(boundAddress(mSocket.get()).sin_addr.s_addr);
+    const bool isLoopback = address >> IN_CLASSA_NSHIFT == IN_LOOPBACKNET;
+    if (mWorld->mPublishServices && !isLoopback)
         mPublishingThread = std::thread([this] { PublishToRendezvous(); });
 }
 

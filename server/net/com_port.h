@@ -1,6 +1,6 @@
-// A bound socket with the thread that serves it, announced by DNS-SD if the world says so. The thread
-// takes the rank of the engine's helpers, just below the audio thread, so a flood of packets cannot hold
-// that up.
+// A bound socket with the thread that serves it, announced by DNS-SD if the world says so and other
+// machines can reach it. The thread takes the rank of the engine's helpers, just below the audio thread, so
+// a flood of packets cannot hold that up.
 #pragma once
 
 #include "platform/discovery/service_publication.h"

@@ -23,14 +23,14 @@ try {
 
 } // namespace
 
-bool World_OpenUDP(World* world, int port)
+bool World_OpenUDP(World* world, int port, uint32_t address)
 {
-    return OpenPort<QZ_UdpInPort>("World_OpenUDP", world, port);
+    return OpenPort<QZ_UdpInPort>("World_OpenUDP", world, port, address);
 }
 
-bool World_OpenTCP(World* world, int port, int maxConnections, int backlog)
+bool World_OpenTCP(World* world, int port, int maxConnections, int backlog, uint32_t address)
 {
-    return OpenPort<QZ_TcpInPort>("World_OpenTCP", world, port, maxConnections, backlog);
+    return OpenPort<QZ_TcpInPort>("World_OpenTCP", world, port, maxConnections, backlog, address);
 }
 
 } // namespace server

@@ -16,14 +16,14 @@ constexpr int kSendLimitMilliseconds = 3000;
 
 std::atomic<uint64_t> gLastConnectionID = 0;
 
-FileDescriptor ListenOn(int port, int backlog)
+FileDescriptor ListenOn(int port, int backlog, uint32_t address)
 {
     FileDescriptor socket = makeTcpSocket();
     if (!socket)
         throw std::runtime_error("failed to create tcp socket\n");
     setSocketOption(socket.get(), SOL_SOCKET, SO_REUSEADDR, 1);
     fcntl(socket.get(), F_SETFL, O_NONBLOCK); // a client may be gone again before it is accepted
-    if (!bindToPort(socket.get(), port))
+    if (!bindToPort(socket.get(), port, address))
         throw std::runtime_error("unable to bind tcp socket\n");
     if (listen(socket.get(), backlog) != 0)
         throw std::runtime_error("unable to listen tcp socket\n");
@@ -49,8 +49,9 @@ bool IsClosedConnection(const ReplyAddress& address)
     return address.mReplyFunc == tcp_reply_func && !SocketOf(address);
 }
 
-QZ_TcpInPort::QZ_TcpInPort(World* world, int port, int maxConnections, int backlog)
-    : QZ_ComPort(world, QZRendezvousProtocol::tcp, ListenOn(port, backlog)), mFreeSlots(maxConnections)
+QZ_TcpInPort::QZ_TcpInPort(World* world, int port, int maxConnections, int backlog, uint32_t address)
+    : QZ_ComPort(world, QZRendezvousProtocol::tcp, ListenOn(port, backlog, address)),
+      mFreeSlots(maxConnections)
 {
 }
 

@@ -12,7 +12,7 @@ namespace server {
 class QZ_TcpInPort final : public QZ_ComPort {
 public:
     // Throws when the socket cannot be made, bound or made to listen.
-    QZ_TcpInPort(World* world, int port, int maxConnections, int backlog);
+    QZ_TcpInPort(World* world, int port, int maxConnections, int backlog, uint32_t address);
 
     void Stop() override;
 

@@ -6,12 +6,12 @@
 namespace server {
 namespace {
 
-FileDescriptor BindUdpSocket(int port)
+FileDescriptor BindUdpSocket(int port, uint32_t address)
 {
     FileDescriptor socket = makeUdpSocket();
     if (!socket)
         throw std::runtime_error("failed to create udp socket\n");
-    if (!bindToPort(socket.get(), port))
+    if (!bindToPort(socket.get(), port, address))
         throw std::runtime_error("unable to bind udp socket\n");
     return socket;
 }
@@ -28,8 +28,8 @@ void udp_reply_func(ReplyAddress* address, const char* data, int size)
 
 } // namespace
 
-QZ_UdpInPort::QZ_UdpInPort(World* world, int port)
-    : QZ_ComPort(world, QZRendezvousProtocol::udp, BindUdpSocket(port))
+QZ_UdpInPort::QZ_UdpInPort(World* world, int port, uint32_t address)
+    : QZ_ComPort(world, QZRendezvousProtocol::udp, BindUdpSocket(port, address))
 {
 }
 

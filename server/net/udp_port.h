@@ -8,7 +8,7 @@ namespace server {
 class QZ_UdpInPort final : public QZ_ComPort {
 public:
     // Throws when the socket cannot be made or bound.
-    QZ_UdpInPort(World* world, int port);
+    QZ_UdpInPort(World* world, int port, uint32_t address);
 
 private:
     void Run() override;

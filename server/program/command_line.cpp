@@ -3,6 +3,7 @@
 #include "server/core/print.h"
 
 #include <algorithm>
+#include <arpa/inet.h>
 #include <bit>
 #include <cstring>
 #include <utility>
@@ -55,6 +56,13 @@ void Usage()
         "quzari_synth  options:\n"
         "   -u <udp-port-number>    a port number 0-65535\n"
         "   -t <tcp-port-number>    a port number 0-65535\n"
+        "   -B <bind-to-address>    an IPv4 address (default 127.0.0.1)\n"
+        "          The ports listen on this address alone. 127.0.0.1 is reached from this\n"
+        "          machine only, and is not published to Rendezvous. 0.0.0.0 opens them to\n"
+        "          every network of this machine, one interface's address to its network.\n"
+        "          Whoever reaches an open port may send every command, those that read\n"
+        "          and write files included, unless -P restricts them; over TCP, -p asks\n"
+        "          for a password first.\n"
         "   -c <number-of-control-bus-channels> (default %d)\n"
         "   -a <number-of-audio-bus-channels>   (default %d)\n"
         "   -i <number-of-input-bus-channels>   (default %d)\n"
@@ -184,6 +192,9 @@ private:
         case 't':
             mResult.tcpPort = ReadPort();
             break;
+        case 'B':
+            mResult.address = ReadAddress();
+            break;
         case 'S':
             mOptions.mPreferredSampleRate = ToSampleRate(Next());
             break;
@@ -224,6 +235,14 @@ private:
         if (port < 0 || port > kMaxPort)
             Refuse("ERROR: A port number 0-65535 is expected after option %s\n");
         return static_cast<int>(port);
+    }
+
+    uint32_t ReadAddress()
+    {
+        in_addr address{};
+        if (inet_pton(AF_INET, Next(), &address) != 1)
+            Refuse("ERROR: An IPv4 address is expected after option %s\n");
+        return ntohl(address.s_addr);
     }
 
     void ReadPassword()

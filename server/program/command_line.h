@@ -4,6 +4,7 @@
 #include "server/server.h"
 
 #include <memory>
+#include <netinet/in.h>
 #include <optional>
 #include <span>
 #include <string>
@@ -14,6 +15,7 @@ struct CommandLine {
     WorldOptions world = kDefaultWorldOptions; // its texts are the words of the command line
     std::optional<int> udpPort;
     std::optional<int> tcpPort;
+    uint32_t address = INADDR_LOOPBACK;    // where the ports listen, in host byte order
     std::unique_ptr<std::string> password; // what `world.mPassword` points at
 };
 

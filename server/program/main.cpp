@@ -16,8 +16,9 @@ constexpr int kListenBacklog = 8;
 bool OpenPorts(World* world, const CommandLine& line)
 {
     const auto maxConnections = static_cast<int>(line.world.mMaxLogins);
-    return (!line.udpPort || World_OpenUDP(world, *line.udpPort))
-           && (!line.tcpPort || World_OpenTCP(world, *line.tcpPort, maxConnections, kListenBacklog));
+    return (!line.udpPort || World_OpenUDP(world, *line.udpPort, line.address))
+           && (!line.tcpPort
+               || World_OpenTCP(world, *line.tcpPort, maxConnections, kListenBacklog, line.address));
 }
 
 bool Serve(World* world, const CommandLine& line)

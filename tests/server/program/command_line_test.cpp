@@ -11,7 +11,8 @@ namespace {
 
 TEST(CommandLine, FillsTheOptionsAndHidesThePassword)
 {
-    auto texts = synthCommand("-zzz 100 -b 1000 -l 0 -w 100 -S 1e12 -R -1 -M a b -L -H both -u 0 -p secret");
+    auto texts = synthCommand(
+        "-zzz 100 -b 1000 -l 0 -w 100 -S 1e12 -R -1 -M a b -L -H both -u 0 -B 10.1.2.3 -p secret");
     std::vector<char*> words;
     for (std::string& text : texts)
         words.push_back(text.data());
@@ -25,6 +26,7 @@ TEST(CommandLine, FillsTheOptionsAndHidesThePassword)
     EXPECT_FALSE(options.mPublishServices);
     EXPECT_STREQ(options.mOutputDeviceName, "both");
     EXPECT_EQ(line->udpPort, 0);
+    EXPECT_EQ(line->address, 0x0A010203u);
     EXPECT_STREQ(options.mPassword, "secret");
     EXPECT_STREQ(words.back(), "");
 }
@@ -39,6 +41,8 @@ TEST(CommandLine, ErrorsAreFollowedByTheUsage)
         {"-u", "ERROR: Argument expected after option -u\n"},
         {"-M one", "ERROR: More arguments expected after option -M\n"},
         {"-t 65536", "ERROR: A port number 0-65535 is expected after option -t\n"},
+        {"-u 1 -B localhost", "ERROR: An IPv4 address is expected after option -B\n"},
+        {"-u 1 -B 10.1.2", "ERROR: An IPv4 address is expected after option -B\n"},
         {"-u 1 -i 2 -o 2 -a 3", "ERROR: number of audio bus channels < inputs + outputs.\n"},
         {"-u 1 -i -1", "ERROR: number of audio bus channels < inputs + outputs.\n"},
     };

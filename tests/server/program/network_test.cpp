@@ -40,9 +40,45 @@ TEST(Network, OscsendDrivesTheServerOverBothTransports)
     EXPECT_EQ(second.status, 1);
     EXPECT_THAT(second.output, HasSubstr("Exception in World_OpenUDP: unable to bind udp socket\n"));
 
-    const std::string output = synth.quit();
-    EXPECT_THAT(output, HasSubstr("sample rate = 32000.000000, driver's block size = 128\n"));
-    EXPECT_THAT(output, HasSubstr("Couldn't create a Rendezvous net service.\n"));
+    EXPECT_THAT(synth.quit(), HasSubstr("sample rate = 32000.000000, driver's block size = 128\n"));
+}
+
+// The answer to a client that comes to this address, or "<refused>" when nothing listens there.
+std::string answerAt(uint32_t address, Transport transport)
+{
+    try {
+        return Client(transport, address).ask("/sync 1");
+    } catch (const std::runtime_error&) {
+        return "<refused>"; // TCP; a UDP client hears of it as "<closed>"
+    }
+}
+
+// Nobody elsewhere reaches a server that was not opened to them, and one that nobody elsewhere reaches is
+// not announced to them. Here, without DNS-SD, an announcement fails, but it is tried.
+TEST(Network, PortsListenOnLoopbackUnlessAnAddressIsGiven)
+{
+    const struct {
+        const char* options;
+        uint32_t reachedAt, notAt;
+    } rows[] = {
+        {"", INADDR_LOOPBACK, lanAddress},
+        {"-B 127.0.0.2", lanAddress, INADDR_LOOPBACK}, // one address alone, though also a loopback one
+    };
+    for (const auto& [options, reachedAt, notAt] : rows) {
+        RunningSynth synth(std::string("-H null ") + options);
+        EXPECT_EQ(answerAt(reachedAt, Transport::udp), "/synced 1") << options;
+        EXPECT_EQ(answerAt(reachedAt, Transport::tcp), "/synced 1") << options;
+        EXPECT_EQ(answerAt(notAt, Transport::udp), "<closed>") << options;
+        EXPECT_EQ(answerAt(notAt, Transport::tcp), "<refused>") << options;
+        EXPECT_THAT(synth.quit(reachedAt), Not(HasSubstr("Rendezvous"))) << options;
+    }
+
+    RunningSynth opened("-H null -B 0.0.0.0");
+    for (const uint32_t address : {INADDR_LOOPBACK, lanAddress}) {
+        for (const Transport transport : {Transport::udp, Transport::tcp})
+            EXPECT_EQ(answerAt(address, transport), "/synced 1") << address;
+    }
+    EXPECT_THAT(opened.quit(), HasSubstr("Couldn't create a Rendezvous net service.\n"));
 }
 
 // The driver and port threads never outrank the audio thread. Where the system grants the audio thread

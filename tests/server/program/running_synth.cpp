@@ -42,11 +42,11 @@ void killService(const std::string& name)
     kill(std::stoi(readFile("/run/sandbox/" + name + ".pid")), SIGKILL);
 }
 
-Client::Client(Transport transport)
+Client::Client(Transport transport, uint32_t address)
     : mTransport(transport), mSocket(transport == Transport::udp ? makeUdpSocket() : makeTcpSocket())
 {
-    const sockaddr_in address = makeSockAddr(INADDR_LOOPBACK, synthPort);
-    if (connect(mSocket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    const sockaddr_in synth = makeSockAddr(address, synthPort);
+    if (connect(mSocket.get(), reinterpret_cast<const sockaddr*>(&synth), sizeof synth) != 0)
         throw std::runtime_error("cannot connect");
 }
 
@@ -90,9 +90,9 @@ RunningSynth::RunningSynth(const std::string& options)
         throw std::runtime_error(output());
 }
 
-std::string RunningSynth::quit()
+std::string RunningSynth::quit(uint32_t address)
 {
-    EXPECT_EQ(Client(Transport::udp).ask("/quit"), "/done /quit");
+    EXPECT_EQ(Client(Transport::udp, address).ask("/quit"), "/done /quit");
     const Outcome outcome = finish();
     EXPECT_EQ(outcome.status, 0) << outcome.output;
     return outcome.output;

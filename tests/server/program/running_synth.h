@@ -25,9 +25,13 @@ void killService(const std::string& name);
 
 enum class Transport { udp, tcp };
 
+// 127.0.0.2 stands for this machine's address on a network, in a sandbox with the service `lan`.
+inline constexpr uint32_t lanAddress = 0x7F000002;
+
 class Client {
 public:
-    explicit Client(Transport transport);
+    // Throws when the connection is refused. `address` is in host byte order.
+    explicit Client(Transport transport, uint32_t address = INADDR_LOOPBACK);
 
     void send(const std::string& packet);
     void sendRaw(const std::string& bytes);
@@ -47,8 +51,8 @@ class RunningSynth : public Process {
 public:
     explicit RunningSynth(const std::string& options);
 
-    // Expects the answer to "/quit" and a clean exit. Answers what the program printed.
-    std::string quit();
+    // Expects the answer to "/quit", sent to `address`, and a clean exit. Answers what the program printed.
+    std::string quit(uint32_t address = INADDR_LOOPBACK);
 };
 
 } // namespace test
