@@ -3,13 +3,23 @@
 #include "app/documents/file_dialogs.h"
 #include "app/editor/commands.h"
 #include "app/formats/syntax_colors.h"
+#include "app/help/help_files.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 #include <cstdio>
 
 namespace {
+
+QString usersDocumentsFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QDir().mkpath(folder);
+    return folder;
+}
 
 FileResult logged(const FileResult& reading)
 {
@@ -74,6 +84,8 @@ void MyDocument::finishDeferredLoad()
 
 FileResult MyDocument::writeToFile(const QString& path, const QString& type)
 {
+    if (isInstalledHelpPath(path))
+        return {"The help pages stay as they were installed. Save your copy in another folder."};
     const FileResult result = writeDocument(*mTextView->document(), path, type);
     if (result) {
         if (path != mFileName)
@@ -96,16 +108,20 @@ void MyDocument::saveTo(const QString& path, const QString& type, const Continua
 void MyDocument::save(const Continuation& then)
 {
     finishDeferredLoad();
-    if (mFileName.isEmpty())
+    if (mFileName.isEmpty() || isInstalledHelpPath(mFileName))
         saveAs(then);
     else
         saveTo(mFileName, mFileType, then);
 }
 
+// A help page is offered a place of the user's own.
 void MyDocument::saveAs(const Continuation& then)
 {
     finishDeferredLoad();
-    askWhereToSave(*this, mFileName.isEmpty() ? mTitle : mFileName, mFileType,
+    QString name = mFileName.isEmpty() ? mTitle : mFileName;
+    if (isInstalledHelpPath(mFileName))
+        name = QDir(usersDocumentsFolder()).filePath(QFileInfo(mFileName).fileName());
+    askWhereToSave(*this, name, mFileType,
                    [this, then](const QString& path, const QString& type) { saveTo(path, type, then); });
 }
 

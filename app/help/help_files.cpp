@@ -25,14 +25,33 @@ QString fileNameFor(const QString& topic)
     return entry != std::end(operatorWords) ? entry->second : topic;
 }
 
-QStringList helpFolders()
+// The working directory is normally the program's own folder.
+QStringList installedHelpFolders()
 {
     QStringList folders{QString::fromStdString(qz_GetResourceDirectory()) + "/Help/"};
+    if (!qz_IsStandAlone())
+        folders << QDir::currentPath() + "/Help/";
+    return folders;
+}
+
+QStringList helpFolders()
+{
+    QStringList folders = installedHelpFolders();
     if (!qz_IsStandAlone()) {
-        folders << QDir::currentPath() + "/Help/" << QString::fromStdString(qz_GetSystemExtensionDirectory())
+        folders << QString::fromStdString(qz_GetSystemExtensionDirectory())
                 << QString::fromStdString(qz_GetUserExtensionDirectory());
     }
     return folders;
+}
+
+// A file that is not there yet is found through its folder.
+QString canonicalPathOf(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists())
+        return file.canonicalFilePath();
+    const QString folder = QFileInfo(file.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? QString() : folder + '/' + file.fileName();
 }
 
 // A page that is a link to another file stands for that page, so that a family of classes shares one. The
@@ -87,6 +106,15 @@ std::optional<QString> helpFileWithName(const QString& name, const QString& fold
             return found;
     }
     return std::nullopt;
+}
+
+bool isInstalledHelpPath(const QString& path)
+{
+    const QString real = canonicalPathOf(path);
+    return !real.isEmpty() && std::ranges::any_of(installedHelpFolders(), [&](const QString& folder) {
+        const QString installed = QDir(folder).canonicalPath();
+        return !installed.isEmpty() && real.startsWith(installed + '/');
+    });
 }
 
 std::optional<QString> topicOfHelpLink(const QString& link)

@@ -14,6 +14,10 @@ inline std::optional<QString> pathOfHelpFileFor(const QString& topic)
     return helpFileWithName(topic);
 }
 
+// Whether the path lies in a folder of the pages that come with the program, which the editor never
+// writes into. Links are followed.
+bool isInstalledHelpPath(const QString& path);
+
 // What follows "QZ://", without its extensions. Nothing for any other link.
 std::optional<QString> topicOfHelpLink(const QString& link);
 

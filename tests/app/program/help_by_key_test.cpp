@@ -81,3 +81,35 @@ TEST(QuzariHelp, TheHelpKeyOnAClassNameOpensItsPage)
         ASSERT_TRUE(activateWindow("^names.qz"));
     }
 }
+
+TEST(QuzariHelp, AHelpPageIsSavedOnlyUnderANewNameOutsideTheHelp)
+{
+    // The program's pages are those of the source tree. It sees a copy in their place.
+    const std::string help = std::filesystem::canonical(binPath("Help"));
+    std::filesystem::copy(help, scratchPath("Help"), std::filesystem::copy_options::recursive);
+    ASSERT_EQ(run({"mount", "--bind", scratchPath("Help"), help}).status, 0);
+    const std::string page = help + "/Units/Sine.qzd", installed = readFile(page);
+
+    writeFile(scratchPath("song.qz"), "Sine");
+    Process program({binPath("quzari"), scratchPath("song.qz")});
+    ASSERT_TRUE(activateWindow("^song.qz")) << program.output();
+    xdotool({"key", "Home", "shift+End", "F1"});
+    ASSERT_TRUE(activateWindow("^Sine\\.qzd"));
+    typeKeys("mine ");
+    pressKeys("ctrl+s");
+    ASSERT_TRUE(activateWindow("^Save As"));
+    pressKeys("Return");
+    const std::string copy = std::string(getenv("HOME")) + "/Documents/Sine.qzd";
+    ASSERT_TRUE(waitUntil([&] { return std::filesystem::exists(copy); }));
+    EXPECT_TRUE(readFile(copy).starts_with("mine // Sine.ar(")) << readFile(copy);
+
+    // Nor is a new file made among the pages.
+    pressKeys("ctrl+shift+s");
+    ASSERT_TRUE(activateWindow("^Save As"));
+    pressKeys("ctrl+a");
+    typeKeys(help + "/Units/Mine.qzd");
+    pressKeys("Return");
+    EXPECT_TRUE(activateWindow("^File Error"));
+    EXPECT_FALSE(std::filesystem::exists(help + "/Units/Mine.qzd"));
+    EXPECT_EQ(readFile(page), installed);
+}
