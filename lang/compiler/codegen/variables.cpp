@@ -212,6 +212,9 @@ void compileAssignVar(const KroParseNode* node, KroSymbol* name, bool drop)
     } else if (const std::optional<Variable> variable = resolve(node, name)) {
         if (variable->kind == VariableKind::constant)
             compileError(node, "You may not assign to a constant.");
+        else if (variable->kind == VariableKind::instance
+                 && interpreterSlotName(gCompilingClass, variable->index))
+            compileError(node, "Only the interpreter may assign to '%s'.", name->name);
         else
             compileStore(*variable, drop);
     }

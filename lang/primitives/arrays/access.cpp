@@ -184,7 +184,7 @@ int prArrayFill(VMGlobals* g, int numArgsPushed)
     KroObject* array = asAnyArray(call.receiver());
     if (!array || !acceptsElement(array, call.arg(1)))
         return primWrongType;
-    if (array->hasSlots() && array->isImmutable())
+    if (array->isImmutable())
         return primImmutable;
     fillElements(g, array, 0, array->size, call.arg(1));
     return primOk;

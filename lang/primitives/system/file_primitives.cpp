@@ -140,6 +140,8 @@ int prFileGetcwd(VMGlobals* g, int numArgsPushed)
     KroObject* buffer = PrimitiveCall(g, numArgsPushed).arg(1).withFormat(obj_char);
     if (!buffer)
         return primWrongType;
+    if (buffer->isImmutable())
+        return primImmutable;
     char path[PATH_MAX];
     if (!getcwd(path, sizeof path) || std::strlen(path) > size_t(buffer->capacity()))
         return primFailed;
@@ -276,6 +278,8 @@ int prFileReadRaw(VMGlobals* g, int numArgsPushed)
     KroObject* array = asPackedArray(call.arg(1));
     if (!array)
         return primWrongType;
+    if (array->isImmutable())
+        return primImmutable;
     return withStream(call, [&](FILE* stream) {
         array->size = int(std::fread(array->data<char>(), array->elementSize(), array->size, stream));
         withElements(array, [&]<class Element>(Element* elements) {
@@ -292,6 +296,8 @@ int prFileReadLine(VMGlobals* g, int numArgsPushed)
     KroObject* line = call.arg(1).withFormat(obj_char);
     if (!line)
         return primWrongType;
+    if (line->isImmutable())
+        return primImmutable;
     return withStream(call, [&](FILE* stream) {
         int length = 0;
         int byte = 0;

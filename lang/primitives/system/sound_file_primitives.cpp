@@ -185,6 +185,8 @@ int prSFRead(VMGlobals* g, int numArgsPushed)
     KroObject* buffer = call.arg(1).asObject();
     if (int failure = checkTransfer(wrapper, buffer))
         return failure;
+    if (buffer->isImmutable())
+        return primImmutable;
     SNDFILE* file = fileOf(wrapper);
     if (!file)
         return primFailed;

@@ -7,19 +7,28 @@
 #include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 
 namespace {
 
+// A write from the language to a slot that the interpreter keeps for itself, such as a thread's saved
+// instruction pointer, could send it anywhere.
+enum class Writer { anyone, interpreter };
+
 struct Variable {
-    constexpr Variable(const char* name, kroslot defaultValue = o_nil)
-        : name(name), defaultValue(defaultValue)
+    constexpr Variable(const char* name, kroslot defaultValue = o_nil, Writer writer = Writer::anyone)
+        : name(name), defaultValue(defaultValue), writer(writer)
     {
     }
+    constexpr Variable(const char* name, Writer writer) : Variable(name, o_nil, writer) {}
 
     const char* name;
     kroslot defaultValue;
+    Writer writer;
 };
+
+constexpr Writer byInterpreter = Writer::interpreter;
 
 struct IntrinsicClass {
     KroClass** global;
@@ -52,16 +61,20 @@ const IntrinsicClass intrinsicClasses[] = {
         {"ownerClass", "name", "primitiveName", "filenameSymbol", {"charPos", o_zero}}},
     {&class_frame, "Frame", &class_object, obj_notindexed},
     {&class_process, "Process", &class_object, {},
-        {"classVars", "interpreter", "curThread", "mainThread", "schedulerQueue", "nowExecutingPath"}},
+        {{"classVars", byInterpreter}, {"interpreter", byInterpreter}, {"curThread", byInterpreter},
+         {"mainThread", byInterpreter}, "schedulerQueue", "nowExecutingPath"}},
     {&class_interpreter, "Interpreter", &class_object, {},
         {"cmdLine", "context", "a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l", "m", "n", "o", "p",
          "q", "r", "s", "t", "u", "v", "w", "x", "y", "z", "codeDump", "preProcessor"}},
     {&class_absfunc, "AbstractFunction", &class_object},
     {&class_stream, "Stream", &class_absfunc},
     {&class_thread, "Thread", &class_stream, {},
-        {"state", "func", "stack", "method", "block", "frame", {"ip", o_zero}, {"sp", o_zero},
-         {"numpop", o_zero}, "receiver", {"numArgsPushed", o_zero}, "parent", "terminalValue",
-         {"primitiveError", o_zero}, {"primitiveIndex", o_zero}, {"randData", o_zero}, {"beats", o_fzero},
+        {"state", "func", {"stack", byInterpreter}, {"method", byInterpreter},
+         {"block", byInterpreter}, {"frame", byInterpreter}, {"ip", o_zero, byInterpreter},
+         {"sp", o_zero, byInterpreter}, {"numpop", o_zero, byInterpreter}, {"receiver", byInterpreter},
+         {"numArgsPushed", o_zero, byInterpreter}, {"parent", byInterpreter}, "terminalValue",
+         {"primitiveError", o_zero}, {"primitiveIndex", o_zero},
+         {"randData", o_zero, byInterpreter}, {"beats", o_fzero},
          {"seconds", o_fzero}, "clock", "nextBeat", "endBeat", "endValue", "environment", "exceptionHandler",
          "executingPath", "oldExecutingPath"}},
     {&class_finalizer, "Finalizer", &class_object, {}, {"cFunction", "object"}},
@@ -212,4 +225,21 @@ bool addIntrinsicVar(KroClass* cls, std::string_view name, kroslot defaultValue)
 bool addIntrinsicClassVar(KroClass* cls, std::string_view name, kroslot defaultValue)
 {
     return addVariable(cls->classVarNames, cls->cprototype, getsym(name), defaultValue);
+}
+
+const char* interpreterSlotName(const KroClass* cls, int index)
+{
+    // A frame's variables follow slots that have no names in its class.
+    constexpr const char* frameSlotNames[] = {"method", "caller", "context", "homeContext", "ip"};
+    static_assert(std::size(frameSlotNames) == frameFixedSlots);
+    // Walks the chain, because the compiler asks before the classes are numbered.
+    if (isSubclassOf(cls, class_frame))
+        return index >= 0 && index < frameFixedSlots ? frameSlotNames[index] : nullptr;
+    for (const IntrinsicClass& entry : intrinsicClasses) {
+        const int position = index - numSuperInstVars(superclassOf(*entry.global));
+        if (position >= 0 && position < int(entry.instVars.size())
+            && entry.instVars.begin()[position].writer == byInterpreter && isSubclassOf(cls, *entry.global))
+            return entry.instVars.begin()[position].name;
+    }
+    return nullptr;
 }

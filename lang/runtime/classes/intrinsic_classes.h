@@ -30,3 +30,7 @@ KroClass* makeIntrinsicClass(KroSymbol* name, KroSymbol* superName, int numInstV
 // False when there is no room.
 bool addIntrinsicVar(KroClass* cls, std::string_view name, kroslot defaultValue);
 bool addIntrinsicClassVar(KroClass* cls, std::string_view name, kroslot defaultValue);
+
+// The name of an instance variable that only the interpreter may write, such as a thread's saved
+// instruction pointer or a frame's caller; null for any other.
+const char* interpreterSlotName(const KroClass* cls, int index);

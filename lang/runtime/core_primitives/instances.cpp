@@ -94,5 +94,11 @@ int instVarPut(VMGlobals* g, int numArgsPushed)
         post("WARNING: %s instVarPut '%s' failed.\n", nameOf(object->classptr), call.arg(1).asSymbol()->name);
         return primOk;
     }
-    return failure ? failure : call.store(object, index, call.arg(2));
+    if (failure)
+        return failure;
+    if (const char* name = interpreterSlotName(object->classptr, index)) {
+        error("Only the interpreter may change '%s' of %s.\n", name, nameOf(object->classptr));
+        return primFailed;
+    }
+    return call.store(object, index, call.arg(2));
 }

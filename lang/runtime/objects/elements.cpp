@@ -38,10 +38,10 @@ bool append(KroObject* array, Element element)
 
 int putIndexedSlot(VMGlobals* g, KroObject* object, kroslot value, int index)
 {
+    if (object->isImmutable())
+        return primImmutable;
     switch (object->obj_format) {
     case obj_slot:
-        if (object->isImmutable())
-            return primImmutable;
         g->gc->Store(object, object->slots()[index], value);
         break;
     case obj_double:
@@ -71,10 +71,10 @@ int putIndexedSlot(VMGlobals* g, KroObject* object, kroslot value, int index)
 
 int putIndexedFloat(KroObject* object, double value, int index)
 {
+    if (object->isImmutable())
+        return primImmutable;
     switch (object->obj_format) {
     case obj_slot:
-        if (object->isImmutable())
-            return primImmutable;
         object->slots()[index] = kroslot::foreignFloat(value);
         break;
     case obj_double:

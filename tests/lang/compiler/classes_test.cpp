@@ -153,6 +153,7 @@ TEST_F(Classes, ReportsEachMistake)
         {"Zed5 { var a; } Zed6 : Zed5 { var b; } Zed7 : Zed6 { var <c, <a; }",
          "Instance variable 'a' of class 'Zed7' is already declared in its superclass 'Zed5'.\n"},
         {"Thing { var a, b, a; }", "Instance variable 'a' is declared twice in class 'Thing'.\n"},
+        {"+ Thread { m { ip = 0 } }", "Only the interpreter may assign to 'ip'."},
         {"Thing { *m { |this| } }", "Argument 'this' already declared in Meta_Thing:m\n"},
         {"Thing { m { |a| var a; } }", "Variable 'a' already declared in Thing:m\n"},
         {"Thing { const c = 1; m { c = 2 } }", "You may not assign to a constant."},

@@ -45,15 +45,16 @@ TEST_F(Objects, EachFormatFillsConvertsAndRefusesInItsOwnWay)
         SCOPED_TRACE(nameOf(c.cls));
         EXPECT_EQ(instantiateObject(gc, c.cls, 3, false, false)->size, 0);
         KroObject* array = instantiateObject(gc, c.cls, 3, true, false);
-        gc->BecomeImmutable(array); // which only an array of slots heeds
         EXPECT_EQ(putIndexedSlot(g, array, c.stored, 1), primOk);
         EXPECT_EQ(putIndexedSlot(g, array, c.refused, 1), primWrongType);
         EXPECT_EQ(at(array, 1), c.readBack);
         EXPECT_EQ(at(array, 2), c.blank);
         EXPECT_EQ(at(copyObjectRange(gc, array, 1, 1, false), 0), c.readBack);
+        gc->BecomeImmutable(array);
+        EXPECT_EQ(putIndexedSlot(g, array, c.stored, 2), primImmutable);
+        EXPECT_EQ(putIndexedFloat(array, 7, 2), primImmutable);
+        EXPECT_EQ(at(array, 2), c.blank);
     }
-    EXPECT_EQ(putIndexedSlot(g, o_onenilarray.asObject(), seven, 0), primImmutable);
-    EXPECT_EQ(putIndexedFloat(o_onenilarray.asObject(), 7, 0), primImmutable);
 }
 
 TEST_F(Objects, NumericReadersTestTheIndexAndTheKind)
