@@ -1,10 +1,15 @@
 #include "lang/primitives/system/shell.h"
 
+#include "foundation/files/file_descriptor.h"
+#include "lang/runtime/interpreter/halt.h"
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string_view>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +45,26 @@ bool spawnShell(const char* command, int pipeEnd, bool asInput, bool asOutput, p
     return !failure;
 }
 
+int waitForEnd(pid_t pid)
+{
+    int status = 0;
+    while (waitpid(pid, &status, 0) == -1) {
+        if (errno != EINTR)
+            return -1;
+    }
+    return status;
+}
+
+// Asks a command that is no longer waited for to end, and ends it if it does not within a moment.
+void endCommand(pid_t pid, int ended)
+{
+    constexpr int patienceMilliseconds = 1000;
+    kill(pid, SIGTERM);
+    pollfd source{.fd = ended, .events = POLLIN};
+    if (TEMP_FAILURE_RETRY(poll(&source, 1, patienceMilliseconds)) == 0)
+        kill(pid, SIGKILL);
+}
+
 } // namespace
 
 FILE* qz_popen(const char* command, pid_t* pid, const char* mode)
@@ -67,12 +92,19 @@ FILE* qz_popen(const char* command, pid_t* pid, const char* mode)
 int qz_pclose(FILE* stream, pid_t pid)
 {
     std::fclose(stream);
-    int status = 0;
-    while (waitpid(pid, &status, 0) == -1) {
-        if (errno != EINTR)
-            return -1;
-    }
-    return status;
+    return waitForEnd(pid);
+}
+
+int qz_system(const char* command)
+{
+    pid_t pid;
+    if (!spawnShell(command, -1, false, false, &pid))
+        return -1;
+    // Readable once the command has ended. Until it is waited for, its id cannot pass to another process.
+    const FileDescriptor ended(int(syscall(SYS_pidfd_open, pid, 0)));
+    if (ended && !awaitUnlessHalted(ended.get()))
+        endCommand(pid, ended.get());
+    return waitForEnd(pid);
 }
 
 int exitCodeOf(int waitStatus)

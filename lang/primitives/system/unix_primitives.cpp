@@ -113,7 +113,7 @@ int prGetPid(VMGlobals* g, int numArgsPushed)
 void initUnixPrimitives()
 {
     definePrimitives({
-        {"_String_System", prApplyToText<system>, 1},
+        {"_String_System", prApplyToText<qz_system>, 1},
         {"_String_Basename", prApplyToText<basename>, 1},
         {"_String_Dirname", prApplyToText<dirname>, 1},
         {"_String_POpen", prString_POpen, 2},

@@ -7,8 +7,12 @@
 #include "lang/runtime/slot_text.h"
 
 #include <atomic>
+#include <cerrno>
 #include <cstdint>
+#include <iterator>
+#include <poll.h>
 #include <string>
+#include <sys/eventfd.h>
 #include <time.h>
 
 namespace run_state {
@@ -70,6 +74,10 @@ void halt()
 
 namespace {
 
+// Readable once a halt has been asked for, until a waiter takes it. Never closed, since a signal may ask
+// for a halt until the process ends.
+const int gHaltEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+
 constexpr int64_t interruptionGraceNanoseconds = 500'000'000;
 
 // When the last press asked for a halt, on the monotonic clock; 0 once it is forgotten.
@@ -103,7 +111,27 @@ bool haltRunningCode()
         if (!(word & runCountMask))
             return false;
     } while (!gWord.compare_exchange_weak(word, word | haltRequested));
+    const int savedErrno = errno;
+    eventfd_write(gHaltEvent, 1);
+    errno = savedErrno;
     return true;
+}
+
+bool awaitUnlessHalted(int descriptor)
+{
+    pollfd sources[] = {{.fd = descriptor, .events = POLLIN}, {.fd = gHaltEvent, .events = POLLIN}};
+    // What an earlier halt left, while nothing waited, is no news.
+    eventfd_t news;
+    eventfd_read(gHaltEvent, &news);
+    while (!isHaltAwaited()) {
+        if (poll(sources, std::size(sources), -1) < 0 && errno != EINTR)
+            return true;
+        if (sources[0].revents)
+            return true;
+        if (sources[1].revents)
+            eventfd_read(gHaltEvent, &news);
+    }
+    return false;
 }
 
 Interruption interruptRunningCode()

@@ -14,6 +14,11 @@ bool isLanguageRunning();
 // Asks the code running now to halt, and answers whether anything runs. Async-signal-safe and lock-free.
 bool haltRunningCode();
 
+// For a primitive that waits for something outside: waits until `descriptor` can be read, or a halt of
+// the running code is asked for. False only when the halt came first. Only the thread that runs language
+// code may call it.
+bool awaitUnlessHalted(int descriptor);
+
 // Whether a halt was asked for and the code has not yet ended, as when it waits in a primitive that does
 // not return. Async-signal-safe and lock-free.
 bool isHaltAwaited();

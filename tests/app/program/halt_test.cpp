@@ -103,7 +103,7 @@ double silentFrom(const Recording& recording)
 } // namespace
 
 // F6 on the main thread's runaway: an evaluation's, pressed in the document, and a button's action, pressed
-// in the button's window; and Shift+F6 on the system clock's.
+// in the button's window; Shift+F6 on the system clock's; and F6 on a loop that waits for a command.
 TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
 {
     ASSERT_EQ(evaluate("QZButton(QZWindow(\"Knobs\", Rect(100, 100, 200, 100)).front, Rect(0, 0, 200, 100))"
@@ -124,7 +124,8 @@ TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
          {Case{"loop { 1 }", "song.qz", "F6", inEvaluation},
           Case{nullptr, "Knobs", "F6", "Interrupted in a function, run by QZButton:doAction."},
           Case{"Routine { loop { 1 } }.play", "song.qz", "shift+F6",
-               "Interrupted in a function, run by Routine:awake."}}) {
+               "Interrupted in a function, run by Routine:awake."},
+          Case{"loop { \"sleep 30\".system }", "song.qz", "F6", inEvaluation}}) {
         SCOPED_TRACE(std::string(runaway.key) + " in " + runaway.window);
         ASSERT_NO_FATAL_FAILURE(runAwayWithToneOn(runaway.endless));
         ASSERT_TRUE(activateWindow(std::string("^") + runaway.window));
@@ -149,7 +150,8 @@ TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
     // The document holds all that was typed, unsaved, and can still take it back.
     const std::string tone = "{ Sine.ar(440) * 0.1 }.play\n";
     const std::string typed = tone + signCode("runs0") + "; loop { 1 }\n" + tone + tone + signCode("runs1")
-                              + "; Routine { loop { 1 } }.play\n";
+                              + "; Routine { loop { 1 } }.play\n" + tone + signCode("runs2")
+                              + "; loop { \"sleep 30\".system }\n";
     EXPECT_EQ(textOf("CocoaDocument.current"), typed);
     pressKeys("ctrl+z");
     EXPECT_TRUE(waitUntil([&] {

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <arpa/inet.h>
+#include <filesystem>
 #include <sstream>
 
 using testing::EndsWith;
@@ -34,6 +35,16 @@ bool waitsInPollForOne(pid_t pid)
     std::string number, descriptors, count;
     call >> number >> descriptors >> count;
     return number == "7" && count == "0x1";
+}
+
+// The processes that the program has started and not yet waited for.
+std::string childrenOf(pid_t pid)
+{
+    std::string children;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks))
+        children += test::readFile(task.path() / "children");
+    return children;
 }
 
 } // namespace
@@ -117,6 +128,29 @@ TEST(Interactive, QuickPressesOfControlCCountAsOne)
     for (size_t at = 0; (at = outcome.output.find("Interrupted", at)) != std::string::npos; ++at)
         ++halts;
     EXPECT_EQ(halts, 2u) << outcome.output;
+}
+
+// The command that such code waits for is ended by the halt, even when it takes no notice of Ctrl+C
+// itself, and the code does not go on after it.
+TEST(Interactive, ControlCHaltsCodeThatWaitsForACommand)
+{
+    Session session(Session::Input::terminal);
+    const char* deaf = "\"trap '' INT; exec sleep 30\".system";
+    ASSERT_TRUE(
+        session.answers("n = 0; loop { n = n + 1; \"on\".postln; " + std::string(deaf) + " }\n", "on\n"));
+    ASSERT_TRUE(test::waitUntil([&] { return !childrenOf(session.pid()).empty(); }));
+    session.type("\x03");
+    ASSERT_TRUE(session.waitFor("ERROR: Interrupted in a function, run by Main:interpretPrintCmdLine."));
+    ASSERT_TRUE(session.answers("n\n", "> 1\n> ")) << session.output();
+    EXPECT_TRUE(test::waitUntil([&] { return childrenOf(session.pid()).empty(); }));
+
+    ASSERT_TRUE(
+        session.answers("Routine { \"on\".postln; \"sleep 30\".system; \"after\".postln }.play\n", "on\n"));
+    ASSERT_TRUE(test::waitUntil([&] { return !childrenOf(session.pid()).empty(); }));
+    session.type("\x03");
+    ASSERT_TRUE(session.waitFor("ERROR: Interrupted in a function, run by Routine:awake."));
+    ASSERT_TRUE(session.answers("\"next\".postln\n", "next\n")) << session.output();
+    EXPECT_THAT(session.output(), testing::Not(HasSubstr("after")));
 }
 
 // Code that waits in a primitive halts only once the primitive returns, so Ctrl+C again, once the halt
