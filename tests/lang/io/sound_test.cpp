@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstring>
 #include <pthread.h>
+#include <thread>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -53,6 +54,51 @@ test::Sound render(const std::string& code, double seconds)
                                                  + "\n}.render(\"" + path + "\", sampleFormat: \"float\")"});
     EXPECT_EQ(outcome.output, "a CommandFile\n");
     return test::readSound(path);
+}
+
+// A note of 5 ms that begins at full level, for every onset of a piece in which two routines play on a
+// TempoClock that changes its tempo, SystemClock plays, and tasks schedule others on both clocks.
+const std::string tickDef = R"(
+    SynthDef(\tick, { |freq = 440|
+        var level = Envelope.kr(Env([0.2, 0.2, 0], [0.004, 0.001]), doneAction: 2);
+        BusOutTimed.ar(0, Pan.ar(Sine.ar(freq, 0.5pi) * level, 0))
+    }).send;)";
+const std::string clocksPiece = R"({
+    var t = TempoClock(2), count = 0;
+    Routine {
+        8.do { |i|
+            Synth(\tick);
+            if (i == 1) { t.sched(0.5) { Synth(\tick, [\freq, 330]); nil } };
+            1.wait;
+        }
+    }.play(t);
+    Routine {
+        0.75.wait;
+        3.do { Synth(\tick, [\freq, 660]); 0.5.wait };
+        t.tempo = 5;
+        SystemClock.sched(0.3) { Synth(\tick, [\freq, 990]); nil };
+    }.play(t);
+    SystemClock.sched(0.3) { Synth(\tick, [\freq, 880]); count = count + 1; if (count < 3) { 0.9 } };
+})";
+constexpr double clocksPieceOnsets[] = {0,   0.3,   0.375, 0.5,   0.625, 0.75,  0.875, 1,
+                                        1.2, 1.275, 1.425, 1.475, 1.675, 1.875, 2.075, 2.1};
+
+// The first sample of each note, which follows at least 5 ms of silence.
+std::vector<double> onsets(std::span<const float> samples)
+{
+    constexpr size_t silence = 240;
+    std::vector<double> found;
+    size_t quiet = silence;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) < 0.05) {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= silence)
+            found.push_back(double(i));
+        quiet = 0;
+    }
+    return found;
 }
 
 // Whether some fifth of a second has that pitch.
@@ -115,6 +161,37 @@ TEST(Sound, RenderedNotesStartOnTheirExactSamples)
         onset += samplesPerNote;
     }
     EXPECT_LT(test::peak(rest), 1e-6);
+}
+
+TEST(Sound, ARenderHoldsTheNotesOfEveryClockAtTheirLiveTimes)
+{
+    const std::vector<double> rendered = onsets(render(tickDef + clocksPiece + ".value", 2.5).channels[0]);
+    ASSERT_EQ(rendered.size(), std::size(clocksPieceOnsets));
+    for (size_t i = 0; i < rendered.size(); ++i)
+        EXPECT_NEAR(rendered[i], clocksPieceOnsets[i] * sampleRate, 1) << i;
+
+    test::Process language(playing(tickDef + "p = " + clocksPiece + R"(;
+        OSCListener(\go, { p.value });
+        Server.default.sync { "ready".postln };)"));
+    ASSERT_TRUE(language.waitForOutput("ready"));
+    // A dropout on a busy machine may spoil one recording.
+    EXPECT_TRUE(test::waitUntil([&] {
+        std::vector<float> samples;
+        std::thread recorder([&] { samples = record(4); });
+        const bool isRecording = test::waitUntil([] {
+            return test::run({"jack_lsp", "-c"}).output.find("   jackrec:") != std::string::npos;
+        });
+        test::run({"oscsend", "127.0.0.1", "57120", "/go"});
+        recorder.join();
+        if (!isRecording)
+            return false;
+        const std::vector<double> live = onsets(samples);
+        return live.size() == rendered.size()
+               && std::ranges::equal(live, rendered, [&](double heard, double made) {
+                      return std::abs(heard - live[0] - made) <= 1;
+                  });
+    }));
+    EXPECT_EQ(language.stop().status, 0);
 }
 
 TEST(Sound, AWideMixFitsTheWireBuffers)
