@@ -102,6 +102,7 @@ int prHasFocus(QZView& view, PrimitiveCall& call)
 
 int prRefresh(QZView& view, PrimitiveCall&)
 {
+    view.resumeHalted();
     view.refresh();
     return primOk;
 }
@@ -117,6 +118,7 @@ int prRefreshInRect(QZView& view, PrimitiveCall& call)
     QZRect rect;
     if (slotGetQZRect(call.arg(1), &rect))
         return primFailed;
+    view.resumeHalted();
     view.refreshInRect(rect);
     return primOk;
 }

@@ -7,11 +7,17 @@
 #include <chrono>
 #include <cmath>
 
+namespace {
+
+constexpr const char* drawMessage = "draw";
+
+} // namespace
+
 void QZUserView::draw(GraphicsContext& context, QZRect damage)
 {
     QZView::draw(context, damage);
     const QZRect bounds = getDrawBounds();
-    if (!mDrawingEnabled || !(bounds.width > 0 && bounds.height > 0))
+    if (!mDrawingEnabled || isHalted(drawMessage) || !(bounds.width > 0 && bounds.height > 0))
         return;
     countFrame();
     if (mClearOnRefresh)
@@ -46,7 +52,7 @@ void QZUserView::drawDirectly(GraphicsContext& context, QZRect bounds)
     const GraphicsContext::Scope scope(context);
     context.clipToRect(bounds);
     context.translate(bounds.x, bounds.y);
-    sendMessage("draw");
+    sendMessage(drawMessage);
     context.beginPath();
 }
 
@@ -69,7 +75,7 @@ void QZUserView::drawThroughCache(GraphicsContext& context, QZRect bounds)
         GraphicsContext cacheContext(mCache->image(), scale);
         cacheContext.makeCurrent();
         const GraphicsContext::Scope scope(cacheContext);
-        sendMessage("draw");
+        sendMessage(drawMessage);
     }
     context.drawImage(mCache->image(), bounds, {0, 0, bounds.width * scale, bounds.height * scale});
 }

@@ -29,6 +29,8 @@ public:
     // What views ask of their host
 
     virtual QZRect hostBounds() const = 0;
+    // That of the window, for messages to the user.
+    virtual std::string windowTitle() const { return {}; }
     // Has the rectangle drawn soon.
     virtual void addDamage(QZRect rect) = 0;
     virtual void showCursor(Cursor cursor) = 0;

@@ -120,6 +120,13 @@ void QZContainerView::drawWithChildren(GraphicsContext& context, QZRect damage)
     drawOverlays(context);
 }
 
+void QZContainerView::resumeHalted(std::string_view selector)
+{
+    QZView::resumeHalted(selector);
+    for (QZView* child : mChildren)
+        child->resumeHalted(selector);
+}
+
 bool QZContainerView::canFocus() const
 {
     return mEnabled && mVisible && (!mParent || mParent->canFocus());

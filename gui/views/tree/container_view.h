@@ -22,6 +22,7 @@ public:
     QZView* findView(QZPoint where) override;
     QZView* findViewByID(int32_t id) override;
     void drawIfNecessary(GraphicsContext& context, QZRect damage) override;
+    void resumeHalted(std::string_view selector = {}) override;
 
     // A container never has the focus, but must allow it to its children.
     bool canFocus() const override;

@@ -9,6 +9,7 @@
 
 #include "gui/views/drawing/backgrounds.h"
 #include "gui/views/host/mouse_event.h"
+#include "gui/views/tree/halted_messages.h"
 #include "gui/views/tree/properties.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/memory/native_object.h"
@@ -126,21 +127,27 @@ public:
     virtual void draggingUpdated(QZPoint where) { mouseOver({.where = where}); }
     void setDragHilite(bool hilite);
 
-    // Calling the language. Inside a primitive the call is deferred, so it must own its arguments.
+    // Calling the language. Inside a primitive the call is deferred, so it must own its arguments. A
+    // message that a halt ends is not sent again until it is resumed (halted_messages.h).
 
     using ObjectTask = std::function<void(LanguageEntry&, KroObject*)>;
-    void withObject(ObjectTask task);
+    void withObject(const char* selector, ObjectTask task);
 
     // The arguments are whatever `toSlot` takes.
     template <class... Arguments>
     void sendMessage(const char* selector, Arguments... arguments)
     {
-        withObject(
-            [=](LanguageEntry& entry, KroObject* object) { entry.send(object, selector, arguments...); });
+        withObject(selector, [=](LanguageEntry& entry, KroObject* object) {
+            entry.send(object, selector, arguments...);
+        });
     }
 
     // Whether the language answers true. Never deferred: inside a primitive it is false.
     bool askObject(const char* selector);
+
+    bool isHalted(std::string_view selector) const { return mHalted.contains(selector); }
+    // In this view and those inside it. With no selector, every message.
+    virtual void resumeHalted(std::string_view selector = {});
 
 protected:
     // Paints the backgrounds.
@@ -174,6 +181,8 @@ protected:
 
 private:
     void addDamage(QZRect rect);
+    // After a call of the language, under its lock.
+    void noteIfHalted(const LanguageEntry& entry, const char* selector);
     bool isTabStop() const { return mEnabled && mVisible && mCanFocus; }
 
     template <bool QZView::*flag>
@@ -186,8 +195,10 @@ private:
     int setBackground(PropertyValue value);
     int setBackgroundImage(PropertyValue value);
     int setDragLabel(PropertyValue value);
+    int resumeProperty(PropertyValue value);
 
     Rooted mObj;
+    HaltedMessages mHalted;
     bool mIsDestroyed = false;
     bool mDragHilite = false;
     int32_t mID = std::numeric_limits<int32_t>::min();

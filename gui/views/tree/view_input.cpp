@@ -3,24 +3,52 @@
 #include "gui/views/host/dragged_object.h"
 #include "gui/views/host/graph_view.h"
 #include "gui/views/tree/top_view.h"
+#include "lang/runtime/classes/class.h"
 
-void QZView::withObject(ObjectTask task)
+void QZView::withObject(const char* selector, ObjectTask task)
 {
     if (mIsDestroyed)
         return;
-    enterLanguage(OSAccess::Allowed, [handle = slot(), task = std::move(task)](LanguageEntry& entry) {
-        if (const auto* view = findNative<QZView>(handle); view && view->object())
-            task(entry, view->object());
-    });
+    enterLanguage(OSAccess::Allowed,
+                  [handle = slot(), selector, task = std::move(task)](LanguageEntry& entry) {
+                      const auto* view = findNative<QZView>(handle);
+                      if (!view || !view->object() || view->isHalted(selector))
+                          return;
+                      task(entry, view->object());
+                      // The call may have destroyed the view.
+                      if (auto* after = findNative<QZView>(handle))
+                          after->noteIfHalted(entry, selector);
+                  });
 }
 
 bool QZView::askObject(const char* selector)
 {
     bool answer = false;
     enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry& entry) {
-        answer = object() && entry.send(object(), selector).isTrue();
+        if (!object() || isHalted(selector))
+            return;
+        answer = entry.send(object(), selector).isTrue();
+        noteIfHalted(entry, selector);
     });
     return answer;
+}
+
+void QZView::noteIfHalted(const LanguageEntry& entry, const char* selector)
+{
+    if (!entry.wasHalted() || !object())
+        return;
+    std::string owner = std::string("a ") + nameOf(object()->classptr);
+    if (const std::string title = host() ? host()->windowTitle() : ""; !title.empty())
+        owner += " in the window \"" + title + "\"";
+    mHalted.add(selector, {owner, "view"});
+}
+
+void QZView::resumeHalted(std::string_view selector)
+{
+    if (selector.empty())
+        mHalted.resumeAll();
+    else
+        mHalted.resume(selector);
 }
 
 void QZView::mouseDownAction(const MouseEvent& event)

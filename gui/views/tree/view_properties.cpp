@@ -107,9 +107,20 @@ int QZView::setProperty(std::string_view name, PropertyValue value)
         {"backgroundImage", callMember<&QZView::setBackgroundImage>},
         {"focusColor", storeAndRefresh<&QZView::mFocusColor>},
         {"dragLabel", callMember<&QZView::setDragLabel>},
+        {"resume", callMember<&QZView::resumeProperty>},
     };
     const auto set = findProperty(setters, name);
     return set ? set(*this, value) : primPropertyNotFound;
+}
+
+// The message whose function the code has replaced.
+int QZView::resumeProperty(PropertyValue value)
+{
+    const KroSymbol* selector = value.asSymbol();
+    if (!selector)
+        return primWrongType;
+    resumeHalted(selector->text());
+    return primOk;
 }
 
 int QZView::getProperty(std::string_view name, PropertyValue target)

@@ -22,6 +22,7 @@ public:
     ~HostWidget() override;
 
     QZRect hostBounds() const override { return {0, 0, float(width()), float(height())}; }
+    std::string windowTitle() const override { return window()->windowTitle().toStdString(); }
     void addDamage(QZRect rect) override;
     void showCursor(Cursor cursor) override;
     void makeFirstResponder(QWidget* responder) override { (responder ? responder : this)->setFocus(); }

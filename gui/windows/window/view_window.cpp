@@ -114,11 +114,22 @@ void ViewWindow::sendToObject(const char* selector, std::optional<int> condition
     enterLanguage(OSAccess::Allowed, [=, handle = slot()](LanguageEntry& entry) {
         const auto* window = findNative<ViewWindow>(handle);
         const KroObject* object = window ? window->mWindowObj.object() : nullptr;
-        if (!object)
+        if (!object || window->mHalted.contains(selector))
             return;
-        if (!conditionSlot || (*conditionSlot < object->size && !object->slots()[*conditionSlot].isNil()))
-            entry.send(object, selector);
+        if (conditionSlot && !(*conditionSlot < object->size && !object->slots()[*conditionSlot].isNil()))
+            return;
+        entry.send(object, selector);
+        if (auto* after = findNative<ViewWindow>(handle); after && entry.wasHalted())
+            after->mHalted.add(selector,
+                               {"the window \"" + after->windowTitle().toStdString() + "\"", "window"});
     });
+}
+
+void ViewWindow::resumeHalted()
+{
+    mHalted.resumeAll();
+    if (QZTopView* view = mHost->topView())
+        view->resumeHalted();
 }
 
 void ViewWindow::callDrawHook()

@@ -5,6 +5,7 @@
 // view's does. Main thread only, except where said.
 #pragma once
 
+#include "gui/views/tree/halted_messages.h"
 #include "lang/runtime/memory/native_object.h"
 #include "lang/runtime/memory/rooted.h"
 #include "platform/desktop/graphics/geometry.h"
@@ -62,6 +63,9 @@ public:
 
     void toggleUIEditMode() { sendToObject("toggleEditMode"); }
 
+    // Calls again what a halt ended (halted_messages.h), here and in the views.
+    void resumeHalted();
+
 private:
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -76,6 +80,7 @@ private:
     void sendToObject(const char* selector, std::optional<int> conditionSlot = {});
 
     Rooted mWindowObj;
+    HaltedMessages mHalted;
     const WindowStyle mStyle;
     HostWidget* mHost = nullptr;
     ScrollWidget* mScrollArea = nullptr;

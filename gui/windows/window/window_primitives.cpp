@@ -65,6 +65,12 @@ void refresh(ViewWindow& window)
     window.host().update();
 }
 
+void refreshByCode(ViewWindow& window)
+{
+    window.resumeHalted();
+    refresh(window);
+}
+
 // Showing and hiding only give a window the bounds that it has now, with a redraw or without.
 template <bool redraws>
 int prReapplyBounds(PrimitiveCall& call)
@@ -154,7 +160,7 @@ void initWindowPrimitives()
 {
     definePrimitives({
         {"_QZWindow_New", onMainThread<prNew>, 8},
-        {"_QZWindow_Refresh", onMainThread<prDeferred<refresh>>, 1},
+        {"_QZWindow_Refresh", onMainThread<prDeferred<refreshByCode>>, 1},
         {"_QZWindow_Close", onAnyThread<prDeferred<&ViewWindow::closeWindow>>, 1},
         {"_QZWindow_Minimize", onMainThread<prDeferred<&ViewWindow::showMinimized>>, 1},
         {"_QZWindow_ToFront", onMainThread<prDeferred<&ViewWindow::toFront>>, 1},

@@ -2,6 +2,7 @@
 
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/language_lock.h"
+#include "lang/runtime/interpreter/machine/run_state.h"
 #include "lang/runtime/interpreter/machine/stack.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
 #include "lang/runtime/post/post.h"
@@ -40,7 +41,9 @@ kroslot LanguageEntry::sendSlots(KroSymbol* selector, std::span<const kroslot> s
     VMGlobals* g = mGlobals;
     reserveStack(g, std::ssize(slots));
     g->sp = std::ranges::copy(slots, g->sp + 1).out - 1;
+    const uint64_t haltedRuns = run_state::gHaltedRuns;
     runInterpreter(g, selector, static_cast<int>(slots.size()));
+    mWasHalted = run_state::gHaltedRuns != haltedRuns;
     return g->result;
 }
 

@@ -40,8 +40,12 @@ public:
     // The first slot is the receiver.
     kroslot sendSlots(KroSymbol* selector, std::span<const kroslot> slots);
 
+    // Whether a halt (halt.h) ended the last message.
+    bool wasHalted() const { return mWasHalted; }
+
 private:
     VMGlobals* mGlobals;
+    bool mWasHalted = false;
 };
 
 using LanguageTask = std::function<void(LanguageEntry&)>;

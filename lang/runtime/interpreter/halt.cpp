@@ -65,8 +65,10 @@ Run::~Run()
 
 void halt()
 {
-    if (!(gWord.fetch_or(haltPosted) & haltPosted))
+    if (!(gWord.fetch_or(haltPosted) & haltPosted)) {
+        ++gHaltedRuns;
         postInterruption(gMainVMGlobals);
+    }
     escapeJump();
 }
 

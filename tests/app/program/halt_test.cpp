@@ -3,8 +3,11 @@
 #include "tests/app/support/real_program.h"
 #include "tests/support/sound.h"
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <gmock/gmock.h>
+#include <thread>
 
 using namespace test;
 using testing::HasSubstr;
@@ -158,6 +161,66 @@ TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
         const std::string text = textOf("CocoaDocument.current");
         return text.size() < typed.size() && typed.starts_with(text);
     }));
+}
+
+// A function that the views call on their own, halted by one press: the repaints, animation steps, clicks
+// and keys that follow leave it alone, and the program keeps answering, until the code gives a new one.
+TEST_F(QuzariHalt, TheKeyHaltsAFunctionThatTheViewsCallOnTheirOwnUntilItIsReplaced)
+{
+    ASSERT_EQ(evaluate("w = QZWindow(\"Drawing\", Rect(300, 850, 240, 100)); "
+                       "u = QZUserView(w, Rect(0, 0, 240, 100)); w.front")
+                  .status,
+              0);
+    ASSERT_TRUE(activateWindow("^Drawing"));
+    const auto repaint = [] {
+        xdotool({"search", "--name", "^Drawing", "windowunmap", "--sync", "windowmap", "--sync"});
+        ASSERT_TRUE(activateWindow("^Drawing"));
+    };
+    const auto animationSteps = [] { std::this_thread::sleep_for(std::chrono::milliseconds(200)); };
+    const auto click = [] {
+        xdotool({"getactivewindow", "mousemove", "--window", "%1", "100", "50", "click", "1"});
+    };
+    const auto key = [] { pressKeys("a"); };
+    struct Case {
+        std::string setUp; // before the function is given
+        const char* function;
+        const char* message;
+        std::function<void()> call; // what calls the function
+    };
+    for (const Case& runaway : {Case{"", "drawAction", "draw", repaint},
+                                Case{"u.animate = true; ", "drawAction", "draw", animationSteps},
+                                Case{"u.animate = false; ", "mouseDownAction", "mouseDown", click},
+                                Case{"u.focus; ", "keyDownAction", "keyDown", key}}) {
+        SCOPED_TRACE(runaway.setUp + runaway.function);
+        const std::string sign = "runs" + std::to_string(mRunaways++);
+        const auto give = [&](const std::string& body) {
+            ASSERT_EQ(evaluate(runaway.setUp + "u." + runaway.function + " = { " + body + " }").status, 0);
+        };
+        const std::string line = std::string("The stop key halted \"") + runaway.message
+                                 + "\" of a QZUserView in the window \"Drawing\".";
+        const size_t linesBefore = occurrences(textOf("CocoaDocument.postWindow"), line);
+        give(signCode(sign) + "; loop { 1 }");
+        runaway.call();
+        ASSERT_TRUE(waitForSign(sign));
+
+        const double pressed = monotonicSeconds();
+        Process answer({binPath("quzari_eval")}, "1");
+        pressKeys("F6");
+        EXPECT_EQ(answer.finish(3).status, 0);
+        EXPECT_LT(monotonicSeconds() - pressed, 0.5);
+
+        std::filesystem::remove(scratchPath(sign));
+        runaway.call();
+        runaway.call();
+        EXPECT_EQ(Process({binPath("quzari_eval")}, "1").finish(3).status, 0);
+        EXPECT_FALSE(std::filesystem::exists(scratchPath(sign)));
+        EXPECT_EQ(occurrences(textOf("CocoaDocument.postWindow"), line), linesBefore + 1);
+
+        const std::string again = sign + "again";
+        give(signCode(again));
+        runaway.call();
+        EXPECT_TRUE(waitForSign(again));
+    }
 }
 
 // Ctrl+C in the terminal that started the program halts what runs; with nothing running it, and SIGTERM at

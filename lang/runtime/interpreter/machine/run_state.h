@@ -18,6 +18,9 @@ inline constexpr uint32_t runCountMask = haltPosted - 1;
 inline constinit std::atomic<uint32_t> gWord = 0;
 static_assert(decltype(gWord)::is_always_lock_free, "a signal handler changes it");
 
+// The runs that a halt has ended so far. Under the language lock.
+inline constinit uint64_t gHaltedRuns = 0;
+
 // One run of the interpreter, from its first send to its end.
 class Run {
 public:
