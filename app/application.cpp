@@ -20,12 +20,18 @@ void launchApplication(const QStringList& files)
     buildMainMenu();
     trackMainWindow();
 
-    // Starting the language changes the working directory.
-    const QDir startFolder = QDir::current();
     openUntitledDocument();
     for (const QString& file : files)
-        openDocument(startFolder.absoluteFilePath(file));
+        openDocument(file);
     QZService::install();
+}
+
+void openFilesOfLaterStart(const QStringList& files)
+{
+    for (const QString& file : files)
+        openDocument(file);
+    if (MyDocument* front = frontDocument())
+        front->bringToFront();
 }
 
 void showWelcomeOnFirstStart()

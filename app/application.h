@@ -3,8 +3,12 @@
 
 #include <QStringList>
 
-// Builds the menus, opens the post window, starts the language and opens the files.
+// Builds the menus, opens the post window, starts the language and opens the files, which are absolute
+// paths.
 void launchApplication(const QStringList& files);
+
+// Opens them, and comes to the front.
+void openFilesOfLaterStart(const QStringList& files);
 
 // Opens the user's own copy of a short introduction, unless an earlier start has made that.
 void showWelcomeOnFirstStart();

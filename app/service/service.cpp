@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 
 void QZService::install()
@@ -12,8 +13,10 @@ void QZService::install()
     if (!hasSessionBus())
         return;
     QDBusConnection bus = QDBusConnection::sessionBus();
+    // A program started beside another waits in the bus's queue for the name, and has it when the other
+    // ends.
     if (bus.registerVirtualObject(servicePath, new QZService(qApp)))
-        bus.registerService(serviceName);
+        bus.interface()->registerService(serviceName, QDBusConnectionInterface::QueueService);
 }
 
 QString QZService::doExecuteService(const QString& mimeType, const QByteArray& data)

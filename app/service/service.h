@@ -6,7 +6,8 @@
 
 class QZService : public QDBusVirtualObject {
 public:
-    // Without a session bus, or while another copy of the application serves it, there is no service.
+    // Without a session bus there is no service. While another copy of the application serves it, this
+    // one takes over when that ends.
     static void install();
 
     // Answers the error text, which is empty on success.
