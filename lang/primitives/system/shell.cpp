@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string_view>
+#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,16 +17,23 @@
 namespace {
 
 constexpr int signalExitBase = 128;
+constexpr int exitCodeCannotStart = 127; // as a shell answers for a command that it cannot run
+
+// The descriptors that become a command's standard input and output; -1 leaves the program's own.
+struct Streams {
+    int input = -1;
+    int output = -1;
+};
 
 // Forking a process that has other threads is unsafe, so the shell is spawned.
-bool spawnShell(const char* command, int pipeEnd, bool asInput, bool asOutput, pid_t* pid)
+bool spawnShell(const char* command, Streams streams, pid_t* pid)
 {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    if (asOutput)
-        posix_spawn_file_actions_adddup2(&actions, pipeEnd, STDOUT_FILENO);
-    if (asInput)
-        posix_spawn_file_actions_adddup2(&actions, pipeEnd, STDIN_FILENO);
+    if (streams.output >= 0)
+        posix_spawn_file_actions_adddup2(&actions, streams.output, STDOUT_FILENO);
+    if (streams.input >= 0)
+        posix_spawn_file_actions_adddup2(&actions, streams.input, STDIN_FILENO);
 
     // The command must not inherit the signals that the calling thread happens to block.
     sigset_t noSignals;
@@ -43,6 +51,45 @@ bool spawnShell(const char* command, int pipeEnd, bool asInput, bool asOutput, p
     if (failure)
         errno = failure;
     return !failure;
+}
+
+// In a child that was forked for a tied shell, it makes nothing but system calls, which is safe with
+// the parent's other threads about. Its own session has no terminal, and no group that a signal for the
+// program's would reach. SIGTERM comes when the thread that forked it ends, as it does with the program;
+// a program that ended before the request shows as a parent of another id.
+[[noreturn]] void becomeTiedShell(const char* const words[], Streams streams, pid_t parent)
+{
+    setsid();
+    if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != parent || dup2(streams.input, STDIN_FILENO) < 0
+        || (streams.output >= 0 && dup2(streams.output, STDOUT_FILENO) < 0))
+        _exit(exitCodeCannotStart);
+    // The program may have taken SIGTERM over, and signals were held back since the fork.
+    std::signal(SIGTERM, SIG_DFL);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    sigprocmask(SIG_SETMASK, &noSignals, nullptr);
+    execve("/bin/sh", const_cast<char* const*>(words), environ);
+    _exit(exitCodeCannotStart);
+}
+
+// No spawn attribute binds a child's end to its parent's, so a tied shell is forked. Until it has become
+// the shell, no handler of the program may run in it.
+bool forkTiedShell(const char* command, Streams streams, pid_t* pid)
+{
+    const FileDescriptor nothing(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    if (streams.input < 0)
+        streams.input = nothing.get();
+    const char* const words[] = {"sh", "-c", command, nullptr};
+    sigset_t allSignals, before;
+    sigfillset(&allSignals);
+    pthread_sigmask(SIG_SETMASK, &allSignals, &before);
+    const pid_t parent = getpid();
+    const pid_t child = _Fork();
+    if (child == 0)
+        becomeTiedShell(words, streams, parent);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    *pid = child;
+    return child > 0;
 }
 
 int waitForEnd(pid_t pid)
@@ -67,7 +114,7 @@ void endCommand(pid_t pid, int ended)
 
 } // namespace
 
-FILE* qz_popen(const char* command, pid_t* pid, const char* mode)
+FILE* qz_popen(const char* command, pid_t* pid, const char* mode, Tie tie)
 {
     const std::string_view modeText = mode;
     const bool twoWay = modeText.find('+') != modeText.npos;
@@ -78,10 +125,11 @@ FILE* qz_popen(const char* command, pid_t* pid, const char* mode)
 
     const int ourEnd = ends[reading ? 0 : 1];
     const int theirEnd = ends[reading ? 1 : 0];
+    const Streams streams{.input = twoWay || !reading ? theirEnd : -1, .output = reading ? theirEnd : -1};
     FILE* stream = fdopen(ourEnd, reading ? "r" : "w");
     if (!stream) {
         close(ourEnd);
-    } else if (!spawnShell(command, theirEnd, twoWay || !reading, reading, pid)) {
+    } else if (!(tie == Tie::toProgram ? forkTiedShell : spawnShell)(command, streams, pid)) {
         std::fclose(stream);
         stream = nullptr;
     }
@@ -98,7 +146,7 @@ int qz_pclose(FILE* stream, pid_t pid)
 int qz_system(const char* command)
 {
     pid_t pid;
-    if (!spawnShell(command, -1, false, false, &pid))
+    if (!spawnShell(command, {}, &pid))
         return -1;
     // Readable once the command has ended. Until it is waited for, its id cannot pass to another process.
     const FileDescriptor ended(int(syscall(SYS_pidfd_open, pid, 0)));

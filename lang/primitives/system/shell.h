@@ -5,9 +5,15 @@
 #include <cstdio>
 #include <sys/types.h>
 
+// How a command stands to this program. One that is tied to it is apart from its terminal, reading
+// nothing from it, hears no signal meant for the program or its terminal, such as Ctrl+C, and ends when
+// the program ends, however that ends, a crash or SIGKILL included. Its end is bound to the thread that
+// started it, which must therefore live until it has waited for it.
+enum class Tie { none, toProgram };
+
 // `mode` is "r" to read the command's output or "w" to write its input; one that holds a '+' reads,
 // and makes the pipe the command's standard input too. Null if the command was not started.
-FILE* qz_popen(const char* command, pid_t* pid, const char* mode);
+FILE* qz_popen(const char* command, pid_t* pid, const char* mode, Tie tie = Tie::none);
 
 // Closes the stream and waits for the shell. Answers its wait status, or -1.
 int qz_pclose(FILE* stream, pid_t pid);

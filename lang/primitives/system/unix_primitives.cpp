@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <future>
 #include <libgen.h>
 #include <thread>
 #include <unistd.h>
@@ -21,9 +22,9 @@ namespace {
 constexpr size_t maxPostedLine = 1023;
 
 struct BackgroundCommand {
-    pid_t pid;
-    FILE* output;
-    bool postsOutput;
+    pid_t pid = -1;
+    FILE* output = nullptr;
+    bool postsOutput = false;
 };
 
 // Reads to the end even when nothing is posted, since the command would die of a closed pipe. It
@@ -46,9 +47,8 @@ void drainOutput(const BackgroundCommand& command)
 }
 
 // The call back may use windows, so it is made from the main thread.
-void string_popen_thread_func(BackgroundCommand command)
+void reportEnd(const BackgroundCommand& command)
 {
-    drainOutput(command);
     const int exitCode = exitCodeOf(qz_pclose(command.output, command.pid));
     if (command.postsOutput)
         post("RESULT = %d\n", exitCode);
@@ -59,19 +59,35 @@ void string_popen_thread_func(BackgroundCommand command)
     });
 }
 
-// Answers the process id of the shell at once.
+// The reader starts the command itself, since a command tied to the program is bound to the thread that
+// starts it, and this one lives until the command has ended. The process id, or -1, goes to `started`.
+void string_popen_thread_func(std::string text, bool postsOutput, Tie tie, std::promise<pid_t> started)
+{
+    BackgroundCommand command{.postsOutput = postsOutput};
+    command.output = qz_popen(text.c_str(), &command.pid, "r", tie);
+    started.set_value(command.output ? command.pid : -1);
+    if (!command.output)
+        return;
+    drainOutput(command);
+    reportEnd(command);
+}
+
+// Answers the process id of the shell as soon as it has started.
+template <Tie tie>
 int prString_POpen(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
     const auto text = call.receiver().asString();
     if (!text)
         return primWrongType;
-    pid_t pid;
-    FILE* output = holdsNul(*text) ? nullptr : qz_popen(std::string(*text).c_str(), &pid, "r");
-    if (!output)
+    if (holdsNul(*text))
         return primFailed;
-    std::thread(string_popen_thread_func, BackgroundCommand{pid, output, call.arg(1).isTrue()}).detach();
-    return call.answer(pid);
+    std::promise<pid_t> started;
+    std::future<pid_t> pid = started.get_future();
+    std::thread(string_popen_thread_func, std::string(*text), call.arg(1).isTrue(), tie, std::move(started))
+        .detach();
+    const pid_t answer = pid.get();
+    return answer < 0 ? primFailed : call.answer(answer);
 }
 
 // Answers what a C library function makes of a copy of the receiver, a String or a Symbol.
@@ -116,7 +132,8 @@ void initUnixPrimitives()
         {"_String_System", prApplyToText<qz_system>, 1},
         {"_String_Basename", prApplyToText<basename>, 1},
         {"_String_Dirname", prApplyToText<dirname>, 1},
-        {"_String_POpen", prString_POpen, 2},
+        {"_String_POpen", prString_POpen<Tie::none>, 2},
+        {"_String_Launch", prString_POpen<Tie::toProgram>, 2},
         {"_Unix_Errno", prUnix_Errno, 1},
         {"_LocalTime", prLocalTime, 1},
         {"_GMTime", prGMTime, 1},

@@ -1,5 +1,6 @@
 #include "foundation/files/paths.h"
 #include "tests/app/support/real_program.h"
+#include "tests/support/ports.h"
 #include "tests/support/sound.h"
 
 #include <QDBusConnection>
@@ -127,6 +128,27 @@ TEST_F(Quzari, TheKeysOfTheMenusEditAndQuittingAsksToSave)
     pressKeys("Return");
     EXPECT_EQ(mProgram->finish().status, 0) << mProgram->output();
     EXPECT_EQ(readFile(scratchPath("song.qz")), "//\ta\n//\tb\n//\ta\n//\tb\n");
+}
+
+// Quit by its key, when the library can quit the server, and killed, when it cannot.
+TEST_F(Quzari, AServerProgramThatItLaunchedEndsWithIt)
+{
+    constexpr int port = 57170;
+    const std::string boot = "Server(NetAddr(\"127.0.0.1\", " + std::to_string(port)
+                             + "), ServerOptions.new.device_(\"null\")).boot { " + signCode("up") + " }";
+    for (const int signal : {0, SIGKILL}) {
+        std::filesystem::remove(scratchPath("up"));
+        ASSERT_NO_FATAL_FAILURE(startWithFile(""));
+        ASSERT_EQ(run({binPath("quzari_eval")}, boot).status, 0);
+        ASSERT_TRUE(waitForSign("up"));
+        ASSERT_FALSE(isUdpPortFree(port));
+        if (signal)
+            kill(mProgram->pid(), signal);
+        else
+            pressKeys("ctrl+q");
+        EXPECT_EQ(mProgram->finish().status, signal ? 128 + signal : 0) << mProgram->output();
+        EXPECT_TRUE(waitUntil([] { return isUdpPortFree(port); }, 2)) << signal;
+    }
 }
 
 TEST_F(Quzari, OnlyTheFirstStartWelcomes)
