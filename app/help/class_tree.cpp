@@ -15,7 +15,8 @@
 
 namespace {
 
-constexpr int longestLine = 100;
+// As wide as the lines of the pages themselves.
+constexpr int longestLine = 84;
 const QString continuation = "//     ";
 
 struct ClassPlace {
