@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 
 TEST(Shell, WritesToACommandsInput)
 {
@@ -24,5 +25,22 @@ TEST(Shell, ACommandDoesNotInheritBlockedSignals)
     pid_t pid;
     FILE* output = qz_popen("kill $$", &pid, "r+");
     ASSERT_NE(output, nullptr);
+    EXPECT_EQ(exitCodeOf(qz_pclose(output, pid)), 128 + SIGTERM);
+}
+
+// A tied command leads a session of its own, reads nothing, and ends as the thread that started it ends.
+TEST(Shell, ATiedCommandIsApartAndEndsWithItsThread)
+{
+    pid_t pid = 0;
+    FILE* output = nullptr;
+    char line[64] = "";
+    std::thread([&] {
+        output = qz_popen("[ $(cut -d ' ' -f 6 /proc/$$/stat) = $$ ] && cat && echo apart && exec sleep 30",
+                          &pid, "r", Tie::toProgram);
+        if (output)
+            std::fgets(line, sizeof line, output);
+    }).join();
+    ASSERT_NE(output, nullptr);
+    EXPECT_STREQ(line, "apart\n");
     EXPECT_EQ(exitCodeOf(qz_pclose(output, pid)), 128 + SIGTERM);
 }
