@@ -78,8 +78,9 @@ void QZ_AudioDriver::Drain()
         ServeEngine();
         if (mEngineInQueue.IsIdle() && mEngineOutQueue.IsIdle()
             && !mWorld->mHiddenWorld->mDefsAwaitingDeletion)
-            return;
+            break;
     }
+    mWorld->mHiddenWorld->mEngineText.PrintReports();
 }
 
 bool QZ_AudioDriver::SendOscPacketMsgToEngine(const FifoMsg& msg)

@@ -6,8 +6,27 @@
 #include "server/net/osc_dump.h"
 #include "server/sequenced/reply_commands.h"
 
+#include <chrono>
+#include <thread>
+
 namespace server {
 namespace {
+
+// The engine empties its queue of packets at every buffer, so a burst that is longer than the queue waits
+// for room, unless the engine has stopped for so long that it seems to take none any more.
+constexpr auto kLongestWaitForRoom = std::chrono::seconds(1);
+constexpr auto kRoomPollInterval = std::chrono::milliseconds(1);
+
+enum class Delivery { queued, full, noEngine };
+
+Delivery QueuePacket(World* world, const FifoMsg& msg)
+{
+    const std::lock_guard lock(*world->mDriverLock);
+    QZ_AudioDriver* driver = world->mHiddenWorld->mAudioDriver.get();
+    if (!driver)
+        return Delivery::noEngine;
+    return driver->SendOscPacketMsgToEngine(msg) ? Delivery::queued : Delivery::full;
+}
 
 // What "/error" -1 switches off stays off to the end of the packet, however that comes.
 struct PacketScope {
@@ -66,10 +85,21 @@ bool ProcessOSCPacket(World* world, std::vector<char> data, const ReplyAddress& 
         dumpOSC(mode, data);
     FifoMsg msg{Perform_ToEngine_Msg, FreeOSCPacket, new OSC_Packet{std::move(data), sender}, world};
 
-    const std::lock_guard lock(*world->mDriverLock);
-    QZ_AudioDriver* driver = world->mHiddenWorld->mAudioDriver.get();
-    if (driver && driver->SendOscPacketMsgToEngine(msg))
+    // Packets lost since the engine last took one; while there are any, no packet waits.
+    std::atomic<int>& lost = world->mHiddenWorld->mPacketsLost;
+    const auto deadline = std::chrono::steady_clock::now() + kLongestWaitForRoom;
+    Delivery delivery;
+    while ((delivery = QueuePacket(world, msg)) == Delivery::full && lost == 0
+           && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(kRoomPollInterval);
+
+    if (delivery == Delivery::queued) {
+        if (const int count = lost.exchange(0); count > 1)
+            qzprintf("command FIFO full: %d packets were lost\n", count);
         return true;
+    }
+    if (delivery == Delivery::full && lost++ == 0)
+        qzprintf("command FIFO full\n");
     msg.Free();
     return false;
 }

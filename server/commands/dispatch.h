@@ -17,8 +17,9 @@ struct OSC_Packet {
     HeldMsg mHeld;
 };
 
-// Any thread. Dumps the packet if the world says so, and queues it. False when the queue is full or the
-// world has no audio driver.
+// Any thread but the engine's. Dumps the packet if the world says so, and queues it, waiting while the
+// queue is full for the engine to make room. False when it does not, which is printed, or when the world
+// has no audio driver.
 bool ProcessOSCPacket(World* world, std::vector<char> data, const ReplyAddress& sender);
 
 // Deletes the `OSC_Packet` that the message carries.

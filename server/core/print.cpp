@@ -2,14 +2,17 @@
 
 #include "server/server.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace server {
 namespace {
 
 constexpr size_t kMaxEngineLine = 2048;
-// A host may cut long texts, so the ring is handed over in pieces.
 constexpr size_t kPieceSize = 256;
+
+// The beginnings of the lines that report a failure.
+constexpr std::string_view kReportPrefixes[] = {"FAILURE ", "*** ERROR: "};
 
 std::atomic<PrintFunc> gPrint = nullptr;
 thread_local TextRing* tCapturingRing = nullptr;
@@ -29,6 +32,17 @@ int PrintList(const char* format, va_list arguments)
     const int length = std::vprintf(format, arguments);
     std::fflush(stdout);
     return length;
+}
+
+// A host may cut long texts, so they go in pieces.
+void PrintPieces(std::string_view text)
+{
+    for (size_t start = 0; start < text.size(); start += kPieceSize - 1) {
+        char piece[kPieceSize];
+        const size_t length = text.copy(piece, kPieceSize - 1, start);
+        piece[length] = 0;
+        qzprintf("%s", piece);
+    }
 }
 
 } // namespace
@@ -65,14 +79,41 @@ void TextRing::Write(const char* text)
 
 void TextRing::Print()
 {
-    while (mCharacters.HasData()) {
-        char piece[kPieceSize];
-        size_t length = 0;
-        while (length < kPieceSize - 1 && mCharacters.HasData())
-            piece[length++] = mCharacters.Get();
-        piece[length] = 0;
-        qzprintf("%s", piece);
+    while (mCharacters.HasData())
+        mText += mCharacters.Get();
+    bool isBurst = false;
+    size_t lineStart = 0;
+    for (size_t end; (end = mText.find('\n', lineStart)) != std::string::npos; lineStart = end + 1) {
+        const std::string_view line = std::string_view(mText).substr(lineStart, end - lineStart);
+        const auto reports = [&](std::string_view prefix) { return line.starts_with(prefix); };
+        if (std::ranges::any_of(kReportPrefixes, reports)) {
+            Hold(line);
+            isBurst = true;
+        } else {
+            PrintPieces(std::string(line) + '\n');
+        }
     }
+    // A line without its end yet is no report.
+    PrintPieces(std::string_view(mText).substr(lineStart));
+    mText.clear();
+    if (!isBurst)
+        PrintReports();
+}
+
+void TextRing::PrintReports()
+{
+    for (const auto& [report, count] : mReports)
+        PrintPieces(count == 1 ? report + '\n' : report + " (" + std::to_string(count) + " times)\n");
+    mReports.clear();
+}
+
+void TextRing::Hold(std::string_view report)
+{
+    const auto held = std::ranges::find(mReports, report, &std::pair<std::string, int>::first);
+    if (held == mReports.end())
+        mReports.emplace_back(report, 1);
+    else
+        ++held->second;
 }
 
 } // namespace server

@@ -5,6 +5,10 @@
 #include "foundation/sync/fifo.h"
 
 #include <exception>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 namespace server {
 
@@ -24,11 +28,18 @@ public:
     };
 
     void Write(const char* text);
-    // The driver thread's.
+
+    // The driver thread's, once for each buffer. A report of a failure is held back while more come, and
+    // each report of a burst is then printed once, with the number of times that it came when it repeats.
     void Print();
+    void PrintReports();
 
 private:
     QZ_FIFO<char, 1 << 18> mCharacters;
+    std::string mText;
+    std::vector<std::pair<std::string, int>> mReports;
+
+    void Hold(std::string_view report);
 };
 
 // Runs `work` and prints whatever it throws. False when it threw.

@@ -64,6 +64,7 @@ struct HiddenWorld {
     QZ_Semaphore mQuitSemaphore{0};
     std::unique_ptr<QZ_AudioDriver> mAudioDriver; // null in a rendering
     std::vector<std::unique_ptr<PacketSource>> mPorts;
+    std::atomic<int> mPacketsLost = 0; // since the engine last took a packet
 
     // What the pointers of the `World` point at.
     WorldLock mNRTLock;

@@ -33,8 +33,7 @@ void QZ_ComPort::Stop()
 void QZ_ComPort::Deliver(std::vector<char> packet, const ReplyAddress& sender) const
 {
     MatchEngineRank();
-    if (!ProcessOSCPacket(mWorld, std::move(packet), sender))
-        qzprintf("command FIFO full\n");
+    ProcessOSCPacket(mWorld, std::move(packet), sender);
 }
 
 void QZ_ComPort::MatchEngineRank() const
