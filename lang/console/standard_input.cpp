@@ -1,70 +1,74 @@
 #include "lang/console/standard_input.h"
 
+#include "foundation/files/paths.h"
 #include "lang/console/block_reader.h"
 #include "lang/console/console.h"
+#include "lang/console/line_editor.h"
 #include "lang/console/main_loop.h"
 #include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/post/post.h"
 
 #include <cstdio>
-#include <termios.h>
 #include <unistd.h>
 #include <utility>
 
 namespace {
 
-// A prompt goes to the terminal even when the output does not.
-void prompt(const BlockReader& reader)
+const char* promptFor(const BlockReader& reader)
 {
-    flushPostBuf();
-    std::fputs(reader.isOpen() ? ". " : "> ", stderr);
+    return reader.isOpen() ? ". " : "> ";
 }
 
-void runBlocks(BlockReader& reader, MainLoop& loop)
+void runBlocks(BlockReader& reader, MainLoop& loop, LineEditor* editor)
 {
     while (!loop.stopRequested()) {
         const std::optional<std::string> block = reader.next();
         if (!block)
             return;
+        if (editor)
+            editor->remember(*block);
         evaluateAndPost(*block);
         // Ctrl+C stops what was typed ahead as well, as the terminal drops what it still holds.
         if (loop.takeHalt()) {
             reader.drop();
+            if (editor)
+                editor->cancel();
             return;
         }
     }
 }
 
-// Ctrl+C with nothing running drops the open block. False when there is none, which ends the input.
-bool dropOpenBlock(BlockReader& reader)
+// Ctrl+C with nothing running drops the line and the block that are open. False when there are none,
+// which ends the input.
+bool dropOpenBlock(BlockReader& reader, LineEditor* editor)
 {
-    if (!reader.isOpen())
+    const bool lineTyped = editor && editor->cancel();
+    if (!lineTyped && !reader.isOpen())
         return false;
     reader.drop();
     std::fputs("\n", stderr);
     return true;
 }
 
-// A terminal hands over a line when it ends, and keeps at most this many of its characters; the rest
-// is lost before the program can see it.
-constexpr size_t terminalLineLimit = 4095;
-
-bool isCanonicalTerminal(int descriptor)
+// Whatever standard input has for the reader; false at its end.
+bool readInput(BlockReader& reader, LineEditor* editor)
 {
-    termios settings;
-    return tcgetattr(descriptor, &settings) == 0 && (settings.c_lflag & ICANON);
+    if (!editor) {
+        std::string text;
+        const bool ended = readSome(STDIN_FILENO, text) <= 0;
+        reader.add(text);
+        return !ended;
+    }
+    if (const std::optional<std::string> line = editor->readLine())
+        reader.add(*line + "\n");
+    return !editor->hasEnded();
 }
 
-// A line cut short would evaluate as other code, or leave a string or a bracket open for good.
-bool dropIfCut(std::string_view line, BlockReader& reader)
+std::optional<LineEditor> editorAtTerminal()
 {
-    if (line.size() <= terminalLineLimit || line.back() != '\n')
-        return false;
-    reader.drop();
-    error("The terminal cut a line at %zu characters, so its block was dropped. Pipe long lines in, or "
-          "run them from a file.\n",
-          terminalLineLimit);
-    return true;
+    if (!isatty(STDIN_FILENO))
+        return std::nullopt;
+    return std::make_optional<LineEditor>(qz_GetUserAppSupportDirectory() + "/qzlang_history");
 }
 
 } // namespace
@@ -80,39 +84,34 @@ ssize_t readSome(int descriptor, std::string& text)
 
 void runStandardInput(MainLoop& loop)
 {
-    const bool atTerminal = isatty(STDIN_FILENO);
-    const bool readsLines = isCanonicalTerminal(STDIN_FILENO);
+    std::optional<LineEditor> terminal = editorAtTerminal();
+    LineEditor* const editor = terminal ? &*terminal : nullptr;
     BlockReader reader;
-    bool prompted = false;
     for (bool ended = false; !ended && !loop.stopRequested();) {
-        if (loop.takeHalt())
-            prompted = false;
+        if (loop.takeHalt() && editor)
+            editor->cancel();
         // The prompt waits for the line that a halt posts, which comes from the thread that was halted.
-        if (atTerminal && !prompted && !isHaltAwaited()) {
-            prompt(reader);
-            prompted = true;
+        if (editor && !editor->isEditing() && !isHaltAwaited()) {
+            flushPostBuf();
+            editor->start(promptFor(reader));
         }
-        const bool readable = loop.runOnce(STDIN_FILENO);
+        const bool reading = !editor || editor->isEditing();
+        const bool readable =
+            (reading && editor && editor->hasInput()) || loop.runOnce(reading ? STDIN_FILENO : -1);
         if (loop.takeInterrupt()) {
-            ended = !dropOpenBlock(reader);
-            prompted = false;
+            ended = !dropOpenBlock(reader, editor);
             continue;
         }
         if (!readable)
             continue;
-        std::string text;
-        ended = readSome(STDIN_FILENO, text) <= 0;
+        ended = !readInput(reader, editor);
         // What is typed next is the user's next step, so Ctrl+C from now on is a press of its own.
         forgetInterruptions();
-        prompted = false;
-        if (readsLines && dropIfCut(text, reader))
-            continue;
-        reader.add(text);
-        runBlocks(reader, loop);
+        runBlocks(reader, loop, editor);
     }
     if (const std::optional<std::string> rest = reader.rest(); rest && !loop.stopRequested())
         evaluateAndPost(*rest);
     // The shell's prompt then begins a line of its own.
-    if (atTerminal)
+    if (editor)
         std::fputs("\n", stderr);
 }

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <arpa/inet.h>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 
@@ -53,25 +54,71 @@ TEST(Interactive, ATerminalPromptsForEachLineAndEvaluatesWholeBlocks)
 {
     Session session(Session::Input::terminal);
     const std::pair<const char*, const char*> steps[] = {
-        {"", "> "},    {"(\n", ". "}, {"\"two\n", ". "},    {"lines\".postln; // (\n", ". "},
-        {")\n", "> "}, {"\n", "> "},  {"1 + 1\n", "2\n> "},
+        {"", "> "},    {"(\n", ". "}, {"\"two\n", ". "},      {"lines\".postln; // (\n", ". "},
+        {")\n", "> "}, {"\n", "> "},  {"1 + 1\n", "\n2\n> "},
     };
     for (const auto& [typed, answer] : steps)
         ASSERT_TRUE(session.answers(typed, answer)) << typed << " in:\n" << session.output();
     session.endInput();
     const test::Outcome outcome = session.finish();
-    EXPECT_EQ(outcome.output, "> . . . two\nlines\ntwo\nlines\n> > 2\n> \n");
+    EXPECT_THAT(outcome.output, HasSubstr(")\ntwo\nlines\ntwo\nlines\n> "));
     EXPECT_EQ(outcome.status, 0);
 }
 
-// The terminal keeps only the start of a long line, which must not run in its place.
-TEST(Interactive, ALineThatTheTerminalCutsIsDroppedWithItsBlock)
+// Each line is typed after the answer to the last, as a user would, and ends with its answer.
+TEST(Interactive, TheKeysOfATerminalEditTheLineAndNeverBecomeCode)
+{
+    const std::string left = "\x1b[D", right = "\x1b[C", home = "\x1b[H", end = "\x1b[F", up = "\x1b[A",
+                      remove = "\x1b[3~", backspace = "\x7f";
+    std::string sevenLeft;
+    for (int i = 0; i < 7; ++i)
+        sevenLeft += left;
+    const std::pair<std::string, const char*> steps[] = {
+        {"1 + 2" + left + right + "\n", "\n3\n> "},
+        {"2 + 3" + home + "1 + " + end + "\n", "\n6\n> "},
+        {"19 - 1" + home + remove + "\n", "\n8\n> "},
+        // A character of two bytes is one step, and one deletion.
+        {"\"\xC3\xA9\x61\".size" + sevenLeft + backspace + "\n", "\n1\n> "},
+        // Function keys, Page Up and a modified arrow send sequences that nothing is bound to.
+        {"4 *\x1b[15~\x1b[5~\x1bOP\x1b[1;2Q 2\n", "\n8\n> "},
+        {"100 + 1\n", "\n101\n> "},
+        {up + "\n", "\n101\n> "},
+        {"abc", "abc"},
+        {"\x03", "\n> "},
+        {"5\n", "\n5\n> "},
+    };
+    Session session(Session::Input::terminal);
+    ASSERT_TRUE(session.waitFor("> "));
+    for (const auto& [typed, answer] : steps)
+        ASSERT_TRUE(session.answers(typed, answer)) << typed << " in:\n" << session.output();
+    session.endInput();
+    EXPECT_EQ(session.finish().status, 0);
+}
+
+TEST(Interactive, UpAndDownWalkThroughTheBlocksOfEarlierSessions)
+{
+    setenv("HOME", test::scratchPath().c_str(), 1);
+    {
+        Session session(Session::Input::terminal);
+        ASSERT_TRUE(session.answers("(\n1 +\n2)\n", "\n3\n> "));
+        ASSERT_TRUE(session.answers("10\n", "\n10\n> "));
+        session.endInput();
+        ASSERT_EQ(session.finish().status, 0);
+    }
+    Session session(Session::Input::terminal);
+    ASSERT_TRUE(session.answers("\x1b[A\x1b[A\n", "\n3\n> ")) << session.output();
+    ASSERT_TRUE(session.answers("\x1b[A\x1b[A\x1b[A\x1b[B\n", "\n10\n> ")) << session.output();
+    EXPECT_THAT(test::readFile(test::scratchPath("Library/Application Support/Quzari/qzlang_history")),
+                HasSubstr("(\n1 +\n2)\n"));
+}
+
+// Pasted, as through a pipe, a line of any length runs whole.
+TEST(Interactive, ALongLineRunsWhole)
 {
     Session session(Session::Input::terminal);
     ASSERT_TRUE(session.answers("(\n", ". "));
-    ASSERT_TRUE(session.answers("\"" + std::string(5000, 'x') + "\".size.postln;\n", "cut a line at 4095"));
-    ASSERT_TRUE(session.waitFor("\n> "));
-    EXPECT_TRUE(session.answers("\"" + std::string(4000, 'x') + "\".size\n", "4000\n> ")) << session.output();
+    session.type("var big = \"" + std::string(100'000, 'x') + "\";\n");
+    ASSERT_TRUE(session.answers("big.size.postln)\n", "\n100000\n")) << session.output().substr(0, 1000);
 }
 
 TEST(Interactive, APipeIsReadInWholeBlocksHoweverItArrives)
@@ -141,7 +188,7 @@ TEST(Interactive, ControlCHaltsCodeThatWaitsForACommand)
     ASSERT_TRUE(test::waitUntil([&] { return !childrenOf(session.pid()).empty(); }));
     session.type("\x03");
     ASSERT_TRUE(session.waitFor("ERROR: Interrupted in a function, run by Main:interpretPrintCmdLine."));
-    ASSERT_TRUE(session.answers("n\n", "> 1\n> ")) << session.output();
+    ASSERT_TRUE(session.answers("n\n", "n\n1\n> ")) << session.output();
     EXPECT_TRUE(test::waitUntil([&] { return childrenOf(session.pid()).empty(); }));
 
     ASSERT_TRUE(
@@ -150,7 +197,7 @@ TEST(Interactive, ControlCHaltsCodeThatWaitsForACommand)
     session.type("\x03");
     ASSERT_TRUE(session.waitFor("ERROR: Interrupted in a function, run by Routine:awake."));
     ASSERT_TRUE(session.answers("\"next\".postln\n", "next\n")) << session.output();
-    EXPECT_THAT(session.output(), testing::Not(HasSubstr("after")));
+    EXPECT_THAT(session.output(), testing::Not(HasSubstr("\nafter\n")));
 }
 
 // Code that waits in a primitive halts only once the primitive returns, so Ctrl+C again, once the halt

@@ -3,6 +3,7 @@
 #include "tests/support/files.h"
 #include "tests/support/wait.h"
 
+#include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -20,8 +21,8 @@ void check(bool succeeded, const char* what)
         throw std::runtime_error(what);
 }
 
-// A terminal that neither echoes nor turns line feeds into line ends, so that the output reads as the
-// program wrote it.
+// A terminal that echoes, as the line editor expects, and does not turn line feeds into line ends, so
+// that the output reads as the program wrote it.
 FileDescriptor openTerminal(FileDescriptor& master)
 {
     master.reset(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC));
@@ -29,7 +30,6 @@ FileDescriptor openTerminal(FileDescriptor& master)
     FileDescriptor slave(open(ptsname(master.get()), O_RDWR | O_NOCTTY | O_CLOEXEC));
     termios settings;
     check(slave && tcgetattr(slave.get(), &settings) == 0, "cannot set up the terminal");
-    settings.c_lflag &= ~tcflag_t(ECHO);
     settings.c_oflag &= ~tcflag_t(OPOST);
     check(tcsetattr(slave.get(), TCSANOW, &settings) == 0, "cannot set up the terminal");
     return slave;
@@ -59,6 +59,8 @@ Session::Session(Input input, const std::vector<std::string>& arguments) : mKind
     posix_spawnattr_init(&attributes);
     FileDescriptor slave, childInput, childOutput;
     if (input == Input::terminal) {
+        // The keys that the tests type are those of this terminal.
+        setenv("TERM", "xterm", 1);
         slave = openTerminal(mWriter);
         mReader.reset(fcntl(mWriter.get(), F_DUPFD_CLOEXEC, 0));
         // A new session, whose first terminal opened becomes its controlling one.

@@ -22,8 +22,8 @@ public:
     void type(std::string_view text);
     void endInput();
 
-    // Waits until `text` appears in what follows the last text waited for. The terminal does not
-    // echo, and it passes line feeds through unchanged.
+    // Waits until `text` appears in what follows the last text waited for. What is typed shows among
+    // it, and the terminal passes line feeds through unchanged.
     [[nodiscard]] bool waitFor(std::string_view text);
     [[nodiscard]] bool answers(std::string_view typed, std::string_view text)
     {

@@ -1,0 +1,228 @@
+#include "lang/console/line_editor.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <locale.h>
+#include <poll.h>
+#include <unistd.h>
+#include <utility>
+
+#include <readline/history.h>
+#include <readline/readline.h>
+
+namespace {
+
+constexpr int historyLength = 1000;
+
+LineEditor* gEditor = nullptr;
+
+// What the terminal has sent and readline has not yet taken: a paste arrives in a few reads, not in one
+// read for each byte.
+struct TypedAhead {
+    std::array<char, 1 << 16> bytes;
+    size_t start = 0, end = 0;
+
+    bool isEmpty() const { return start == end; }
+    void clear() { start = end = 0; }
+} gTypedAhead;
+
+// Readline writes a character at a time, and flushes after each change to the line.
+FILE* terminalOutput()
+{
+    static FILE* const output = [] {
+        FILE* stream = fdopen(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0), "w");
+        return stream ? stream : stderr;
+    }();
+    return output;
+}
+
+std::atomic<bool> gResized = false;
+
+void onResize(int)
+{
+    gResized = true;
+}
+
+bool terminalHasMore()
+{
+    pollfd input{.fd = STDIN_FILENO, .events = POLLIN};
+    return poll(&input, 1, 0) > 0;
+}
+
+int readKey(FILE*)
+{
+    if (gTypedAhead.isEmpty()) {
+        const ssize_t size =
+            TEMP_FAILURE_RETRY(read(STDIN_FILENO, gTypedAhead.bytes.data(), gTypedAhead.bytes.size()));
+        if (size <= 0)
+            return EOF;
+        gTypedAhead.start = 0;
+        gTypedAhead.end = size_t(size);
+    }
+    return static_cast<unsigned char>(gTypedAhead.bytes[gTypedAhead.start++]);
+}
+
+int inputWaits()
+{
+    return !gTypedAhead.isEmpty() || terminalHasMore();
+}
+
+// The rest of an escape sequence that no binding knows, as function keys send, which readline would
+// otherwise insert as text. It ends with its first byte from '@' to '~'.
+int skipEscapeSequence(int, int)
+{
+    for (int c = rl_read_key(); c > 0; c = rl_read_key()) {
+        if (c >= '@' && c <= '~')
+            break;
+    }
+    return 0;
+}
+
+// Readline decodes UTF-8 when the thread's locale says so, and sets the process's LC_CTYPE from the
+// environment whenever a line starts. The language keeps its own, so each call into readline runs in
+// C.UTF-8 and puts the process's LC_CTYPE back after.
+class ReadlineLocale {
+public:
+    ReadlineLocale() : mThreadLocale(uselocale(utf8())), mProcessLocale(setlocale(LC_CTYPE, nullptr)) {}
+    ~ReadlineLocale()
+    {
+        uselocale(mThreadLocale);
+        setlocale(LC_CTYPE, mProcessLocale.c_str());
+    }
+
+private:
+    static locale_t utf8()
+    {
+        static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+        return locale ? locale : LC_GLOBAL_LOCALE;
+    }
+
+    locale_t mThreadLocale;
+    std::string mProcessLocale;
+};
+
+// The history file must exist for entries to be appended to it.
+void prepareHistoryFile(const std::string& path)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
+    if (const int file = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600); file >= 0)
+        close(file);
+}
+
+} // namespace
+
+void takeLine(char* line)
+{
+    LineEditor& editor = *gEditor;
+    if (line)
+        editor.mLine = line;
+    else
+        editor.mEnded = true;
+    std::free(line);
+    editor.mEditing = false;
+    rl_callback_handler_remove();
+}
+
+LineEditor::LineEditor(std::string historyPath) : mHistoryPath(std::move(historyPath))
+{
+    gEditor = this;
+    const ReadlineLocale locale;
+    rl_readline_name = "qzlang";
+    // Signals are the console's; and the programs that the language starts see the environment unchanged.
+    rl_catch_signals = 0;
+    rl_catch_sigwinch = 0;
+    struct sigaction resize = {};
+    resize.sa_handler = onResize;
+    resize.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &resize, nullptr);
+    rl_change_environment = 0;
+    rl_instream = stdin;
+    // What is typed shows on the terminal even when the output goes elsewhere.
+    rl_outstream = terminalOutput();
+    rl_getc_function = readKey;
+    rl_input_available_hook = inputWaits;
+    rl_initialize();
+    // A paste runs line by line, as typed lines do.
+    rl_variable_bind("enable-bracketed-paste", "off");
+    rl_bind_keyseq("\033[", skipEscapeSequence);
+    rl_bind_keyseq("\033O", skipEscapeSequence);
+
+    using_history();
+    // Time stamps, written as comments, also mark where each block of several lines begins.
+    history_comment_char = '#';
+    history_write_timestamps = 1;
+    history_multiline_entries = 1;
+    prepareHistoryFile(mHistoryPath);
+    history_truncate_file(mHistoryPath.c_str(), historyLength);
+    read_history(mHistoryPath.c_str());
+    stifle_history(historyLength);
+}
+
+LineEditor::~LineEditor()
+{
+    const ReadlineLocale locale;
+    if (mEditing)
+        rl_callback_handler_remove();
+    if (mUnsaved > 0)
+        append_history(mUnsaved, mHistoryPath.c_str());
+    gEditor = nullptr;
+}
+
+void LineEditor::start(const char* prompt)
+{
+    const ReadlineLocale locale;
+    using_history();
+    if (gResized.exchange(false))
+        rl_resize_terminal();
+    // While a paste goes on, the history file waits for its end.
+    if (mUnsaved > 0 && !hasInput())
+        append_history(std::exchange(mUnsaved, 0), mHistoryPath.c_str());
+    mEditing = true;
+    rl_callback_handler_install(prompt, takeLine);
+}
+
+std::optional<std::string> LineEditor::readLine()
+{
+    while (mEditing && hasInput()) {
+        const ReadlineLocale locale;
+        rl_callback_read_char();
+    }
+    return std::exchange(mLine, std::nullopt);
+}
+
+bool LineEditor::hasInput() const
+{
+    return inputWaits() != 0;
+}
+
+bool LineEditor::cancel()
+{
+    gTypedAhead.clear();
+    if (!mEditing)
+        return false;
+    const ReadlineLocale locale;
+    const bool typed = rl_end > 0;
+    rl_callback_sigcleanup();
+    rl_replace_line("", 1);
+    rl_callback_handler_remove();
+    mEditing = false;
+    return typed;
+}
+
+void LineEditor::remember(const std::string& block)
+{
+    const HIST_ENTRY* last = history_length > 0 ? history_get(history_base + history_length - 1) : nullptr;
+    if (last && block == last->line)
+        return;
+    add_history(block.c_str());
+    mUnsaved = std::min(mUnsaved + 1, historyLength);
+}
