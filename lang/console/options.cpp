@@ -11,6 +11,11 @@ const char* const usageText = R"(usage: qzlang [OPTION...] [FILE | -e CODE]
   --wait      then keep clocks and ports running, until 0.exit, SIGINT or SIGTERM
   --verbose   show the start-up text
   --help      show this text
+
+In the language, thisProcess.stop silences every sound and empties every
+clock, and this renders the first 20 seconds of a piece to a sound file,
+faster than they play:
+  CommandFile.capture(20) { File.use("piece.qz", "r", _.readAll).interpret }.render("piece.wav")
 )";
 
 std::optional<Options> parseOptions(std::span<char* const> words)

@@ -194,6 +194,22 @@ TEST(Sound, ARenderHoldsTheNotesOfEveryClockAtTheirLiveTimes)
     EXPECT_EQ(language.stop().status, 0);
 }
 
+TEST(Sound, TheHelpTellsHowToStopAndHowToRenderAPiece)
+{
+    const std::string help = test::run({test::binPath("qzlang"), "--help"}).output;
+    EXPECT_THAT(help, HasSubstr("thisProcess.stop"));
+    const size_t start = help.find("CommandFile");
+    ASSERT_NE(start, std::string::npos);
+    const std::string line = help.substr(start, help.find('\n', start) - start);
+
+    ASSERT_EQ(chdir(test::scratchPath().c_str()), 0);
+    test::writeFile("piece.qz", tickDef + clocksPiece + ".value");
+    EXPECT_EQ(test::run({test::binPath("qzlang"), "-e", line}).output, "a CommandFile\n");
+    const std::vector<float> piece = test::readSound("piece.wav").channels[0];
+    EXPECT_EQ(piece.size(), 20 * sampleRate);
+    EXPECT_EQ(onsets(piece).size(), std::size(clocksPieceOnsets));
+}
+
 TEST(Sound, AWideMixFitsTheWireBuffers)
 {
     const test::Sound sound = render("{ [(Sine.ar((1..100) * 100) * 0.005).sum, 0] }.play", 0.5);
