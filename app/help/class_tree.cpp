@@ -53,7 +53,7 @@ QStringList namesOfPage(const QString& path)
 {
     const QFileInfo page(path);
     QStringList names{topicOfPath(path)};
-    for (const QFileInfo& entry : page.dir().entryInfoList(QDir::Files | QDir::System, QDir::Name)) {
+    for (const QFileInfo& entry : page.dir().entryInfoList(QDir::Files, QDir::Name)) {
         if (entry.isSymLink() && QFileInfo(entry.symLinkTarget()) == page)
             names += topicOfPath(entry.filePath());
     }

@@ -240,6 +240,20 @@ TEST_F(HelpPages, APageShowsWhereItsClassesStandInTheTree)
         }
         EXPECT_EQ(links, QStringList(linked).replaceInStrings(QRegularExpression("^"), "QZ://"));
     }
+
+    // A long list of subclasses goes on in comment lines as wide as the page's own.
+    showHelpFor("Object");
+    const QTextDocument& text = *frontDocument()->textView().document();
+    const QStringList lines = text.toPlainText().split('\n');
+    qsizetype end = 2;
+    while (lines.value(end).startsWith("//     "))
+        ++end;
+    ASSERT_GT(end, 3);
+    for (const QString& line : lines.mid(1, end - 1))
+        EXPECT_TRUE(line.startsWith("// ") && line.size() <= 84) << line.toStdString();
+    const auto links =
+        std::ranges::count_if(runsOf(text), [](const TextRun& run) { return run.format.isAnchor(); });
+    EXPECT_EQ(QString::number(links), QString::fromStdString(evaluate("Object.subclasses.size")));
 }
 
 // What the help key looks up: the name of each page leads to that page, whatever the folder.
