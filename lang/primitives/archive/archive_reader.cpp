@@ -1,6 +1,7 @@
 #include "foundation/streams/io_stream.h"
 #include "lang/primitives/archive/archiver.h"
 #include "lang/primitives/arrays/array_elements.h"
+#include "lang/runtime/interpreter/code_check.h"
 
 #include <vector>
 
@@ -52,6 +53,8 @@ public:
             mRecords.push_back(readObjectHeader());
         for (const Record& record : mRecords)
             readBody(record);
+        for (const Record& record : mRecords)
+            checkCode(record.object);
         return kroslot::object(mRecords[0].object);
     }
 
@@ -95,13 +98,46 @@ private:
             withElements(object, [&](auto* elements) { readRawArray(std::span(elements, object->size)); });
     }
 
+    // Only a closed function can be archived: it runs in the interpreter's context.
     void readFunction(KroClosure* function)
     {
         function->def = readSlot();
-        require(isKindOfSlot(function->def, class_fundef));
-        const kroslot context = readSlot();
-        function->context =
-            context.isNil() ? mGlobals->process->interpreter.asObject<KroInterpreter>()->context : context;
+        require(isKindOfSlot(function->def, class_fundef) && readSlot().isNil());
+        function->context = mGlobals->process->interpreter.asObject<KroInterpreter>()->context;
+    }
+
+    // Code is checked as the compiler would have written it, and then made as immutable as the
+    // compiler's, with the tables that it reads.
+    void checkCode(KroObject* object)
+    {
+        if (isKindOf(object, class_func)) {
+            const auto* function = static_cast<KroClosure*>(object);
+            requireSafe(function->def.asObject<KroBlock>()->context.isNil(), "it runs outside its context");
+        }
+        if (object->classptr != class_fundef)
+            return;
+        auto* def = static_cast<KroBlock*>(object);
+        const std::string fault = findCodeFault(def, mGlobals->process->interpreter.asObject()->classptr);
+        requireSafe(fault.empty(), fault.c_str());
+        freezeRecord(def);
+        for (const kroslot part :
+             {def->code, def->selectors, def->constants, def->prototypeFrame, def->argNames, def->varNames})
+            freezeRecord(part.objectOrNull());
+        for (const kroslot constant : elementsOrNone(def->constants))
+            freezeRecord(constant.objectOrNull());
+    }
+
+    void requireSafe(bool sound, const char* fault) const
+    {
+        if (!sound)
+            throw ArchiveError(std::string("The archive holds a function that cannot run: ") + fault + ".\n");
+    }
+
+    // What is not the archive's own, the process or a class, is left as it is.
+    void freezeRecord(KroObject* object) const
+    {
+        if (object && !isSharedWithReader(object->classptr))
+            mGlobals->gc->BecomeImmutable(object);
     }
 
     // The collector scans the raw slots too, so they must come back as Floats whatever the archive says.

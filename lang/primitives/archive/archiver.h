@@ -14,6 +14,6 @@ enum class RawPointers { refused, writtenAsNil };
 // pointer.
 std::string writeArchive(kroslot value, RawPointers rawPointers);
 
-// Throws ArchiveError for damaged bytes, and std::runtime_error when memory runs out. The byte codes of
-// an archived Function are not checked: running one takes the trust that running source text does.
+// Throws ArchiveError for damaged bytes, or for code that could not run as the compiler's would, and
+// std::runtime_error when memory runs out.
 kroslot readArchive(VMGlobals* g, std::span<char> bytes);

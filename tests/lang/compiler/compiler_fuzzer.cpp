@@ -1,6 +1,6 @@
-// No text may crash the compiler, and the code of any text that it accepts must keep the stack balanced.
-// Nothing is run. A text that begins like a class or an extension is compiled as a file of the library,
-// any other as a command line.
+// No text may crash the compiler, and the code of any text that it accepts must keep the stack balanced
+// and pass the check that archived code must pass. Nothing is run. A text that begins like a class or an
+// extension is compiled as a file of the library, any other as a command line.
 #include "lang/compiler/command_line.h"
 #include "lang/compiler/compilation.h"
 #include "lang/compiler/library/pass_two.h"
@@ -8,6 +8,7 @@
 #include "lang/compiler/source/characters.h"
 #include "lang/compiler/workspace.h"
 #include "lang/runtime/classes/class.h"
+#include "lang/runtime/interpreter/code_check.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/interpreter/opcodes.h"
 #include "lang/runtime/objects/object_world.h"
@@ -112,16 +113,17 @@ void checkStack(std::span<const uint8_t> code, int finalDepth)
     require(depth == finalDepth);
 }
 
-void checkDefinition(const KroBlock* def)
+void checkDefinition(const KroBlock* def, const KroClass* receiverClass)
 {
     const std::span<const uint8_t> code = elementsOrNone<uint8_t>(def->code);
     const bool isLoopMethod = !code.empty() && code[0] == opControl;
     if (code.empty() || isLoopMethod)
         return;
     checkStack(code, def->classptr == class_method ? 1 : 0);
+    require(findCodeFault(def, receiverClass).empty());
     for (const kroslot literal : elementsOrNone(def->selectors)) {
         if (literal.isObject())
-            checkDefinition(literal.asObject<KroBlock>());
+            checkDefinition(literal.asObject<KroBlock>(), receiverClass);
     }
 }
 
@@ -145,7 +147,7 @@ void compileAsLibraryFile(std::string_view text)
         return;
     for (const KroClass* cls = gClassList; cls; cls = nextClass(cls)) {
         for (const kroslot method : elementsOrNone(cls->methods))
-            checkDefinition(method.asObject<KroBlock>());
+            checkDefinition(method.asObject<KroBlock>(), cls);
     }
 }
 
@@ -159,7 +161,7 @@ void compileAsCommandLine(std::string_view text)
     }
     const std::lock_guard lock(gLangMutex);
     if (const KroBlock* def = compileCommandLine(gMainVMGlobals, text))
-        checkDefinition(def);
+        checkDefinition(def, class_interpreter);
 }
 
 } // namespace

@@ -36,6 +36,9 @@ void bindKeywords(const KroBlock* def, std::span<const kroslot> pairs, std::span
     const auto names = elementsOrNone<KroSymbol*>(def->argNames);
     const auto firstNameable = names.begin() + (isFunction(def) ? 0 : 1); // not `this`
     for (size_t i = 0; i < pairs.size(); i += 2) {
+        // Compiled code names each argument, but code from an archive may pass anything.
+        if (!pairs[i].isSymbol())
+            continue;
         const KroSymbol* key = pairs[i].asSymbol();
         const size_t position = std::find(firstNameable, names.end(), key) - names.begin();
         if (position == names.size()) {
