@@ -1,5 +1,6 @@
 #include "server/commands/dispatch.h"
 
+#include "foundation/streams/utf8.h"
 #include "server/audio/audio_driver.h"
 #include "server/commands/command_library.h"
 #include "server/core/world.h"
@@ -117,7 +118,10 @@ int PerformOSCMessage(World* world, Bytes bytes, ReplyAddress* sender)
 
     const char* address = message ? message->address : "";
     SendFailureFromEngine(world, sender, address, "Command not found");
-    qzprintf("FAILURE %.1024s Command not found\n", address);
+    // The address is a peer's, which must not reach a terminal raw.
+    char shown[1024];
+    printableText(address, shown);
+    qzprintf("FAILURE %s Command not found\n", shown);
     return errNoSuchCommand;
 }
 

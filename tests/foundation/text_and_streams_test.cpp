@@ -2,6 +2,7 @@
 #include "foundation/streams/io_stream.h"
 #include "foundation/streams/string_buffer.h"
 #include "foundation/streams/string_parser.h"
+#include "foundation/streams/utf8.h"
 
 #include <gmock/gmock.h>
 
@@ -17,6 +18,33 @@ std::vector<std::string> tokensOf(const std::string& text)
     while (const char* token = parser.NextToken())
         tokens.push_back(token);
     return tokens;
+}
+
+TEST(PrintableText, EscapesWhatWouldSteerATerminalOrIsNoCharacter)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"tab\t, line\n, \xC3\xA9 and \xE2\x82\xAC", "tab\t, line\n, \xC3\xA9 and \xE2\x82\xAC"},
+        {"/x\x1b[2J\x1b[31m", "/x\\x1b[2J\\x1b[31m"},
+        {"\r\x7f\x01"sv, "\\x0d\\x7f\\x01"},
+        {"\xC2\x9B"
+         "1m",
+         "\\xc2\\x9b"
+         "1m"}, // the control that some terminals take as an escape
+        {"\xFF\xC0\xAF \xED\xA0\x80 \xC3", "\\xff\\xc0\\xaf \\xed\\xa0\\x80 \\xc3"},
+        {"a\0b"sv, "a\\x00b"},
+    };
+    for (const auto& [text, shown] : cases)
+        EXPECT_EQ(printableText(text), shown) << text;
+
+    char buffer[7];
+    printableText("ab\x1b"
+                  "c",
+                  buffer);
+    EXPECT_STREQ(buffer, "ab\\x1b");
+    printableText("abc\x1b"
+                  "d",
+                  buffer);
+    EXPECT_STREQ(buffer, "abc");
 }
 
 TEST(StringParser, KeepsEmptyTokensAndCutsLongOnes)

@@ -1,6 +1,8 @@
 // Nothing here collects once a conversion has begun, so the new objects need neither roots nor barriers.
 #include "lang/io/osc/receiving.h"
 
+#include "foundation/streams/utf8.h"
+
 #include "foundation/osc/osc_reader.h"
 #include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/entry.h"
@@ -56,7 +58,7 @@ KroObject* ConvertOSCMessage(VMGlobals* g, Bytes message)
     qz_msg_iter reader(int(rest.size()), rest.data());
     const bool hasTags = reader.tags && !isBundle(message);
     if (!hasTags && !rest.empty())
-        error("OSC messages must have type tags.  %s\n", address);
+        error("OSC messages must have type tags.  %s\n", printableText(address).c_str());
     const std::string_view tags = hasTags ? reader.tags : "";
 
     KroObject* array = newKroArray(g->gc, std::ssize(tags) + 1, 0, false);

@@ -1,5 +1,6 @@
 // The primitives of String, which all work on bytes.
 #include "foundation/files/folders.h"
+#include "foundation/streams/utf8.h"
 #include "lang/compiler/source/markup_strip.h"
 #include "lang/primitives/c_text.h"
 #include "lang/primitives/groups.h"
@@ -168,6 +169,15 @@ int prString_AsFloat(VMGlobals* g, int numArgsPushed)
     return answerNumber<leadingFloat>(PrimitiveCall(g, numArgsPushed));
 }
 
+int prString_Printable(VMGlobals* g, int numArgsPushed)
+{
+    PrimitiveCall call(g, numArgsPushed);
+    const auto text = call.receiver().asString();
+    if (!text)
+        return primWrongType;
+    return call.answer(printableText(*text));
+}
+
 int prString_AsCompileString(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
@@ -317,6 +327,7 @@ void initStringPrimitives()
         {"_String_AsInteger", prString_AsInteger, 1},
         {"_String_AsFloat", prString_AsFloat, 1},
         {"_String_AsCompileString", prString_AsCompileString, 1},
+        {"_String_Printable", prString_Printable, 1},
         {"_String_Getenv", prString_Getenv, 1},
         {"_String_Setenv", prString_Setenv, 2},
         {"_String_Find", prString_Find, 4},

@@ -124,6 +124,7 @@ TEST(Peers, ADisconnectFromAHandlerIsSilentAndLeavesCopiesHarmless)
     EXPECT_EQ(language.stop().output, "an OSCListener\n5000\n");
 }
 
+// What it sent is posted with its control characters escaped, as a garbage datagram is.
 TEST(Peers, WhatAnswersAStatusRequestWithAnythingElseIsNoServer)
 {
     const FileDescriptor peer = makeUdpSocket();
@@ -141,14 +142,18 @@ TEST(Peers, WhatAnswersAStatusRequestWithAnythingElseIsNoServer)
             sockaddr_in sender{};
             packet.resize(receiveDatagram(peer.get(), packet, sender, stop));
             requests.push_back(packet);
-            sendallto(peer.get(), test::parseMessage("/hello"), sender);
+            sendallto(peer.get(), test::parseMessage("/x\x1b[2J\x1b[31m"), sender);
+            if (requests.size() == 1)
+                sendallto(peer.get(), "/y\x07\0junk"s, sender);
         }
         return language.output().ends_with("off)\n");
     }));
-    EXPECT_EQ(language.stop().output,
-              "Server(127.0.0.1:9000, booting)\n"
-              "• ERROR: What answers at 127.0.0.1:9000 is not a server: it sent /hello.\n"
-              "Server(127.0.0.1:9000, off)\n");
+    const std::string output = language.stop().output;
+    EXPECT_THAT(output, testing::StartsWith("Server(127.0.0.1:9000, booting)\n"));
+    EXPECT_THAT(output, testing::HasSubstr("• ERROR: OSC messages must have type tags.  /y\\x07\n"));
+    EXPECT_THAT(output, testing::HasSubstr("• ERROR: What answers at 127.0.0.1:9000 is not a server: it sent "
+                                           "/x\\x1b[2J\\x1b[31m.\nServer(127.0.0.1:9000, off)\n"));
+    EXPECT_EQ(output.find_first_of("\x07\x1b"), std::string::npos);
     ASSERT_FALSE(requests.empty());
     EXPECT_EQ(requests[0], test::parseMessage("/status"));
 }

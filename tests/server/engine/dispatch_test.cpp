@@ -18,8 +18,9 @@ TEST(Dispatch, FindsCommandsByNameAndNumber)
     EXPECT_THAT(engine.command("n_free 9"), ElementsAre("/fail n_free Node not found"));
     EXPECT_THAT(engine.perform(int32Bytes(11) + int32Bytes(9)), ElementsAre("/fail /n_free Node not found"));
     EXPECT_THAT(engine.command("/nothing"), ElementsAre("/fail /nothing Command not found"));
+    EXPECT_THAT(engine.command("/x\x1b[2J"), ElementsAre("/fail /x\x1b[2J Command not found"));
     EXPECT_EQ(takePrinted(), "FAILURE n_free Node not found\nFAILURE /n_free Node not found\n"
-                             "FAILURE /nothing Command not found\n");
+                             "FAILURE /nothing Command not found\nFAILURE /x\\x1b[2J Command not found\n");
 
     for (int number = 0; number <= UINT8_MAX; ++number)
         EXPECT_EQ(server::FindCommandByNumber(number) != nullptr, number <= 62 && number != 13) << number;
