@@ -11,11 +11,12 @@
 
 namespace {
 
-// Code and the running machinery are shared by a graph and its copy.
+// Code and the running machinery are shared by a graph and its copy. A copy of a definition would be
+// code that the compiler has not made, and that the language could change.
 bool isCopied(const KroObject* object)
 {
     const KroClass* const shared[] = {class_class,  class_process, class_interpreter, class_func,
-                                      class_method, class_thread,  class_frame};
+                                      class_fundef, class_thread,  class_frame};
     return std::ranges::none_of(shared, [object](const KroClass* cls) { return isKindOf(object, cls); });
 }
 

@@ -7,10 +7,12 @@
 
 namespace {
 
-// The interpreter frees stacks and frames by hand, so a second owner of them would dangle.
+// The interpreter frees stacks and frames by hand, so a second owner of them would dangle. A copy of a
+// definition would be code that the compiler has not made, and that the language could change.
 bool canBeCopied(const KroObject* object)
 {
-    return !isKindOf(object, class_thread) && !isKindOf(object, class_frame);
+    return !isKindOf(object, class_thread) && !isKindOf(object, class_frame)
+           && !isKindOf(object, class_fundef);
 }
 
 // Part of an instance would lack variables that its methods use.
