@@ -203,15 +203,16 @@ QZ_INLINE void restartFrame(Registers& r, const kroslot* arguments, int count)
     r.ip = def->byteCodes() - 1;
 }
 
-// Reflection can make a Function that has no code or no frame.
+// Reflection can make a Function that has no code or no frame. Only code that is as immutable as the
+// compiler makes it runs, since any other could have been changed.
 QZ_INLINE bool isRunnable(const KroClosure* function)
 {
     if (!function->def.isObject() || !function->context.isObject()) [[unlikely]]
         return false;
     const auto* def = function->def.asObject<KroBlock>();
     const KroObject* context = function->context.asObject();
-    return (def->classptr == class_fundef || def->classptr == class_method) && def->code.isObject()
-           && context->classptr == class_frame && context->obj_format == obj_slot;
+    return (def->classptr == class_fundef || def->classptr == class_method) && def->isImmutable()
+           && def->code.isObject() && context->classptr == class_frame && context->obj_format == obj_slot;
 }
 
 // Null unless the value is a Function that can be run.
