@@ -12,6 +12,8 @@
 
 namespace {
 
+CommandLineFile* gCommandLineFile = nullptr;
+
 // The method that a command line counts as part of.
 KroMethod* GetFunctionCompileContext()
 {
@@ -51,7 +53,7 @@ KroBlock* compileCommandLine(VMGlobals* g, std::string_view text)
     const CompilePoolScope pool;
     const ParseScope parse;
     initParser();
-    startLexerCmdLine(text);
+    startLexerCmdLine(text, CommandLineFile::nameFor(text));
 
     parseFailed = yyparse();
     if (parseFailed) {
@@ -64,6 +66,23 @@ KroBlock* compileCommandLine(VMGlobals* g, std::string_view text)
         return nullptr;
     }
     return compileRoot(gRootParseNode);
+}
+
+CommandLineFile::CommandLineFile(std::string path, std::string_view text)
+    : mPath(std::move(path)), mText(text)
+{
+    gCommandLineFile = this;
+}
+
+CommandLineFile::~CommandLineFile()
+{
+    gCommandLineFile = nullptr;
+}
+
+const char* CommandLineFile::nameFor(std::string_view text)
+{
+    return gCommandLineFile && gCommandLineFile->mText == text ? gCommandLineFile->mPath.c_str()
+                                                               : "selected text";
 }
 
 int prCompileString(VMGlobals* g, int numArgsPushed)

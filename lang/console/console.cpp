@@ -1,5 +1,6 @@
 #include "lang/console/console.h"
 
+#include "lang/compiler/command_line.h"
 #include "lang/compiler/library_driver.h"
 #include "lang/io/language_host.h"
 #include "lang/runtime/interpreter/entry.h"
@@ -84,6 +85,7 @@ void evaluateFile(const std::string& path, std::string_view text)
 {
     enterLanguageNow(OSAccess::Allowed,
                      [&](LanguageEntry& entry) { entry.send(entry.process(), "nowExecutingPath_", path); });
+    const CommandLineFile file(path, text);
     evaluate(text);
 }
 

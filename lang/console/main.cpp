@@ -62,15 +62,19 @@ bool run(const Options& options)
 
 int main(int argc, char** argv)
 {
-    const auto options = parseOptions(std::span(argv, size_t(argc)).subspan(1));
-    if (!options || options->help) {
-        std::fputs(usageText, options ? stdout : stderr);
-        return options ? EXIT_SUCCESS : usageErrorStatus;
+    const Options options = parseOptions(std::span(argv, size_t(argc)).subspan(1));
+    if (!options.problem.empty()) {
+        std::fprintf(stderr, "qzlang: %s\n%s", options.problem.c_str(), usageText);
+        return usageErrorStatus;
+    }
+    if (options.help) {
+        std::fputs(usageText, stdout);
+        return EXIT_SUCCESS;
     }
 
     initLanguage();
     StandardOutputSink output;
-    const bool succeeded = run(*options);
+    const bool succeeded = run(options);
     finiLanguage();
     return succeeded ? EXIT_SUCCESS : EXIT_FAILURE;
 }

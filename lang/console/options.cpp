@@ -10,7 +10,7 @@ const char* const usageText = R"(usage: qzlang [OPTION...] [FILE | -e CODE]
               terminal Ctrl+C halts what runs, and ends when nothing does
   --wait      then keep clocks and ports running, until 0.exit, SIGINT or SIGTERM
   --verbose   show the start-up text
-  --help      show this text
+  -h, --help  show this text
 
 In the language, thisProcess.stop silences every sound and empties every
 clock, and this renders the first 20 seconds of a piece to a sound file,
@@ -18,26 +18,30 @@ faster than they play:
   CommandFile.capture(20) { File.use("piece.qz", "r", _.readAll).interpret }.render("piece.wav")
 )";
 
-std::optional<Options> parseOptions(std::span<char* const> words)
+Options parseOptions(std::span<char* const> words)
 {
     Options options;
-    for (size_t i = 0; i < words.size(); ++i) {
+    for (size_t i = 0; i < words.size() && options.problem.empty(); ++i) {
         const std::string_view word = words[i];
         const bool hasSource = options.source != Options::Source::StandardInput;
         if (word == "--wait") {
             options.wait = true;
         } else if (word == "--verbose") {
             options.verbose = true;
-        } else if (word == "--help") {
+        } else if (word == "--help" || word == "-h") {
             options.help = true;
-        } else if (word == "-e" && !hasSource && i + 1 < words.size()) {
+        } else if (word == "-e" && i + 1 == words.size()) {
+            options.problem = "-e needs the code to evaluate after it";
+        } else if (word.starts_with('-') && word != "-e") {
+            options.problem = "unknown option " + std::string(word);
+        } else if (hasSource) {
+            options.problem = "only one FILE or -e CODE can be given";
+        } else if (word == "-e") {
             options.source = Options::Source::Code;
             options.argument = words[++i];
-        } else if (!word.starts_with('-') && !hasSource) {
+        } else {
             options.source = Options::Source::File;
             options.argument = word;
-        } else {
-            return std::nullopt;
         }
     }
     return options;

@@ -1,7 +1,6 @@
 // The command line of `qzlang`.
 #pragma once
 
-#include <optional>
 #include <span>
 #include <string>
 
@@ -13,9 +12,10 @@ struct Options {
     bool wait = false;
     bool verbose = false;
     bool help = false;
+    std::string problem; // what makes no sense in the command line, if anything
 };
 
 extern const char* const usageText;
 
-// `words` is without the program's name. Nothing when they make no sense.
-std::optional<Options> parseOptions(std::span<char* const> words);
+// `words` is without the program's name.
+Options parseOptions(std::span<char* const> words);

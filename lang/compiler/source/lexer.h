@@ -34,7 +34,8 @@ extern Lexer gLexer;
 // Starts on a range of a file, or on all of it when the positions are negative. The text is read once
 // and stays with the symbol until the compile pool is emptied. False when the file cannot be read.
 bool startLexer(KroSymbol* fileSym, int startPos, int endPos, int lineOffset);
-void startLexerCmdLine(std::string_view text);
+// `name` stands for the file in error messages.
+void startLexerCmdLine(std::string_view text, const char* name = "selected text");
 void finiLexer();
 
 int yylex();

@@ -56,13 +56,13 @@ bool startLexer(KroSymbol* fileSym, int startPos, int endPos, int lineOffset)
     return true;
 }
 
-void startLexerCmdLine(std::string_view text)
+void startLexerCmdLine(std::string_view text, const char* name)
 {
     char* copy = allocateText(text.size() + 1);
     std::ranges::copy(text, copy);
     copy[text.size()] = ' ';
     rtf2txt(copy);
-    startOn({.text = copy, .curfilename = "selected text"});
+    startOn({.text = copy, .curfilename = name});
     gLexer.lexCmdLine = true;
 }
 

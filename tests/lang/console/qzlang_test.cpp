@@ -43,6 +43,19 @@ TEST(Qzlang, RunsAFileAsOneCommandLineWithoutPostingItsValue)
     EXPECT_EQ(outcome.status, 0);
 }
 
+// Code that a file compiles in turn is no part of it.
+TEST(Qzlang, AParseErrorInAFileNamesTheFile)
+{
+    const std::pair<const char*, const char*> cases[] = {{"1;\n(1 + 2;\n", ""},
+                                                         {"\"1 +\".interpret; 2", "selected text"}};
+    for (const auto& [source, named] : cases) {
+        const std::string path = test::scratchPath("piece.qz");
+        test::writeFile(path, source);
+        const test::Outcome outcome = test::run(qzlang({path}));
+        EXPECT_THAT(outcome.output, HasSubstr("Parse error\n   in file '" + (*named ? named : path) + "'\n"));
+    }
+}
+
 TEST(Qzlang, GoesOnAfterABadLineOfInput)
 {
     const test::Outcome outcome = test::run(qzlang({}), "a = 20\n1 +\na.foo\na + 1");
@@ -67,8 +80,11 @@ TEST(Qzlang, TellsFailureByItsExitStatus)
         {{"-e", "f = { 1 + f.value }; f.value"}, 1, "Stack overflow."},
         {{"/no/such/file.qz"}, 1, "Cannot read '/no/such/file.qz'"},
         {{"/"}, 1, "Cannot read '/'"},
-        {{"-e"}, 2, "usage: qzlang"},
-        {{"a.qz", "b.qz"}, 2, "usage: qzlang"},
+        {{"-h"}, 0, "usage: qzlang"},
+        {{"-e"}, 2, "qzlang: -e needs the code to evaluate after it\nusage: qzlang"},
+        {{"-e", "1", "-e", "2"}, 2, "qzlang: only one FILE or -e CODE can be given\nusage: qzlang"},
+        {{"a.qz", "b.qz"}, 2, "qzlang: only one FILE or -e CODE can be given\nusage: qzlang"},
+        {{"-x", "a.qz"}, 2, "qzlang: unknown option -x\nusage: qzlang"},
     };
     for (const auto& [arguments, status, text] : cases) {
         const test::Outcome outcome = test::run(qzlang(arguments));
