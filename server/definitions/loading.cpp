@@ -124,7 +124,9 @@ void World_LoadGraphDefs(World* world)
         (qz_IsStandAlone() ? qz_GetResourceDirectory() : qz_GetUserAppSupportDirectory()) + "/synthdefs";
     if (world->mVerbosity > 0)
         qzprintf("Loading synthdefs from default path: %s\n", folder.c_str());
-    DefineFolder(world, folder);
+    // A home where none have been written yet has no such folder, which is no error.
+    if (qz_DirectoryExists(folder))
+        DefineFolder(world, folder);
 }
 
 } // namespace server

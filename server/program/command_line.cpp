@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <bit>
+#include <charconv>
 #include <cstring>
 #include <utility>
 
@@ -229,10 +230,13 @@ private:
         }
     }
 
+    // The whole word must be the number: "abc" would read as 0, which asks for any free port.
     int ReadPort()
     {
-        const long port = std::atol(Next());
-        if (port < 0 || port > kMaxPort)
+        const std::string_view word = Next();
+        long port = -1;
+        const auto [end, failure] = std::from_chars(word.data(), word.data() + word.size(), port);
+        if (failure != std::errc() || end != word.data() + word.size() || port < 0 || port > kMaxPort)
             Refuse("ERROR: A port number 0-65535 is expected after option %s\n");
         return static_cast<int>(port);
     }

@@ -41,6 +41,8 @@ TEST(CommandLine, ErrorsAreFollowedByTheUsage)
         {"-u", "ERROR: Argument expected after option -u\n"},
         {"-M one", "ERROR: More arguments expected after option -M\n"},
         {"-t 65536", "ERROR: A port number 0-65535 is expected after option -t\n"},
+        {"-u abc", "ERROR: A port number 0-65535 is expected after option -u\n"},
+        {"-u 57110x", "ERROR: A port number 0-65535 is expected after option -u\n"},
         {"-u 1 -B localhost", "ERROR: An IPv4 address is expected after option -B\n"},
         {"-u 1 -B 10.1.2", "ERROR: An IPv4 address is expected after option -B\n"},
         {"-u 1 -i 2 -o 2 -a 3", "ERROR: number of audio bus channels < inputs + outputs.\n"},
@@ -59,6 +61,15 @@ TEST(CommandLine, WithoutADeviceTheStartFailsAndNamesTheWayOut)
     const Outcome outcome = run(synthCommand("-u 1"));
     EXPECT_EQ(outcome.status, 1);
     EXPECT_THAT(outcome.output, HasSubstr("-H null\ncould not initialize audio.\n"));
+}
+
+// Its home has no folder of synth definitions yet, which is no error.
+TEST(CommandLine, AFreshHomeStartsWithoutAnError)
+{
+    setenv("HOME", scratchPath().c_str(), 1);
+    Process synth(synthCommand("-H null -u 57113"));
+    ASSERT_TRUE(synth.waitForOutput("server ready"));
+    EXPECT_THAT(synth.stop().output, testing::Not(HasSubstr("ERROR")));
 }
 
 } // namespace
