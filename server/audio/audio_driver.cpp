@@ -103,8 +103,8 @@ void QZ_AudioDriver::SendMsgToEngine(const FifoMsg& msg, HeldMsg& place)
 
 void QZ_AudioDriver::Schedule(OSC_Packet* packet, int64_t time)
 {
-    if (time < mClock.mBlockOSCTime && mWorld->mVerbosity >= 0) {
-        const int64_t lateness = OSCTimeDifference(mClock.mBlockOSCTime, time);
+    if (time < mClock.BlockTime() && mWorld->mVerbosity >= 0) {
+        const int64_t lateness = OSCTimeDifference(mClock.BlockTime(), time);
         qzprintf("late %.9f\n", static_cast<double>(lateness) / oscUnitsPerSecond);
     }
     if (!mBundleHeap.Add({time, packet})) {
@@ -153,7 +153,7 @@ void QZ_AudioDriver::Run(const AudioChannels& channels, int64_t oscTime)
     if (mEngineSchedulingPolicy.load(std::memory_order_relaxed) == kUnknownPolicy)
         mEngineSchedulingPolicy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
 
-    mClock.mBlockOSCTime = oscTime;
+    mClock.SetTime(oscTime);
     ServeDriverThread();
     mPacketQueue.Perform();
     ReportingExceptions([&] {

@@ -47,11 +47,17 @@ void DeliverOutputs(const World* world, const AudioChannels& channels, size_t fr
     }
 }
 
-// Tells the synths that a bundle makes where in the block it falls.
-void SetCommandOffset(World* world, const BlockClock& clock, int64_t bundleTime)
+// Where in the block a bundle's time falls: the whole part is its nearest sample, the fraction how far
+// past that sample's middle it lies.
+float PositionInBlock(const BlockClock& clock, int64_t bundleTime)
 {
-    const auto distance = static_cast<float>(OSCTimeDifference(bundleTime, clock.mBlockOSCTime));
-    const auto position = static_cast<float>(distance * clock.mSamplesPerOSCUnit + 0.5);
+    const auto distance = static_cast<float>(OSCTimeDifference(bundleTime, clock.BlockTime()));
+    return static_cast<float>(distance * clock.SamplesPerOSCUnit() + 0.5);
+}
+
+// Tells the synths that a bundle makes where in the block it falls.
+void SetCommandOffset(World* world, float position)
+{
     const float sample = std::floor(position);
     world->mSampleOffset = static_cast<int32_t>(std::clamp<double>(sample, 0, world->mBlockSize - 1));
     world->mSubsampleOffset = position - sample;
@@ -66,7 +72,36 @@ BlockClock::BlockClock(double sampleRate, int blockSize) : mSamplesPerOSCUnit(sa
 
 void BlockClock::SetPace(double sampleRate, int blockSize)
 {
-    mBlockOSCDuration = static_cast<int64_t>(blockSize * oscUnitsPerSecond / sampleRate);
+    SetTime(mBlockOSCTime);
+    mPace = sampleRate;
+    const bool isWhole = sampleRate == std::floor(sampleRate) && sampleRate < INT32_MAX;
+    mWholePace = isWhole ? static_cast<int64_t>(sampleRate) : 0;
+    mBlockSize = blockSize;
+}
+
+void BlockClock::SetTime(int64_t blockTime)
+{
+    mBlockOSCTime = mStartTime = blockTime;
+    mBlocksSinceStart = 0;
+}
+
+int64_t BlockClock::BlockEndTime() const
+{
+    return OSCTimeSum(mStartTime, SpanOf((mBlocksSinceStart + 1) * mBlockSize));
+}
+
+void BlockClock::Advance()
+{
+    mBlockOSCTime = BlockEndTime();
+    ++mBlocksSinceStart;
+}
+
+int64_t BlockClock::SpanOf(int64_t samples) const
+{
+    constexpr int64_t unitsPerSecond = int64_t{1} << 32;
+    if (mWholePace <= 0)
+        return static_cast<int64_t>(std::floor(static_cast<double>(samples) * oscUnitsPerSecond / mPace));
+    return samples / mWholePace * unitsPerSecond + samples % mWholePace * unitsPerSecond / mWholePace;
 }
 
 void World_Run(World* world)
@@ -79,9 +114,14 @@ void World_ComputeBlock(World* world, const AudioChannels& channels, size_t fram
 {
     TakeInputs(world, channels, frame);
 
-    const int64_t endTime = OSCTimeSum(clock.mBlockOSCTime, clock.mBlockOSCDuration);
-    for (int64_t time = bundles.NextTime(); time <= endTime && time != kNever; time = bundles.NextTime()) {
-        SetCommandOffset(world, clock, time);
+    // A bundle belongs to the block that holds its nearest sample, so one at the very end of a block, or
+    // a hair before it, falls on the first sample of the next.
+    const int64_t endTime = clock.BlockEndTime();
+    for (int64_t time = bundles.NextTime(); time < endTime && time != kNever; time = bundles.NextTime()) {
+        const float position = PositionInBlock(clock, time);
+        if (std::floor(position) >= static_cast<float>(world->mBlockSize))
+            break;
+        SetCommandOffset(world, position);
         bundles.PerformNext();
     }
     world->mSampleOffset = 0;
@@ -90,7 +130,7 @@ void World_ComputeBlock(World* world, const AudioChannels& channels, size_t fram
     World_Run(world);
     DeliverOutputs(world, channels, frame);
 
-    clock.mBlockOSCTime = endTime;
+    clock.Advance();
     world->mBlockCounter = static_cast<int32_t>(static_cast<uint32_t>(world->mBlockCounter) + 1);
 }
 

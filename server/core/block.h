@@ -19,17 +19,33 @@ struct AudioChannels {
     size_t outputStride = 1;
 };
 
-// Where the next block lies in OSC time.
-struct BlockClock {
-    int64_t mBlockOSCTime = 0;
-    int64_t mBlockOSCDuration = 0;
-    double mSamplesPerOSCUnit = 0;
-
+// Where the next block lies in OSC time. Block ends are counted from a start, rather than summed, so
+// that a long rendering does not drift: none is later than exact, and at a whole sample rate none is
+// earlier by a whole OSC unit.
+class BlockClock {
+public:
     BlockClock() = default;
     BlockClock(double sampleRate, int blockSize);
 
     // Changes the duration alone, to follow a device that runs a little fast or slow.
     void SetPace(double sampleRate, int blockSize);
+    void SetTime(int64_t blockTime);
+
+    int64_t BlockTime() const { return mBlockOSCTime; }
+    int64_t BlockEndTime() const;
+    double SamplesPerOSCUnit() const { return mSamplesPerOSCUnit; }
+    void Advance();
+
+private:
+    int64_t SpanOf(int64_t samples) const;
+
+    int64_t mBlockOSCTime = 0;
+    double mSamplesPerOSCUnit = 0;
+    double mPace = 0;       // samples per second
+    int64_t mWholePace = 0; // the same when it is a whole number, else 0
+    int mBlockSize = 0;
+    int64_t mStartTime = 0;
+    int64_t mBlocksSinceStart = 0;
 };
 
 // Timed bundles, earliest first.

@@ -153,10 +153,10 @@ TEST(Schedule, BundlesFallOnTheirSample)
     const std::string click = parseMessage("/s_new click -1 0 0");
     for (const double frame : {1500.0, 130.0, 700.6, 65.4, 513.0})
         engine.send(bundle(engine.timeOfFrame(frame), {click}));
-    // Exactly at the end of the first block, whose duration is truncated.
+    // Exactly at the end of the first block, which is the first sample of the next.
     engine.send(bundle(engine.timeOfFrame(0) + oscTime(64 / 48000.0), {click}));
     engine.send(bundle(2, {click})); // in the far future, as times compare
-    EXPECT_THAT(clicksIn(engine.render(2048)), ElementsAre(63, 65, 130, 513, 701, 1500));
+    EXPECT_THAT(clicksIn(engine.render(2048)), ElementsAre(64, 65, 130, 513, 701, 1500));
 }
 
 TEST(Schedule, ALateBundleRunsAtOnce)

@@ -44,6 +44,18 @@ TEST_F(Rendering, ABundleTakesEffectAtItsSampleAndTheLastOneEndsTheSound)
     EXPECT_TRUE(readSound("out.wav").channels == expected);
 }
 
+// Blocks of one sample give the most blocks, each with a duration in OSC units that is not whole.
+TEST_F(Rendering, ALongSoundKeepsToTheSample)
+{
+    const Outcome outcome =
+        render(record(0, {definition("TestClick", {})}) + record(5, {parseMessage("/s_new sound 1000")}),
+               "-z 1 -N _ _ out.wav 44100 WAV float");
+    ASSERT_EQ(outcome.status, 0);
+    Channels expected(2, std::vector<float>(5 * 44100 + 1));
+    expected[1][5 * 44100] = 1;
+    EXPECT_TRUE(readSound("out.wav").channels == expected);
+}
+
 TEST_F(Rendering, AnInputFileFeedsTheBusesBehindTheOutputs)
 {
     ASSERT_EQ(render(record(0, {toneCommand()}) + record(0.1), "-N _ _ in.wav 44100 WAV float").status, 0);
