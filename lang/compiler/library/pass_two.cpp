@@ -26,7 +26,8 @@ void buildDepTree(LibraryOutline& outline)
     }
 }
 
-// Such classes are never reached from Object. Each circle is reported once, by the classes in it.
+// A class that is its own superclass, at any remove, is never reached from Object. Each such circle is
+// reported once, by the classes in it.
 void reportSuperclassCircles(const LibraryOutline& outline)
 {
     std::unordered_set<const classdep*> seen;
