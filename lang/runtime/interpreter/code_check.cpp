@@ -89,9 +89,16 @@ public:
         mTableAt.assign(mCode.size(), nullptr);
     }
 
-    // Throws a Fault that names the instruction.
+    // Throws a Fault that names the instruction. A listing reads every instruction in turn, the dead ones
+    // too, so they are all checked as they lie before the paths are followed.
     void run()
     {
+        mIsStart.assign(mCode.size(), false);
+        for (mPosition = 0; size_t(mPosition) < mCode.size(); mPosition = mNext) {
+            mIsStart[mPosition] = true;
+            step();
+        }
+        mIsFollowing = true;
         enter(0, 0, nullptr);
         while (!mPending.empty()) {
             mPosition = mPending.back();
@@ -169,7 +176,10 @@ private:
     // `pushedConstant` is the constant that the instruction before has pushed, if it has.
     void enter(size_t target, int depth, const kroslot* pushedConstant)
     {
+        if (!mIsFollowing)
+            return;
         require(target < mCode.size(), "it goes past the end of its code");
+        require(mIsStart[target], "it jumps into an instruction");
         if (mCode[target] == opControl && target + 1 < mCode.size() && mCode[target + 1] == ctlSwitch) {
             // The table that a switch finds on the stack must be the one that its code pushed.
             require(pushedConstant && (!mTableAt[target] || *mTableAt[target] == *pushedConstant),
@@ -202,11 +212,15 @@ private:
 
     void pop(int count)
     {
+        if (!mIsFollowing)
+            return;
         require(mDepth >= count, "it takes more from the stack than its frame put there");
         mDepth -= count;
     }
     void push(int count = 1)
     {
+        if (!mIsFollowing)
+            return;
         mDepth += count;
         require(mDepth <= mMaxDepth, "it pushes more than its frame has room for");
     }
@@ -454,11 +468,13 @@ private:
     // Every pair of the table leads somewhere, and a free one ends each search.
     void applySwitch()
     {
+        mFallsThrough = false;
+        if (!mIsFollowing)
+            return;
         const KroObject* table = mTableAt[mPosition]->objectOrNull();
         require(table && table->obj_format == obj_slot && table->size % 2 == 0,
                 "it switches without its table");
         pop(2);
-        mFallsThrough = false;
         bool hasFreePair = false;
         for (int i = 0; i < table->size; i += 2) {
             const kroslot distance = table->slots()[i + 1];
@@ -489,6 +505,7 @@ private:
     std::vector<const KroBlock*> mChain; // the definition, then each around it
     int mMaxDepth = 0;
     std::vector<int> mDepthAt;
+    std::vector<bool> mIsStart;           // where each instruction begins, read in turn
     std::vector<const kroslot*> mTableAt; // the table that each switch is given
     std::vector<int> mPending;
 
@@ -496,6 +513,7 @@ private:
     int mPosition = -1, mLength = 0, mDepth = 0, mNext = 0;
     const kroslot* mNextConstant = nullptr;
     bool mFallsThrough = true;
+    bool mIsFollowing = false; // the paths, after the instructions in turn
 };
 
 } // namespace
