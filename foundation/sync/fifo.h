@@ -23,6 +23,13 @@ public:
         return true;
     }
 
+    // The producer's: how many items `Put` takes now, at least.
+    int Room() const
+    {
+        return (readIndex.load(std::memory_order_acquire) - writeIndex.load(std::memory_order_relaxed) - 1)
+               & mask;
+    }
+
     // The consumer's.
     bool HasData() const
     {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace server {
 namespace {
@@ -73,8 +74,13 @@ TextRing::Capture::~Capture()
 
 void TextRing::Write(const char* text)
 {
-    while (*text && mCharacters.Put(*text))
-        ++text;
+    const size_t length = std::strlen(text);
+    if (length > size_t(mCharacters.Room())) {
+        mLostBytes.fetch_add(length, std::memory_order_relaxed);
+        return;
+    }
+    for (size_t i = 0; i < length; ++i)
+        mCharacters.Put(text[i]);
 }
 
 void TextRing::Print()
@@ -98,6 +104,8 @@ void TextRing::Print()
     mText.clear();
     if (!isBurst)
         PrintReports();
+    if (const size_t lost = mLostBytes.exchange(0, std::memory_order_relaxed))
+        qzprintf("The audio thread's text outran its ring: %zu bytes were lost.\n", lost);
 }
 
 void TextRing::PrintReports()

@@ -15,7 +15,8 @@ namespace server {
 // Any thread.
 [[gnu::format(printf, 1, 2)]] int qzprintf(const char* format, ...);
 
-// Text on its way from the audio thread. What does not fit is lost.
+// Text on its way from the audio thread, which may neither wait nor allocate. A text that does not fit is
+// lost whole, and the driver thread then prints one line that counts the bytes lost.
 class TextRing {
 public:
     // While one of these exists, what its thread prints goes into the ring.
@@ -38,6 +39,8 @@ private:
     QZ_FIFO<char, 1 << 18> mCharacters;
     std::string mText;
     std::vector<std::pair<std::string, int>> mReports;
+
+    std::atomic<size_t> mLostBytes = 0;
 
     void Hold(std::string_view report);
 };
