@@ -5,52 +5,131 @@
 #include "lang/runtime/post/post_text_decoder.h"
 
 #include <algorithm>
+#include <chrono>
+#include <deque>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace {
 
 constexpr size_t maxFormattedLength = 511;
 
-// The ring. Writers take turns; the reader never holds them up, so posting never waits for a window.
+// A window that falls behind holds the main thread up for about a frame at a time, so that it keeps
+// answering while a flood of text arrives.
+constexpr std::chrono::milliseconds windowFlushTime(16);
+
+// The text that waits to be shown, in pieces, in the order in which it came. Writers take turns and
+// never wait for the reader. Memory is bounded: past the limit the oldest whole lines make room, and the
+// reader is told, where they were, how many bytes went.
 class PostBuf {
 public:
-    // Answers what found no room.
-    std::string_view write(std::string_view text)
+    // A window shows a few hundred thousand short lines a second, so the newest text of a flood, such as
+    // the line that a halt posts, shows within seconds of its end.
+    static constexpr size_t maxWaiting = 8 * 1024 * 1024;
+    static constexpr size_t pieceSize = 64 * 1024;
+
+    void write(std::string_view text)
     {
-        const std::lock_guard lock(mutex);
-        size_t position = writePos.load(std::memory_order_relaxed);
-        const size_t room = (readPos.load(std::memory_order_acquire) - position - 1) % capacity;
-        const std::string_view accepted = text.substr(0, room);
-        for (char byte : accepted) {
-            buf[position] = byte == '\n' ? '\r' : byte;
-            position = (position + 1) % capacity;
+        const std::lock_guard lock(mMutex);
+        if (text.size() > maxWaiting) {
+            mDropped += text.size();
+            return;
         }
-        writePos.store(position, std::memory_order_release);
-        return text.substr(accepted.size());
+        while (mWaiting + text.size() > maxWaiting)
+            dropOldestLines();
+        mWaiting += text.size();
+        while (!text.empty()) {
+            if (mPieces.empty() || mPieces.back().size() >= pieceSize)
+                mPieces.emplace_back().reserve(pieceSize);
+            std::string& piece = mPieces.back();
+            const std::string_view part = text.substr(0, pieceSize - piece.size());
+            piece += part;
+            text.remove_prefix(part.size());
+        }
     }
 
-    // For one reader at a time.
+    // The oldest piece, or nothing. For one reader at a time.
     std::string take()
     {
-        const size_t start = readPos.load(std::memory_order_relaxed);
-        const size_t end = writePos.load(std::memory_order_acquire);
-        std::string bytes(buf + start, buf + (end < start ? capacity : end));
-        if (end < start)
-            bytes.append(buf, end);
-        readPos.store(end, std::memory_order_release);
-        return bytes;
+        const std::lock_guard lock(mMutex);
+        std::string text;
+        if (mDropped > 0)
+            text = droppedLine();
+        if (!mPieces.empty())
+            text += popPiece();
+        if (!text.empty())
+            mLastTakenEndsLine = endsLine(text.back());
+        return text;
+    }
+
+    size_t waiting() const
+    {
+        const std::lock_guard lock(mMutex);
+        return mWaiting;
+    }
+
+    void clear()
+    {
+        const std::lock_guard lock(mMutex);
+        mPieces.clear();
+        mWaiting = mDropped = 0;
+        mLastTakenEndsLine = true;
     }
 
 private:
-    static constexpr size_t capacity = 128 * 1024;
+    static bool endsLine(char byte) { return byte == '\n' || byte == '\r'; }
 
-    char buf[capacity] = {};
-    std::atomic<size_t> writePos = 0;
-    std::atomic<size_t> readPos = 0;
-    std::mutex mutex;
+    std::string popPiece()
+    {
+        std::string piece = std::move(mPieces.front());
+        mPieces.pop_front();
+        mWaiting -= piece.size();
+        return piece;
+    }
+
+    // The oldest piece goes, and the rest of the line that it ends in.
+    void dropOldestLines()
+    {
+        bool inLine = true;
+        for (bool first = true; inLine && !mPieces.empty(); first = false) {
+            std::string& piece = mPieces.front();
+            const size_t lineEnd = first ? piece.size() - 1 : piece.find_first_of("\n\r");
+            if (lineEnd == std::string::npos || lineEnd + 1 == piece.size()) {
+                inLine = !endsLine(piece.back());
+                mDropped += popPiece().size();
+            } else {
+                piece.erase(0, lineEnd + 1);
+                mWaiting -= lineEnd + 1;
+                mDropped += lineEnd + 1;
+                inLine = false;
+            }
+        }
+    }
+
+    std::string droppedLine()
+    {
+        char line[200];
+        std::snprintf(
+            line, sizeof line,
+            "%s%c %zu bytes of posted text were dropped here, while more than %zu MB waited to be shown.\n",
+            mLastTakenEndsLine ? "" : "\n", postErrorMarker, std::exchange(mDropped, 0), maxWaiting >> 20);
+        return line;
+    }
+
+    mutable std::mutex mMutex;
+    std::deque<std::string> mPieces;
+    size_t mWaiting = 0; // bytes in the pieces
+    size_t mDropped = 0; // bytes, since the reader last took
+    bool mLastTakenEndsLine = true;
 };
 
-constinit PostBuf mainPostBuf;
+// Never destroyed, since any thread may post until the very end.
+PostBuf& mainPostBuf()
+{
+    static PostBuf& buf = *new PostBuf;
+    return buf;
+}
 constinit std::atomic<FILE*> postfile = nullptr;
 
 // Guards the reading side and the use of the sink. A sink may run an event loop that flushes again.
@@ -58,7 +137,7 @@ std::recursive_mutex flushMutex;
 PostTextDecoder decoder;
 std::atomic<bool> sinkAcceptsAnyThread = false;
 
-// What goes into the ring, after the post file has had all of it.
+// What goes to the sink, after the post file has had all of it.
 std::string_view echoed(std::string_view text)
 {
     if (FILE* file = postfile) {
@@ -66,6 +145,20 @@ std::string_view echoed(std::string_view text)
         std::fflush(file);
     }
     return text.substr(0, text.find('\0'));
+}
+
+// A sink that takes text on any thread is given it as it comes, whenever much waits, and so loses none.
+void append(std::string_view text)
+{
+    if (!sinkAcceptsAnyThread)
+        return mainPostBuf().write(text);
+    while (!text.empty()) {
+        if (mainPostBuf().waiting() > PostBuf::maxWaiting / 2)
+            flushPostBuf();
+        const std::string_view part = text.substr(0, PostBuf::pieceSize);
+        mainPostBuf().write(part);
+        text.remove_prefix(part.size());
+    }
 }
 
 class Formatted {
@@ -87,13 +180,8 @@ private:
 
 void postText(std::string_view text)
 {
-    if (!gPostView)
-        return;
-    std::string_view rest = mainPostBuf.write(echoed(text));
-    while (!rest.empty() && sinkAcceptsAnyThread) {
-        flushPostBuf();
-        rest = mainPostBuf.write(rest);
-    }
+    if (gPostView)
+        append(echoed(text));
 }
 
 void postText(const char* text, size_t length)
@@ -133,30 +221,37 @@ void error(const char* format, ...)
 
 void vposttext(const char* text, size_t length)
 {
-    mainPostBuf.write(echoed({text, length}));
+    append(echoed({text, length}));
 }
 
 int vpost(const char* format, va_list args)
 {
-    mainPostBuf.write(echoed(Formatted(format, args).text()));
+    append(echoed(Formatted(format, args).text()));
     return 0;
 }
 
 void initPostBuffer()
 {
     const std::lock_guard lock(flushMutex);
-    mainPostBuf.take();
+    mainPostBuf().clear();
     decoder = {};
     postTextColor = {};
 }
 
-void flushPostBuf()
+bool flushPostBuf()
 {
     const std::lock_guard lock(flushMutex);
-    const std::string text = decoder.decode(mainPostBuf.take());
     PostSink* sink = gPostView;
-    if (sink && !text.empty())
-        sink->show(text);
+    const bool inTurns = sink && !sink->acceptsAnyThread();
+    const auto end = std::chrono::steady_clock::now() + windowFlushTime;
+    for (std::string piece = mainPostBuf().take(); !piece.empty(); piece = mainPostBuf().take()) {
+        const std::string text = decoder.decode(piece);
+        if (sink && !text.empty())
+            sink->show(text);
+        if (inTurns && std::chrono::steady_clock::now() > end)
+            return mainPostBuf().waiting() == 0;
+    }
+    return true;
 }
 
 void setPostSink(PostSink* sink)

@@ -18,7 +18,8 @@ public:
     // Shows valid UTF-8 whose lines end in line feeds. Calls never overlap.
     virtual void show(std::string_view text) = 0;
 
-    // If so, the language flushes a full ring itself instead of dropping text.
+    // If so, the language flushes itself when much text waits, instead of dropping any, and each flush
+    // takes all that waits.
     virtual bool acceptsAnyThread() const { return false; }
 };
 

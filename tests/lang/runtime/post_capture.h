@@ -10,7 +10,7 @@
 
 class PostCapture : public PostSink {
 public:
-    // A lossy capture drops text when the ring is full, as a window does.
+    // A capture that is not lossless is flushed in turns and, past the limit, drops text, as a window.
     explicit PostCapture(bool lossless = true) : mLossless(lossless) { setPostSink(this); }
     ~PostCapture() override
     {
@@ -21,7 +21,8 @@ public:
     // The text posted since the last call.
     std::string take()
     {
-        flushPostBuf();
+        while (!flushPostBuf()) {
+        }
         const std::lock_guard lock(mMutex);
         return std::exchange(mText, {});
     }

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr size_t ringRoom = 131071;
-
 TEST(Post, FormatsCutsAndMarksErrors)
 {
     PostCapture posted;
@@ -44,14 +42,34 @@ TEST(Post, WithoutASinkOnlyTheServersTextWaitsUntilTheNextFlush)
     EXPECT_EQ(PostCapture().take(), "kept");
 }
 
-TEST(Post, AWindowsFullRingDropsTextAndACharacterMayWrapAround)
+// 8 MB wait at most for a window; beyond that the oldest whole lines give way. A sink that takes text on
+// any thread is given it before then.
+TEST(Post, AWindowThatFallsBehindLosesOnlyTheOldestWholeLinesPastTheLimit)
 {
-    PostCapture posted(false);
-    postText(std::string(ringRoom + 10, 'a'));
-    post("dropped");
-    EXPECT_EQ(posted.take(), std::string(ringRoom, 'a'));
-    post("€ and on\n");
-    EXPECT_EQ(posted.take(), "€ and on\n");
+    constexpr size_t lineLength = 100, numLines = 100'000;
+    for (const bool lossless : {false, true}) {
+        SCOPED_TRACE(lossless ? "lossless" : "window");
+        PostCapture posted(lossless);
+        post("unfinished");
+        posted.take();
+        const std::string rest(lineLength - 8, '.');
+        for (size_t i = 0; i < numLines; ++i)
+            post("%07zu%s\n", i, rest.c_str());
+        const std::string text = posted.take();
+        if (lossless) {
+            EXPECT_EQ(text.size(), numLines * lineLength);
+            continue;
+        }
+        const size_t markEnd = text.find('\n', 1) + 1;
+        const size_t firstKept = std::stoul(text.substr(markEnd, 7));
+        EXPECT_EQ(text.substr(0, markEnd), "\n• " + std::to_string(firstKept * lineLength)
+                                               + " bytes of posted text were dropped here, while more than "
+                                                 "8 MB waited to be shown.\n");
+        EXPECT_EQ(text.size() - markEnd, (numLines - firstKept) * lineLength);
+        EXPECT_EQ(std::stoul(text.substr(text.size() - lineLength, 7)), numLines - 1);
+        post("whole\n");
+        EXPECT_EQ(posted.take(), "whole\n");
+    }
 }
 
 TEST(Post, StandardOutputLosesNothingFromAnyThread)
