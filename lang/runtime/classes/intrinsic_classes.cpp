@@ -100,7 +100,7 @@ const IntrinsicClass intrinsicClasses[] = {
     {&class_wavetable, "Wavetable", &class_floatarray, obj_float},
     {&class_doublearray, "DoubleArray", &class_rawarray, obj_double},
     {&class_list, "List", &class_sequenceable_collection, {}, {"array"}},
-    {&class_func, "Function", &class_absfunc, {}, {"def", "context"}},
+    {&class_func, "Function", &class_absfunc, {}, {{"def", byInterpreter}, {"context", byInterpreter}}},
 };
 // clang-format on
 
