@@ -233,6 +233,9 @@ TEST_F(Document, TheLookUpCommandsAnswer)
 
     for (const auto& [item, selected, shown] :
          {std::tuple{"Class Browser", "Rect", "Rect:movedBy(dx, dy)"},
+          std::tuple{"Class Browser", "Node",
+                     "Node : Object\n// variables: server, id\n// subclasses: Group, Synth\n"},
+          std::tuple{"Class Browser", "Object", "Object\n// variables: \n"},
           std::tuple{"Class Browser", "", "\t\tSequenceableCollection"}}) {
         document().bringToFront();
         ASSERT_TRUE(runUntil([&] { return document().isActiveWindow(); }));
