@@ -133,7 +133,6 @@ void initUnixPrimitives()
         {"_String_Basename", prApplyToText<basename>, 1},
         {"_String_Dirname", prApplyToText<dirname>, 1},
         {"_String_POpen", prString_POpen<Tie::none>, 2},
-        {"_String_Launch", prString_POpen<Tie::toProgram>, 2},
         {"_Unix_Errno", prUnix_Errno, 1},
         {"_LocalTime", prLocalTime, 1},
         {"_GMTime", prGMTime, 1},
@@ -142,5 +141,7 @@ void initUnixPrimitives()
         {"_TimeSeed", prTimeSeed, 1},
         {"_PidRunning", prPidRunning, 1},
         {"_GetPid", prGetPid, 1},
+        // After the others, which keep their numbers.
+        {"_String_Launch", prString_POpen<Tie::toProgram>, 2},
     });
 }
