@@ -6,9 +6,10 @@
 #include <sys/types.h>
 
 // How a command stands to this program. One that is tied to it is apart from its terminal, reading
-// nothing from it, hears no signal meant for the program or its terminal, such as Ctrl+C, and ends when
-// the program ends, however that ends, a crash or SIGKILL included. Its end is bound to the thread that
-// started it, which must therefore live until it has waited for it.
+// nothing from it, hears no signal meant for the program or its terminal, such as Ctrl+C, and its shell
+// ends when the program ends, however that ends, a crash or SIGKILL included; what the shell has started
+// besides does not, unless the shell `exec`s it. Its end is bound to the thread that started it, which
+// must therefore live until it has waited for it.
 enum class Tie { none, toProgram };
 
 // `mode` is "r" to read the command's output or "w" to write its input; one that holds a '+' reads,
