@@ -3,6 +3,7 @@
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/post/post.h"
 
+#include <arpa/inet.h>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -45,10 +46,21 @@ QZ_UdpInPort::~QZ_UdpInPort()
     stop();
 }
 
-void QZ_UdpInPort::send(std::span<const char> bytes, const sockaddr_in& target) const
+void QZ_UdpInPort::send(std::span<const char> bytes, const sockaddr_in& target)
 {
-    if (sendallto(socket(), bytes, target) < bytes.size())
-        std::printf("******* errno %d %s\n", errno, std::strerror(errno));
+    const bool sent = sendallto(socket(), bytes, target) == bytes.size();
+    const int failure = sent ? 0 : errno;
+    const auto place = std::pair(target.sin_addr.s_addr, target.sin_port);
+    if (sent) {
+        mFailures.erase(place);
+        return;
+    }
+    if (const auto known = mFailures.find(place); known != mFailures.end() && known->second == failure)
+        return;
+    mFailures[place] = failure;
+    char host[INET_ADDRSTRLEN] = "";
+    inet_ntop(AF_INET, &target.sin_addr, host, sizeof host);
+    error("Sending to %s:%d failed: %s\n", host, ntohs(target.sin_port), std::strerror(failure));
 }
 
 void QZ_UdpInPort::Run()

@@ -4,6 +4,7 @@
 
 #include "lang/io/osc/com_port.h"
 
+#include <map>
 #include <thread>
 
 class QZ_UdpInPort : public QZ_ComPort {
@@ -12,12 +13,16 @@ public:
     explicit QZ_UdpInPort(int firstPort);
     ~QZ_UdpInPort();
 
-    // A datagram that the system refuses is reported on standard output, and lost.
-    void send(std::span<const char> bytes, const sockaddr_in& target) const;
+    // A datagram that the system refuses is lost, and why is posted with the address: once, for as long as
+    // the same failure to that address lasts, as a boot knocks ten times a second at an address that
+    // cannot be reached. Under the language lock.
+    void send(std::span<const char> bytes, const sockaddr_in& target);
 
 private:
     void Run();
 
+    // The error of the last send to each address whose last send failed.
+    std::map<std::pair<uint32_t, uint16_t>, int> mFailures;
     std::jthread mThread;
 };
 
