@@ -19,6 +19,7 @@
 namespace {
 
 constexpr int usageErrorStatus = 2;
+constexpr int signalledStatus = 128;
 
 bool runFile(const std::string& path)
 {
@@ -35,12 +36,13 @@ bool runFile(const std::string& path)
     return true;
 }
 
-// True when nothing went wrong.
-bool run(const Options& options)
+// The exit status: failure when something went wrong, and the shell's status of a signal that stopped
+// code while it ran, so that a script sees that the piece did not run to its end.
+int run(const Options& options)
 {
     MainLoop loop;
     if (!startLibrary(options.verbose ? StartUpText::Always : StartUpText::OnFailure))
-        return false;
+        return EXIT_FAILURE;
     if (options.wait)
         loop.catchStopSignals();
     else if (options.source == Options::Source::StandardInput && isatty(STDIN_FILENO))
@@ -51,11 +53,13 @@ bool run(const Options& options)
     else if (options.source == Options::Source::Code)
         evaluateAndPost(options.argument);
     else if (!runFile(options.argument))
-        return false;
+        return EXIT_FAILURE;
 
     while (options.wait && !loop.stopRequested())
         loop.runOnce();
-    return !languageHasFailed();
+    if (const int signal = loop.haltingSignal())
+        return signalledStatus + signal;
+    return languageHasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 } // namespace
@@ -74,7 +78,7 @@ int main(int argc, char** argv)
 
     initLanguage();
     StandardOutputSink output;
-    const bool succeeded = run(options);
+    const int status = run(options);
     finiLanguage();
-    return succeeded ? EXIT_SUCCESS : EXIT_FAILURE;
+    return status;
 }

@@ -20,16 +20,18 @@ const int gWakeEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 std::atomic<bool> gStopRequested = false;
 std::atomic<bool> gInterrupted = false; // while nothing ran
 std::atomic<bool> gHalted = false;
+std::atomic<int> gHaltingSignal = 0; // a stop signal that halted running code
 
 void wake()
 {
     eventfd_write(gWakeEvent, 1);
 }
 
-void onStopSignal(int)
+void onStopSignal(int signal)
 {
     const int savedErrno = errno;
-    haltRunningCode();
+    if (haltRunningCode())
+        gHaltingSignal = signal;
     gStopRequested = true;
     wake();
     errno = savedErrno;
@@ -101,6 +103,11 @@ bool MainLoop::takeHalt()
 bool MainLoop::stopRequested() const
 {
     return gStopRequested;
+}
+
+int MainLoop::haltingSignal() const
+{
+    return gHaltingSignal;
 }
 
 bool MainLoop::runOnce(int input)

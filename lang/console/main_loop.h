@@ -12,6 +12,8 @@ public:
     // a second time kills the program.
     void catchStopSignals();
     bool stopRequested() const;
+    // The stop signal that halted code that ran, or 0.
+    int haltingSignal() const;
 
     // For a user at a terminal: from now on SIGINT halts the code that runs, on any thread. When nothing
     // runs, it is an interrupt, taken by the caller. Presses in quick succession count as one, and when

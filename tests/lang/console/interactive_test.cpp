@@ -240,8 +240,8 @@ TEST(Interactive, ControlCEndsTheProgramWithAFileOrWhenItWaits)
         int status;
     } cases[] = {
         {{path}, 128 + SIGINT},
-        {{"--wait", path}, 0},
-        {{"--wait"}, 0},
+        {{"--wait", path}, 128 + SIGINT},
+        {{"--wait"}, 128 + SIGINT},
     };
     for (const auto& [arguments, status] : cases) {
         Session session(Session::Input::terminal, arguments);

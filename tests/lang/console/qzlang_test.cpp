@@ -140,11 +140,22 @@ TEST(Qzlang, WaitsWithItsClocksRunningUntilASignal)
     }
 }
 
+// The status tells a script that the code was stopped before its end.
 TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
 {
-    for (const char* code : {"\"on\".postln; loop { }", "Routine { \"on\".postln; loop { } }.play"}) {
-        test::Process process(qzlang({"--wait", "-e", code}));
-        ASSERT_TRUE(process.waitForOutput("on\n"));
-        EXPECT_EQ(process.stop().status, 0) << code;
+    const std::string path = test::scratchPath("endless.qz");
+    test::writeFile(path, "\"on\".postln; loop { }");
+    const std::vector<std::string> commands[] = {
+        {"--wait", "-e", "\"on\".postln; loop { }"},
+        {"--wait", "-e", "Routine { \"on\".postln; loop { } }.play"},
+        {"--wait", path},
+        {path},
+    };
+    for (const std::vector<std::string>& arguments : commands) {
+        for (const int signal : {SIGINT, SIGTERM}) {
+            test::Process process(qzlang(arguments));
+            ASSERT_TRUE(process.waitForOutput("on\n"));
+            EXPECT_EQ(process.stop(signal).status, 128 + signal) << arguments.back();
+        }
     }
 }
