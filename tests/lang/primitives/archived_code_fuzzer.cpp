@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     for (const kroslot function : contents.functions()) {
         for (const kroslot argument : {kroslot::integer(3), o_nil}) {
-            const Watchdog watchdog(100ms);
+            const Watchdog watchdog(20ms);
             LanguageEntry(gMainVMGlobals).send(function, "value", argument, kroslot::computedFloat(2.5));
         }
     }
