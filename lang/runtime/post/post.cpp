@@ -27,7 +27,7 @@ public:
     // A window shows a few hundred thousand short lines a second, so the newest text of a flood, such as
     // the line that a halt posts, shows within seconds of its end.
     static constexpr size_t maxWaiting = 8 * 1024 * 1024;
-    static constexpr size_t pieceSize = 64 * 1024;
+    static constexpr size_t pieceSize = 16 * 1024; // about a frame's worth for a window
 
     void write(std::string_view text)
     {
