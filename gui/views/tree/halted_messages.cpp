@@ -9,6 +9,14 @@ bool HaltedMessages::contains(std::string_view selector) const
     return std::ranges::find(mSelectors, selector) != mSelectors.end();
 }
 
+void HaltedMessages::resume(std::string_view selector)
+{
+    if (selector.empty())
+        mSelectors.clear();
+    else
+        std::erase(mSelectors, selector);
+}
+
 void HaltedMessages::add(std::string_view selector, const Owner& owner)
 {
     if (contains(selector))

@@ -21,8 +21,8 @@ public:
     // After a call that a halt ended.
     void add(std::string_view selector, const Owner& owner);
 
-    void resume(std::string_view selector) { std::erase(mSelectors, selector); }
-    void resumeAll() { mSelectors.clear(); }
+    // With no selector, every message.
+    void resume(std::string_view selector = {});
 
 private:
     std::vector<std::string> mSelectors;

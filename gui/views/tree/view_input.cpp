@@ -45,10 +45,7 @@ void QZView::noteIfHalted(const LanguageEntry& entry, const char* selector)
 
 void QZView::resumeHalted(std::string_view selector)
 {
-    if (selector.empty())
-        mHalted.resumeAll();
-    else
-        mHalted.resume(selector);
+    mHalted.resume(selector);
 }
 
 void QZView::mouseDownAction(const MouseEvent& event)

@@ -21,6 +21,8 @@ namespace {
 // The instance variables of the window object that say whether it wants a message.
 enum WindowSlot { drawHookSlot = 6, becomeKeyActionSlot = 10, resignKeyActionSlot = 11 };
 
+constexpr const char* drawHookMessage = "callDrawHook";
+
 // The display stamps its events with the monotonic clock, in milliseconds that wrap.
 uint32_t eventTimeNow()
 {
@@ -119,7 +121,9 @@ void ViewWindow::sendToObject(const char* selector, std::optional<int> condition
         if (conditionSlot && !(*conditionSlot < object->size && !object->slots()[*conditionSlot].isNil()))
             return;
         entry.send(object, selector);
-        if (auto* after = findNative<ViewWindow>(handle); after && entry.wasHalted())
+        // Only the draw hook runs again on its own, at every repaint.
+        auto* after = findNative<ViewWindow>(handle);
+        if (after && entry.wasHalted() && selector == std::string_view(drawHookMessage))
             after->mHalted.add(selector,
                                {"the window \"" + after->windowTitle().toStdString() + "\"", "window"});
     });
@@ -127,14 +131,14 @@ void ViewWindow::sendToObject(const char* selector, std::optional<int> condition
 
 void ViewWindow::resumeHalted()
 {
-    mHalted.resumeAll();
+    mHalted.resume();
     if (QZTopView* view = mHost->topView())
         view->resumeHalted();
 }
 
 void ViewWindow::callDrawHook()
 {
-    sendToObject("callDrawHook", drawHookSlot);
+    sendToObject(drawHookMessage, drawHookSlot);
 }
 
 void ViewWindow::changeEvent(QEvent* event)

@@ -65,10 +65,12 @@ void refresh(ViewWindow& window)
     window.host().update();
 }
 
-void refreshByCode(ViewWindow& window)
+// What a halt ended is resumed at once, so that a repaint before the next tick calls it too.
+int prRefresh(PrimitiveCall& call)
 {
-    window.resumeHalted();
-    refresh(window);
+    if (ViewWindow* window = windowOf(call))
+        window->resumeHalted();
+    return defer(call, refresh);
 }
 
 // Showing and hiding only give a window the bounds that it has now, with a redraw or without.
@@ -160,7 +162,7 @@ void initWindowPrimitives()
 {
     definePrimitives({
         {"_QZWindow_New", onMainThread<prNew>, 8},
-        {"_QZWindow_Refresh", onMainThread<prDeferred<refreshByCode>>, 1},
+        {"_QZWindow_Refresh", onMainThread<prRefresh>, 1},
         {"_QZWindow_Close", onAnyThread<prDeferred<&ViewWindow::closeWindow>>, 1},
         {"_QZWindow_Minimize", onMainThread<prDeferred<&ViewWindow::showMinimized>>, 1},
         {"_QZWindow_ToFront", onMainThread<prDeferred<&ViewWindow::toFront>>, 1},

@@ -184,20 +184,24 @@ TEST_F(QuzariHalt, TheKeyHaltsAFunctionThatTheViewsCallOnTheirOwnUntilItIsReplac
     struct Case {
         std::string setUp; // before the function is given
         const char* function;
-        const char* message;
+        const char* halted;         // the message and its receiver
         std::function<void()> call; // what calls the function
     };
-    for (const Case& runaway : {Case{"", "drawAction", "draw", repaint},
-                                Case{"u.animate = true; ", "drawAction", "draw", animationSteps},
-                                Case{"u.animate = false; ", "mouseDownAction", "mouseDown", click},
-                                Case{"u.focus; ", "keyDownAction", "keyDown", key}}) {
+    const char* inView = "\" of a QZUserView in the window \"Drawing\".";
+    for (const Case& runaway : {Case{"", "u.drawAction", "draw", repaint},
+                                Case{"u.animate = true; ", "u.drawAction", "draw", animationSteps},
+                                Case{"u.animate = false; ", "u.mouseDownAction", "mouseDown", click},
+                                Case{"u.focus; ", "u.keyDownAction", "keyDown", key},
+                                Case{"u.drawAction = nil; ", "w.drawAction",
+                                     "callDrawHook\" of the window \"Drawing\".", repaint}}) {
         SCOPED_TRACE(runaway.setUp + runaway.function);
         const std::string sign = "runs" + std::to_string(mRunaways++);
         const auto give = [&](const std::string& body) {
-            ASSERT_EQ(evaluate(runaway.setUp + "u." + runaway.function + " = { " + body + " }").status, 0);
+            ASSERT_EQ(evaluate(runaway.setUp + runaway.function + " = { " + body + " }").status, 0);
         };
-        const std::string line = std::string("The stop key halted \"") + runaway.message
-                                 + "\" of a QZUserView in the window \"Drawing\".";
+        const std::string halted = runaway.halted;
+        const std::string line =
+            "The stop key halted \"" + (halted.ends_with('.') ? halted : halted + inView);
         const size_t linesBefore = occurrences(textOf("CocoaDocument.postWindow"), line);
         give(signCode(sign) + "; loop { 1 }");
         runaway.call();
