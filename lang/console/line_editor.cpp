@@ -120,7 +120,7 @@ void prepareHistoryFile(const std::string& path)
 
 } // namespace
 
-void takeLine(char* line)
+void LineEditor::takeLine(char* line)
 {
     LineEditor& editor = *gEditor;
     if (line)

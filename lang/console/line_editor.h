@@ -36,7 +36,8 @@ public:
     void remember(const std::string& block);
 
 private:
-    friend void takeLine(char* line);
+    // Readline's handler of a finished line, which it hands over as null at the end.
+    static void takeLine(char* line);
 
     std::string mHistoryPath;
     bool mEditing = false;

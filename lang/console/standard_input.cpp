@@ -64,13 +64,6 @@ bool readInput(BlockReader& reader, LineEditor* editor)
     return !editor->hasEnded();
 }
 
-std::optional<LineEditor> editorAtTerminal()
-{
-    if (!isatty(STDIN_FILENO))
-        return std::nullopt;
-    return std::make_optional<LineEditor>(qz_GetUserAppSupportDirectory() + "/qzlang_history");
-}
-
 } // namespace
 
 ssize_t readSome(int descriptor, std::string& text)
@@ -84,7 +77,9 @@ ssize_t readSome(int descriptor, std::string& text)
 
 void runStandardInput(MainLoop& loop)
 {
-    std::optional<LineEditor> terminal = editorAtTerminal();
+    std::optional<LineEditor> terminal;
+    if (isatty(STDIN_FILENO))
+        terminal.emplace(qz_GetUserAppSupportDirectory() + "/qzlang_history");
     LineEditor* const editor = terminal ? &*terminal : nullptr;
     BlockReader reader;
     for (bool ended = false; !ended && !loop.stopRequested();) {
