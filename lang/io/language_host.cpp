@@ -8,6 +8,7 @@
 #include "lang/io/synthesis/audio_devices.h"
 #include "lang/io/synthesis/internal_server.h"
 #include "lang/primitives/groups.h"
+#include "lang/primitives/system/launched_commands.h"
 #include "lang/primitives/system/open_files.h"
 #include "lang/runtime/clocks/scheduler.h"
 #include "lang/runtime/interpreter/entry.h"
@@ -43,6 +44,9 @@ void tickLanguage()
 void finiLanguage()
 {
     shutdownLibrary();
+    // A server that the library launched, and has just told to quit, ends on its own in a moment.
+    constexpr std::chrono::milliseconds launchedPatience{1000};
+    awaitLaunchedCommands(launchedPatience);
     closeDevices();
     closeUdpPort();
     finishInternalServers();

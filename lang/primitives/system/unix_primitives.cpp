@@ -2,6 +2,7 @@
 #include "lang/primitives/c_text.h"
 #include "lang/primitives/groups.h"
 #include "lang/primitives/system/date_primitives.h"
+#include "lang/primitives/system/launched_commands.h"
 #include "lang/primitives/system/shell.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
@@ -10,9 +11,11 @@
 #include "lang/runtime/post/post.h"
 
 #include <cerrno>
+#include <condition_variable>
 #include <csignal>
 #include <future>
 #include <libgen.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -46,6 +49,26 @@ void drainOutput(const BackgroundCommand& command)
     postText(line);
 }
 
+// How many launched commands have not yet ended. Never destroyed, since their readers may outlive main.
+struct LaunchedCount {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int running = 0;
+
+    void add(int change)
+    {
+        const std::lock_guard lock(mutex);
+        running += change;
+        changed.notify_all();
+    }
+};
+
+LaunchedCount& launchedCount()
+{
+    static auto* count = new LaunchedCount;
+    return *count;
+}
+
 // The call back may use windows, so it is made from the main thread.
 void reportEnd(const BackgroundCommand& command)
 {
@@ -65,11 +88,17 @@ void string_popen_thread_func(std::string text, bool postsOutput, Tie tie, std::
 {
     BackgroundCommand command{.postsOutput = postsOutput};
     command.output = qz_popen(text.c_str(), &command.pid, "r", tie);
+    const bool isLaunched = command.output && tie == Tie::toProgram;
+    // Counted before the primitive answers, so that an end of the program right after it waits.
+    if (isLaunched)
+        launchedCount().add(1);
     started.set_value(command.output ? command.pid : -1);
     if (!command.output)
         return;
     drainOutput(command);
     reportEnd(command);
+    if (isLaunched)
+        launchedCount().add(-1);
 }
 
 // Answers the process id of the shell as soon as it has started.
@@ -125,6 +154,13 @@ int prGetPid(VMGlobals* g, int numArgsPushed)
 }
 
 } // namespace
+
+void awaitLaunchedCommands(std::chrono::milliseconds patience)
+{
+    LaunchedCount& count = launchedCount();
+    std::unique_lock lock(count.mutex);
+    count.changed.wait_for(lock, patience, [&count] { return count.running == 0; });
+}
 
 void initUnixPrimitives()
 {

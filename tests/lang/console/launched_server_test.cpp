@@ -82,7 +82,12 @@ TEST(LaunchedServer, EndsWithTheLanguageHoweverItEnds)
         EXPECT_TRUE(test::waitUntil(isPortFree, 2));
         std::printf("%s: the port is free %.3f s after the language ended\n", name,
                     test::monotonicSeconds() - ended);
-        (void)session.finish();
+        // Told to quit at the end of the input, it ends on its own, and closes its files, before the
+        // language does.
+        const test::Outcome outcome = session.finish();
+        if (!typed) {
+            EXPECT_THAT(outcome.output, HasSubstr("RESULT = 0\n"));
+        }
     }
 }
 
