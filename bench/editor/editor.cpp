@@ -55,7 +55,8 @@ void postInBatches()
     for (int line = 1; line <= numPostedLines; ++line) {
         post("line %d of the flood\n", line);
         if (line % linesPerBatch == 0) {
-            flushPostBuf();
+            while (!flushPostBuf()) {
+            }
             QApplication::processEvents();
         }
     }
