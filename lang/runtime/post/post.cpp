@@ -88,21 +88,21 @@ private:
         return piece;
     }
 
-    // The oldest piece goes, and the rest of the line that it ends in.
+    // The oldest piece goes, and the rest of the line that it ends in. Something waits.
     void dropOldestLines()
     {
-        bool inLine = true;
-        for (bool first = true; inLine && !mPieces.empty(); first = false) {
+        bool inLine = !endsLine(mPieces.front().back());
+        mDropped += popPiece().size();
+        while (inLine && !mPieces.empty()) {
             std::string& piece = mPieces.front();
-            const size_t lineEnd = first ? piece.size() - 1 : piece.find_first_of("\n\r");
-            if (lineEnd == std::string::npos || lineEnd + 1 == piece.size()) {
-                inLine = !endsLine(piece.back());
+            const size_t lineEnd = piece.find_first_of("\n\r");
+            inLine = lineEnd == std::string::npos;
+            if (inLine || lineEnd + 1 == piece.size()) {
                 mDropped += popPiece().size();
             } else {
                 piece.erase(0, lineEnd + 1);
                 mWaiting -= lineEnd + 1;
                 mDropped += lineEnd + 1;
-                inLine = false;
             }
         }
     }
