@@ -44,16 +44,27 @@ TEST_F(Rendering, ABundleTakesEffectAtItsSampleAndTheLastOneEndsTheSound)
     EXPECT_TRUE(readSound("out.wav").channels == expected);
 }
 
-// Blocks of one sample give the most blocks, each with a duration in OSC units that is not whole.
-TEST_F(Rendering, ALongSoundKeepsToTheSample)
+// Blocks of one sample give the most blocks, each with a duration in OSC units that is not whole. At
+// 48 kHz 0.6 s is the end of block 449, which its OSC time, truncated, lies a hair before.
+TEST_F(Rendering, ANoteKeepsToItsSampleInALongSoundAndOnABlocksEdge)
 {
-    const Outcome outcome =
-        render(record(0, {definition("TestClick", {})}) + record(5, {parseMessage("/s_new sound 1000")}),
-               "-z 1 -N _ _ out.wav 44100 WAV float");
-    ASSERT_EQ(outcome.status, 0);
-    Channels expected(2, std::vector<float>(5 * 44100 + 1));
-    expected[1][5 * 44100] = 1;
-    EXPECT_TRUE(readSound("out.wav").channels == expected);
+    struct Case {
+        const char* options;
+        double seconds;
+        size_t frame, frames;
+    };
+    for (const auto& [options, seconds, frame, frames] : {
+             Case{"-z 1 -N _ _ out.wav 44100 WAV float", 5, 5 * 44100, 5 * 44100 + 1},
+             Case{"-N _ _ out.wav 48000 WAV float", 0.6, 28800, 28864},
+         }) {
+        const Outcome outcome = render(record(0, {definition("TestClick", {})})
+                                           + record(seconds, {parseMessage("/s_new sound 1000")}),
+                                       options);
+        ASSERT_EQ(outcome.status, 0);
+        Channels expected(2, std::vector<float>(frames));
+        expected[1][frame] = 1;
+        EXPECT_TRUE(readSound("out.wav").channels == expected) << seconds;
+    }
 }
 
 TEST_F(Rendering, AnInputFileFeedsTheBusesBehindTheOutputs)
