@@ -1,5 +1,7 @@
 #include "lang/console/line_editor.h"
 
+#include "lang/runtime/interpreter/main_thread_queue.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -128,13 +130,14 @@ void LineEditor::takeLine(char* line)
     else
         editor.mEnded = true;
     std::free(line);
-    editor.mEditing = false;
+    editor.setEditing(false);
     rl_callback_handler_remove();
 }
 
-LineEditor::LineEditor(std::string historyPath) : mHistoryPath(std::move(historyPath))
+LineEditor::LineEditor(std::string historyPath) : mHistoryPath(std::move(historyPath)), mOutput(gPostView)
 {
     gEditor = this;
+    setPostSink(this);
     const ReadlineLocale locale;
     rl_readline_name = "qzlang";
     // Signals are the console's; and the programs that the language starts see the environment unchanged.
@@ -174,6 +177,9 @@ LineEditor::~LineEditor()
         rl_callback_handler_remove();
     if (mUnsaved > 0)
         append_history(mUnsaved, mHistoryPath.c_str());
+    setPostSink(mOutput);
+    removeDeferredOperationsFor(this);
+    setEditing(false);
     gEditor = nullptr;
 }
 
@@ -186,7 +192,7 @@ void LineEditor::start(const char* prompt)
     // While a paste goes on, the history file waits for its end.
     if (mUnsaved > 0 && !hasInput())
         append_history(std::exchange(mUnsaved, 0), mHistoryPath.c_str());
-    mEditing = true;
+    setEditing(true);
     rl_callback_handler_install(prompt, takeLine);
 }
 
@@ -214,7 +220,7 @@ bool LineEditor::cancel()
     rl_callback_sigcleanup();
     rl_replace_line("", 1);
     rl_callback_handler_remove();
-    mEditing = false;
+    setEditing(false);
     return typed;
 }
 
@@ -225,4 +231,36 @@ void LineEditor::remember(const std::string& block)
         return;
     add_history(block.c_str());
     mUnsaved = std::min(mUnsaved + 1, historyLength);
+}
+
+void LineEditor::show(std::string_view text)
+{
+    const std::lock_guard lock(mOutputMutex);
+    if (!mEditing) {
+        mOutput->show(text);
+        return;
+    }
+    if (mPosted.empty())
+        deferToMainThread([this] { showPosted(); }, this);
+    mPosted += text;
+}
+
+void LineEditor::setEditing(bool editing)
+{
+    const std::lock_guard lock(mOutputMutex);
+    mEditing = editing;
+    if (!editing && !mPosted.empty())
+        mOutput->show(std::exchange(mPosted, {}));
+}
+
+void LineEditor::showPosted()
+{
+    const std::lock_guard lock(mOutputMutex);
+    if (!mEditing || mPosted.empty())
+        return;
+    const ReadlineLocale locale;
+    rl_clear_visible_line();
+    std::fflush(rl_outstream);
+    mOutput->show(std::exchange(mPosted, {}));
+    rl_forced_update_display();
 }

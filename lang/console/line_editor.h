@@ -4,18 +4,22 @@
 // not stand for: a key that has no binding does nothing.
 //
 // Readline is one per process, so there is one editor at a time, on the main thread. It reads standard
-// input itself, a read at a time, and hands back whole lines.
+// input itself, a read at a time, and hands back whole lines. While it lives it is also the post sink:
+// text that other threads post while a line is edited shows above the line, which is then drawn again.
 #pragma once
 
+#include "lang/runtime/post/post_sink.h"
+
+#include <mutex>
 #include <optional>
 #include <string>
 
-class LineEditor {
+class LineEditor final : public PostSink {
 public:
     explicit LineEditor(std::string historyPath);
     LineEditor(const LineEditor&) = delete;
     LineEditor& operator=(const LineEditor&) = delete;
-    ~LineEditor(); // leaves the terminal as it found it
+    ~LineEditor() override; // leaves the terminal and the post sink as it found them
 
     // Shows the prompt and edits a line until it is finished.
     void start(const char* prompt);
@@ -35,11 +39,21 @@ public:
     // Adds a block to the history, also in the file.
     void remember(const std::string& block);
 
+    void show(std::string_view text) override;
+    bool acceptsAnyThread() const override { return true; }
+
 private:
     // Readline's handler of a finished line, which it hands over as null at the end.
     static void takeLine(char* line);
 
+    // Main thread. What was posted during the line comes out before anything else once it ends.
+    void setEditing(bool editing);
+    void showPosted();
+
     std::string mHistoryPath;
+    PostSink* const mOutput; // where posted text goes
+    std::mutex mOutputMutex; // for `mPosted`, writes of `mEditing` and calls of `mOutput`
+    std::string mPosted;     // while a line is edited
     bool mEditing = false;
     bool mEnded = false;
     int mUnsaved = 0; // blocks that the history file still lacks

@@ -112,6 +112,15 @@ TEST(Interactive, UpAndDownWalkThroughTheBlocksOfEarlierSessions)
                 HasSubstr("(\n1 +\n2)\n"));
 }
 
+TEST(Interactive, WhatIsPostedWhileALineIsTypedShowsAboveIt)
+{
+    Session session(Session::Input::terminal);
+    ASSERT_TRUE(session.answers("Routine { loop { 0.05.wait; \"tick\".postln } }.play\n", "a Routine\n"));
+    session.type("12");
+    ASSERT_TRUE(session.waitFor("tick\n> 12")) << session.output();
+    ASSERT_TRUE(session.answers("3\n", "\n123\n")) << session.output();
+}
+
 // Pasted, as through a pipe, a line of any length runs whole.
 TEST(Interactive, ALongLineRunsWhole)
 {
