@@ -19,4 +19,13 @@ std::string scratchPath(std::string_view relative = {});
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);
 
+// How often the part stands in the text, without overlapping.
+inline size_t occurrences(std::string_view text, std::string_view part)
+{
+    size_t count = 0;
+    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
 } // namespace test

@@ -19,6 +19,16 @@ void reportUnexpected(const char* expected, int token)
     postCurrentErrorLine();
 }
 
+// A body that the lexer found broken ends the scan of its file, and the library does not start: going on
+// would only report the same mistake again, as a stray bracket that is no class name, or in the second pass.
+bool skipBody()
+{
+    if (scanForClosingBracket())
+        return true;
+    ++compileErrors;
+    return false;
+}
+
 bool expectToken(int wanted, const char* description)
 {
     const int token = yylex();
@@ -33,7 +43,8 @@ KroSymbol* parseClassHeading(const KroSymbol* className)
 {
     int token = yylex();
     if (token == '[') {
-        scanForClosingBracket();
+        if (!skipBody())
+            return nullptr;
         token = yylex();
     }
     if (token == '{')
@@ -101,8 +112,8 @@ bool LibraryOutline::passOne_ProcessOneFile(const std::string& path)
     return true;
 }
 
-// False ends the scan of the file. A body with unbalanced brackets is recorded as far as it was read,
-// and fails in the second pass.
+// False ends the scan of the file. A body that is left open at the end of the file is recorded as far as
+// it was read, and fails in the second pass.
 bool LibraryOutline::parseOneClass(KroSymbol* fileSym)
 {
     const int startPos = gSource.textpos;
@@ -113,14 +124,13 @@ bool LibraryOutline::parseOneClass(KroSymbol* fileSym)
         KroSymbol* superClassName = parseClassHeading(className);
         if (!superClassName)
             return false;
-        scanForClosingBracket();
+        const bool whole = skipBody();
         newClassDependancy(className, superClassName, {fileSym, startPos, gSource.textpos, lineOffset});
-        return true;
+        return whole;
     }
     if (token != '+') {
         reportUnexpected("class name", token);
-    } else if (yylex() != YYEOF) {
-        scanForClosingBracket();
+    } else if (yylex() != YYEOF && skipBody()) {
         extensions.push_back({fileSym, startPos, gSource.textpos, lineOffset});
     }
     return false;

@@ -62,12 +62,4 @@ inline std::string postWindowText()
     return run({binPath("quzari_eval")}, dump).status == 0 ? readFile(path) : "";
 }
 
-inline size_t occurrences(std::string_view text, std::string_view part)
-{
-    size_t count = 0;
-    for (size_t at = text.find(part); at != text.npos; at = text.find(part, at + part.size()))
-        ++count;
-    return count;
-}
-
 } // namespace test

@@ -83,6 +83,25 @@ TEST_F(LibraryDriver, ReportsWhatIsWrongWithAFile)
     }
 }
 
+// Neither the brackets that follow nor the second pass make it two.
+TEST_F(LibraryDriver, ReportsABrokenBodyOnce)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"Thing { m { ( ] } } Fine {}", "opening bracket was a '(', but found a ']'\n"},
+        {"+ Nil { m { 1 ) } } Fine {}", "opening bracket was a '{', but found a ')'\n"},
+        {"Thing[slot)] {}", "opening bracket was a '[', but found a ')'\n"},
+        {"Thing { m { \"open } }", "Open ended string ... started on line 1"},
+        {"Thing { m { /* open } }", "Open ended comment ... started on line 1"},
+    };
+    for (const auto& [source, message] : cases) {
+        EXPECT_FALSE(compileClasses(source)) << source;
+        EXPECT_EQ(test::occurrences(posted, message), 1) << posted;
+        EXPECT_LE(test::occurrences(posted, "Parse error"), 1) << posted;
+        EXPECT_THAT(posted, Not(HasSubstr("Expected"))) << posted;
+        EXPECT_THAT(posted, Not(HasSubstr("parse failed"))) << posted;
+    }
+}
+
 TEST_F(LibraryDriver, OneRunReportsEveryErrorAndNothingStarts)
 {
     EXPECT_FALSE(compileClasses("One { m { first } } Two { 2 } Three { m { third } } Fine {}"));
