@@ -6,7 +6,6 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -48,9 +47,13 @@ FILE* terminalOutput()
 
 std::atomic<bool> gResized = false;
 
-void onResize(int)
+// Readline measures the terminal again at the next line after it has changed its size.
+void watchResizes()
 {
-    gResized = true;
+    struct sigaction resize = {};
+    resize.sa_handler = [](int) { gResized = true; };
+    resize.sa_flags = SA_RESTART;
+    sigaction(SIGWINCH, &resize, nullptr);
 }
 
 bool terminalHasMore()
@@ -140,14 +143,11 @@ LineEditor::LineEditor(std::string historyPath) : mHistoryPath(std::move(history
     setPostSink(this);
     const ReadlineLocale locale;
     rl_readline_name = "qzlang";
-    // Signals are the console's; and the programs that the language starts see the environment unchanged.
+    // Signals are the console's, and the programs that the language starts see the environment unchanged.
     rl_catch_signals = 0;
     rl_catch_sigwinch = 0;
-    struct sigaction resize = {};
-    resize.sa_handler = onResize;
-    resize.sa_flags = SA_RESTART;
-    sigaction(SIGWINCH, &resize, nullptr);
     rl_change_environment = 0;
+    watchResizes();
     rl_instream = stdin;
     // What is typed shows on the terminal even when the output goes elsewhere.
     rl_outstream = terminalOutput();
