@@ -1,6 +1,7 @@
 #include "lang/primitives/text/regexp.h"
 
 #include "foundation/streams/c_locale.h"
+#include "lang/runtime/interpreter/halt.h"
 
 #include <unicode/uregex.h>
 
@@ -20,6 +21,13 @@ std::u16string widen(std::string_view bytes)
     std::u16string wide(bytes.size(), 0);
     std::ranges::transform(bytes, wide.begin(), [](unsigned char byte) { return char16_t(byte); });
     return wide;
+}
+
+// A pattern can take time exponential in the length of the text. ICU calls this every few thousand steps
+// of a match, so a halt ends the search at once, and with it the run.
+UBool U_CALLCONV continueUnlessHalted(const void*, int32_t)
+{
+    return !isHaltAwaited();
 }
 
 } // namespace
@@ -44,6 +52,7 @@ std::optional<std::vector<GroupRange>> findRegexpGroups(std::string_view text, s
     UErrorCode status = U_ZERO_ERROR;
     const std::unique_ptr<URegularExpression, void (*)(URegularExpression*)> expression(
         uregex_open(widePattern.c_str(), nulTerminated, UREGEX_MULTILINE, nullptr, &status), uregex_close);
+    uregex_setMatchCallback(expression.get(), continueUnlessHalted, nullptr, &status);
     uregex_setText(expression.get(), wideText.c_str(), nulTerminated, &status);
     const int lastGroup = uregex_groupCount(expression.get(), &status);
 

@@ -17,5 +17,6 @@ struct GroupRange {
 };
 
 // The groups of the successive matches of an ICU expression, the whole match first and at most 256
-// in all. Anchors also match at line boundaries. Nothing if ICU reports an error.
+// in all. Anchors also match at line boundaries. Nothing if ICU reports an error, or when a halt of the
+// running code ends a long search.
 std::optional<std::vector<GroupRange>> findRegexpGroups(std::string_view text, std::string_view pattern);

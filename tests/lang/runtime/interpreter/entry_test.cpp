@@ -126,7 +126,8 @@ TEST_F(Entry, TheSignalEndsOnlyTheEndlessRunAndSaysWhere)
         return primOk;
     });
     for (const char* endless :
-         {"loop { }", "f = { f.value }; f.value", "inf.do { }", "Routine { loop { } }.next"}) {
+         {"loop { }", "f = { f.value }; f.value", "inf.do { }", "Routine { loop { } }.next",
+          "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")"}) {
         std::jthread interrupter([&] {
             started.acquire();
             raise(SIGUSR1);
