@@ -3,6 +3,7 @@
 #include "lang/runtime/clocks/heap.h"
 #include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/argument.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/post/post.h"
@@ -131,9 +132,14 @@ bool Clock::wakeDueTasks(double seconds)
     const auto isDue = [&](std::optional<double> beat) { return mRunning && beat && *beat <= beats; };
     if (!isDue(firstBeat()))
         return false;
-    do
-        wakeFirstTask();
-    while (isDue(firstBeat()));
+    const HaltableRound round;
+    // A task that asks to run again at once keeps the round going for good, so each run lets in whoever
+    // waits for the lock, and a halt ends the round.
+    while (wakeFirstTask(round)) {
+        gLangMutex.letWaitersIn();
+        if (!isDue(firstBeat()))
+            break;
+    }
     return true;
 }
 
@@ -170,14 +176,16 @@ std::optional<double> Clock::firstBeat() const
     return queue && lookheap(queue, &beat, &task) ? std::optional(beat) : std::nullopt;
 }
 
-void Clock::wakeFirstTask()
+bool Clock::wakeFirstTask(const HaltableRound& round)
 {
     kroslot task;
     getheap(mVM, mBeatQueue.object(), &mBeats, &task);
     mWakingTask.set(task);
     setNextBeat(task, o_nil);
     const kroslot delta = awake(mVM, task, mBeats, mMap.beatsToSecs(mBeats), mLangObj.get());
-    if (delta.isNumber())
+    const bool isHalted = round.endsWith(task);
+    if (delta.isNumber() && !isHalted)
         Add(mBeats + forwardDelay(delta.asNumber()), task);
     mWakingTask.reset();
+    return !isHalted;
 }

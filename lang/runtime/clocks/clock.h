@@ -14,6 +14,7 @@
 #include <optional>
 #include <thread>
 
+class HaltableRound;
 struct VMGlobals;
 
 // A negative delay counts as none, so that logical time never runs backwards. A NaN stays NaN, which
@@ -53,7 +54,8 @@ public:
     void Dump() const;
 
     // The thread's two steps, which take the time as an argument so that a test can supply its own.
-    // The first wakes whatever is due at that time, even if it was queued meanwhile; false if nothing was.
+    // The first wakes whatever is due at that time, even if it was queued meanwhile, and lets in whoever
+    // waits for the lock between the tasks, until a halt ends the round. False if nothing was due.
     bool wakeDueTasks(double seconds);
     // Nothing when only a change to the clock can make a task due.
     std::optional<double> nextDeadline() const;
@@ -61,7 +63,8 @@ public:
 private:
     void Run();
     std::optional<double> firstBeat() const;
-    void wakeFirstTask();
+    // False when a halt has ended the task.
+    bool wakeFirstTask(const HaltableRound& round);
 
     VMGlobals* mVM;
     Rooted mLangObj;

@@ -1,10 +1,12 @@
 #include "lang/runtime/interpreter/halt.h"
 
 #include "lang/runtime/classes/class.h"
+#include "lang/runtime/classes/method_table.h"
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/machine/run_state.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/slot_text.h"
+#include "lang/runtime/symbols/well_known_symbols.h"
 
 #include <atomic>
 #include <cerrno>
@@ -48,15 +50,18 @@ kroslot entryOf(const VMGlobals* g)
     return bottom ? bottom->method : o_nil;
 }
 
-void postInterruption(const VMGlobals* g)
+// Once for each halt, however many runs it ends.
+void postInterruption(kroslot where, kroslot entry)
 {
-    const kroslot where = g->frame ? g->frame->method : o_nil;
-    error("Interrupted in %s, run by %s.\n", titleOf(where).c_str(), titleOf(entryOf(g)).c_str());
+    if (gWord.fetch_or(haltPosted) & haltPosted)
+        return;
+    ++gHaltedRuns;
+    error("Interrupted in %s, run by %s.\n", titleOf(where).c_str(), titleOf(entry).c_str());
 }
 
 } // namespace
 
-Run::~Run()
+void endRun()
 {
     uint32_t word = gWord.load();
     while (!gWord.compare_exchange_weak(word, (word & runCountMask) == 1 ? 0 : word - 1)) {
@@ -65,14 +70,32 @@ Run::~Run()
 
 void halt()
 {
-    if (!(gWord.fetch_or(haltPosted) & haltPosted)) {
-        ++gHaltedRuns;
-        postInterruption(gMainVMGlobals);
-    }
+    const VMGlobals* g = gMainVMGlobals;
+    postInterruption(g->frame ? g->frame->method : o_nil, entryOf(g));
     escapeJump();
 }
 
 } // namespace run_state
+
+HaltableRound::HaltableRound()
+{
+    run_state::beginRun();
+}
+
+HaltableRound::~HaltableRound()
+{
+    run_state::endRun();
+}
+
+bool HaltableRound::endsWith(kroslot task) const
+{
+    if (!(run_state::gWord.load() & run_state::haltRequested))
+        return false;
+    // Unless a run of the task took the halt and posted its line, as when it came between the runs.
+    const kroslot where = kroslot::objectOrNil(findMethod(classOfSlot(task), s_awake));
+    run_state::postInterruption(where, where);
+    return true;
+}
 
 namespace {
 

@@ -8,6 +8,8 @@
 // finished before the run ends, which leaves the runtime consistent.
 #pragma once
 
+#include "lang/runtime/objects/slot.h"
+
 // Whether language code is running now, on any thread. Async-signal-safe and lock-free.
 bool isLanguageRunning();
 
@@ -22,6 +24,22 @@ bool awaitUnlessHalted(int descriptor);
 // Whether a halt was asked for and the code has not yet ended, as when it waits in a primitive that does
 // not return. Async-signal-safe and lock-free.
 bool isHaltAwaited();
+
+// A clock's round of the tasks that are due. A task that asks to run again at once runs away as surely
+// as an endless loop, though each of its runs ends, so the round as a whole counts as code that runs:
+// also between its tasks and while the clock lets the rest of the program in. A halt asked for at any
+// moment of it ends the task that runs then, or else the next.
+class HaltableRound {
+public:
+    HaltableRound();
+    ~HaltableRound();
+    HaltableRound(const HaltableRound&) = delete;
+    HaltableRound& operator=(const HaltableRound&) = delete;
+
+    // After a task has run: whether a halt ends it, and with it the round, so that it runs no more. The
+    // line is posted, naming the task's `awake`, unless its run has posted it.
+    bool endsWith(kroslot task) const;
+};
 
 // What a press of the interrupt key, Ctrl+C, comes to. A user who means to stop something may press twice
 // in quick succession, and the second press must not then end the program: a press within a short grace

@@ -227,6 +227,38 @@ TEST_F(QuzariHalt, TheKeyHaltsAFunctionThatTheViewsCallOnTheirOwnUntilItIsReplac
     }
 }
 
+// Tasks that ask to run again at once, on either kind of clock, let the program answer; and they, and a
+// search that would take for ever on the main thread, are halted by either key, each with its line.
+TEST_F(QuzariHalt, TheKeysHaltTasksThatRunAgainAtOnceAndALongSearch)
+{
+    const char* sanity = "[1 + 2, \"ab\" ++ \"c\", (1..5).sum]";
+    struct Case {
+        const char* endless;
+        const char* key;
+    };
+    for (const Case& runaway :
+         {Case{"SystemClock.sched(0, { 0 })", "F6"}, Case{"Routine { loop { 0.wait } }.play", "shift+F6"},
+          Case{"TempoClock.new.sched(0, { 0 })", "shift+F6"},
+          Case{"Routine { loop { 0.wait } }.play(TempoClock.new)", "F6"},
+          Case{"\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")", "F6"}}) {
+        SCOPED_TRACE(std::string(runaway.key) + " on " + runaway.endless);
+        const size_t halts = occurrences(textOf("CocoaDocument.postWindow"), "ERROR: Interrupted in ");
+        const size_t answers = occurrences(textOf("CocoaDocument.postWindow"), "[3, abc, 15]");
+        ASSERT_NO_FATAL_FAILURE(runAway(runaway.endless));
+        const double pressed = monotonicSeconds();
+        pressKeys(runaway.key);
+        EXPECT_EQ(evaluate(sanity).status, 0);
+        std::printf("%s on %s: key to answer %.3f s\n", runaway.key, runaway.endless,
+                    monotonicSeconds() - pressed);
+        EXPECT_LT(monotonicSeconds() - pressed, 0.5);
+        EXPECT_TRUE(waitUntil([&] {
+            const std::string posted = textOf("CocoaDocument.postWindow");
+            return occurrences(posted, "ERROR: Interrupted in ") == halts + 1
+                   && occurrences(posted, "[3, abc, 15]") == answers + 1;
+        })) << textOf("CocoaDocument.postWindow");
+    }
+}
+
 // Ctrl+C in the terminal that started the program halts what runs; with nothing running it, and SIGTERM at
 // any time, ends the program.
 TEST_F(QuzariHalt, ASignalHaltsTheRunawayLoopBeforeItEndsTheProgram)

@@ -165,6 +165,38 @@ TEST(Interactive, ControlCHaltsWhatRunsDropsAnOpenBlockAndElseEnds)
     EXPECT_EQ(outcome.status, 0);
 }
 
+// Code that runs away between its runs, or inside a primitive, is halted as a loop is, and what is typed
+// next runs: tasks that ask to run again at once let the rest of the program in.
+TEST(Interactive, ControlCHaltsTasksThatRunAgainAtOnceAndALongSearch)
+{
+    const std::string sanity = "[1 + 2, \"ab\" ++ \"c\", (1..5).sum]";
+    const struct {
+        const char* code;
+        bool onClock; // rather than in the line itself, which keeps what is typed next waiting
+    } runaways[] = {
+        {"SystemClock.sched(0, { 0 })", true},
+        {"Routine { loop { 0.wait } }.play", true},
+        {"TempoClock.new.sched(0, { 0 })", true},
+        {"Routine { loop { 0.wait } }.play(TempoClock.new)", true},
+        {"\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")", false},
+    };
+    Session session(Session::Input::terminal);
+    ASSERT_TRUE(session.waitFor("> "));
+    for (const auto& [code, onClock] : runaways) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(session.answers(std::string("\"on\".postln; ") + code + ";\n", "on\n"));
+        if (onClock) {
+            ASSERT_TRUE(session.answers(sanity + "\n", "[3, abc, 15]\n> ")) << session.output();
+        }
+        session.type("\x03");
+        ASSERT_TRUE(session.waitFor("ERROR: Interrupted in ")) << session.output();
+        ASSERT_TRUE(session.waitFor("\n> ")) << session.output();
+        ASSERT_TRUE(session.answers(sanity + "\n", "[3, abc, 15]\n> ")) << session.output();
+    }
+    session.endInput();
+    EXPECT_EQ(session.finish().status, 0);
+}
+
 // A user who means to stop something may press twice: at once, while the halt is on its way, or just
 // after it, when nothing runs and a press would end the input.
 TEST(Interactive, QuickPressesOfControlCCountAsOne)

@@ -21,11 +21,17 @@ static_assert(decltype(gWord)::is_always_lock_free, "a signal handler changes it
 // The runs that a halt has ended so far. Under the language lock.
 inline constinit uint64_t gHaltedRuns = 0;
 
+inline void beginRun()
+{
+    gWord.fetch_add(1);
+}
+void endRun();
+
 // One run of the interpreter, from its first send to its end.
 class Run {
 public:
-    Run() { gWord.fetch_add(1); }
-    ~Run();
+    Run() { beginRun(); }
+    ~Run() { endRun(); }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 };

@@ -164,17 +164,21 @@ TEST_F(Entry, AHaltEndsTheRunOfTheThreadThatHoldsTheLock)
         const char* entry;
     };
     ASSERT_TRUE(openLanguagePort());
+    // Tasks that ask to run again at once keep their clock's round going, and let others in between runs.
     for (const Case& elsewhere :
          {Case{"SystemClock.sched(0, { loop { } })", "Function:awake"},
           Case{"TempoClock.new.sched(0, { loop { } })", "Function:awake"},
-          Case{"OSCListener('/spin', { loop { } }); NetAddr.lang.sendMsg('/spin')", "Main:recvOSCmessage"}}) {
+          Case{"OSCListener('/spin', { loop { } }); NetAddr.lang.sendMsg('/spin')", "Main:recvOSCmessage"},
+          Case{"SystemClock.sched(0, { 0 })", "Function:awake"},
+          Case{"Routine { loop { 0.wait } }.play(TempoClock.new)", "Routine:awake"}}) {
         SCOPED_TRACE(elsewhere.start);
         run(elsewhere.start);
         ASSERT_TRUE(test::waitUntil(isLanguageRunning));
         EXPECT_TRUE(haltRunningCode());
         EXPECT_EQ(run("3 + 4"), "7");
-        EXPECT_THAT(posted(),
-                    HasSubstr(std::string("ERROR: Interrupted in a function, run by ") + elsewhere.entry));
+        EXPECT_THAT(posted(), testing::ContainsRegex(std::string("ERROR: Interrupted in [^\n]*, run by ")
+                                                     + elsewhere.entry + ".\n$"));
+        EXPECT_FALSE(isLanguageRunning());
     }
 }
 
