@@ -154,8 +154,9 @@ LineEditor::LineEditor(std::string historyPath) : mHistoryPath(std::move(history
     rl_getc_function = readKey;
     rl_input_available_hook = inputWaits;
     rl_initialize();
-    // A paste runs line by line, as typed lines do.
+    // A paste runs line by line, as typed lines do, and keeps its tabs: file names are no code to complete.
     rl_variable_bind("enable-bracketed-paste", "off");
+    rl_inhibit_completion = 1;
     rl_bind_keyseq("\033[", skipEscapeSequence);
     rl_bind_keyseq("\033O", skipEscapeSequence);
 

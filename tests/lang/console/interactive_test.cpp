@@ -81,6 +81,8 @@ TEST(Interactive, TheKeysOfATerminalEditTheLineAndNeverBecomeCode)
         {"\"\xC3\xA9\x61\".size" + sevenLeft + backspace + "\n", "\n1\n> "},
         // Function keys, Page Up and a modified arrow send sequences that nothing is bound to.
         {"4 *\x1b[15~\x1b[5~\x1bOP\x1b[1;2Q 2\n", "\n8\n> "},
+        // A tab in pasted code is a blank, not a request to complete a file's name.
+        {"\"a\tb\".size\n", "\n3\n> "},
         {"100 + 1\n", "\n101\n> "},
         {up + "\n", "\n101\n> "},
         {"abc", "abc"},
