@@ -28,6 +28,19 @@ void openTarget(const QString& path)
         openHelpInPlaceOf(path, openQuietly);
 }
 
+// A name as a user selects it: with the spaces around it, or a metaclass as errors and back traces
+// name it, whose class's page is meant.
+std::optional<QString> pageOfSelectedName(const QString& selected)
+{
+    const QString name = selected.trimmed();
+    if (auto page = pathOfHelpFileFor(name))
+        return page;
+    constexpr QLatin1StringView metaclassPrefix("Meta_");
+    if (name.startsWith(metaclassPrefix) && name.size() > metaclassPrefix.size())
+        return pathOfHelpFileFor(name.mid(metaclassPrefix.size()));
+    return std::nullopt;
+}
+
 } // namespace
 
 void warnOfInvalidLink(const QString& link)
@@ -51,7 +64,7 @@ void openHelpInPlaceOf(const QString& path, const std::function<bool(const QStri
 
 void showHelpFor(const QString& topic)
 {
-    auto page = pathOfHelpFileFor(topic);
+    auto page = pageOfSelectedName(topic);
     if (!page)
         page = pathOfHelpFileFor("Help");
     if (!page)

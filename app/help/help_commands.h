@@ -8,7 +8,8 @@
 
 class MyDocument;
 
-// Opens the start page when the topic has no page of its own.
+// Opens the start page when the topic has no page of its own. The topic is read as a user selects a name:
+// the spaces around it do not count, and a metaclass, Meta_Name, leads to the page of its class.
 void showHelpFor(const QString& topic);
 
 // A relative link counts from the folder of `documentPath`. Other schemes than ours and "file" go to the

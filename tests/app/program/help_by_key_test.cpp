@@ -82,6 +82,23 @@ TEST(QuzariHelp, TheHelpKeyOnAClassNameOpensItsPage)
     }
 }
 
+// As a user selects a name: the whole of an indented line, or a class as an error names it.
+TEST(QuzariHelp, TheHelpKeyFindsANameAsAUserSelectsIt)
+{
+    const std::string metaclass = "Meta_SoundFile";
+    writeFile(scratchPath("names.qz"), "    Complex\n" + metaclass + ":openRead\n");
+    Process program({binPath("quzari"), scratchPath("names.qz")});
+    ASSERT_TRUE(activateWindow("^names\\.qz")) << program.output();
+    xdotool({"key", "ctrl+Home", "shift+End", "F1"});
+    EXPECT_TRUE(activateWindow("^Complex\\.qzd"));
+    ASSERT_TRUE(activateWindow("^names\\.qz"));
+    // Up to the colon, where a double click ends the word too.
+    xdotool({"key", "Down", "Home"});
+    xdotool({"key", "--repeat", std::to_string(metaclass.size()), "shift+Right"});
+    pressKeys("F1");
+    EXPECT_TRUE(activateWindow("^SoundFile\\.qzd"));
+}
+
 TEST(QuzariHelp, AHelpPageIsSavedOnlyUnderANewNameOutsideTheHelp)
 {
     // The program's pages are those of the source tree. It sees a copy in their place.
