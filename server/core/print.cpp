@@ -14,6 +14,8 @@ constexpr size_t kPieceSize = 256;
 
 // The beginnings of the lines that report a failure.
 constexpr std::string_view kReportPrefixes[] = {"FAILURE ", "*** ERROR: "};
+// How long a burst that goes on is held before what it has reported so far is printed.
+constexpr auto kLongestHold = std::chrono::seconds(1);
 
 std::atomic<PrintFunc> gPrint = nullptr;
 thread_local TextRing* tCapturingRing = nullptr;
@@ -83,7 +85,7 @@ void TextRing::Write(const char* text)
         mCharacters.Put(text[i]);
 }
 
-void TextRing::Print()
+void TextRing::Print(std::chrono::steady_clock::time_point now)
 {
     while (mCharacters.HasData())
         mText += mCharacters.Get();
@@ -93,7 +95,7 @@ void TextRing::Print()
         const std::string_view line = std::string_view(mText).substr(lineStart, end - lineStart);
         const auto reports = [&](std::string_view prefix) { return line.starts_with(prefix); };
         if (std::ranges::any_of(kReportPrefixes, reports)) {
-            Hold(line);
+            Hold(line, now);
             isBurst = true;
         } else {
             PrintPieces(std::string(line) + '\n');
@@ -102,7 +104,7 @@ void TextRing::Print()
     // A line without its end yet is no report.
     PrintPieces(std::string_view(mText).substr(lineStart));
     mText.clear();
-    if (!isBurst)
+    if (!isBurst || now - mBurstStart >= kLongestHold)
         PrintReports();
     if (const size_t lost = mLostBytes.exchange(0, std::memory_order_relaxed))
         qzprintf("The audio thread's text outran its ring: %zu bytes were lost.\n", lost);
@@ -115,8 +117,10 @@ void TextRing::PrintReports()
     mReports.clear();
 }
 
-void TextRing::Hold(std::string_view report)
+void TextRing::Hold(std::string_view report, std::chrono::steady_clock::time_point now)
 {
+    if (mReports.empty())
+        mBurstStart = now;
     const auto held = std::ranges::find(mReports, report, &std::pair<std::string, int>::first);
     if (held == mReports.end())
         mReports.emplace_back(report, 1);

@@ -4,6 +4,7 @@
 
 #include "foundation/sync/fifo.h"
 
+#include <chrono>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -31,18 +32,20 @@ public:
     void Write(const char* text);
 
     // The driver thread's, once for each buffer. A report of a failure is held back while more come, and
-    // each report of a burst is then printed once, with the number of times that it came when it repeats.
-    void Print();
+    // each report of a burst is then printed once, with the number of times that it came when it repeats;
+    // a burst that goes on is printed so at least once a second.
+    void Print(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
     void PrintReports();
 
 private:
     QZ_FIFO<char, 1 << 18> mCharacters;
     std::string mText;
     std::vector<std::pair<std::string, int>> mReports;
+    std::chrono::steady_clock::time_point mBurstStart;
 
     std::atomic<size_t> mLostBytes = 0;
 
-    void Hold(std::string_view report);
+    void Hold(std::string_view report, std::chrono::steady_clock::time_point now);
 };
 
 // Runs `work` and prints whatever it throws. False when it threw.

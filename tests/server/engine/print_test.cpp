@@ -32,4 +32,30 @@ TEST(TextRing, LosesWholeTextsAndCountsTheirBytes)
     EXPECT_EQ(takePrinted(), expected);
 }
 
+// A burst of failures is printed once it ends, each kind with its count, and at least once a second while
+// it goes on.
+TEST(TextRing, PrintsABurstOfFailuresOnceAndAtLeastEverySecond)
+{
+    using std::chrono::milliseconds;
+    takePrinted();
+    const auto ring = std::make_unique<TextRing>();
+    const auto buffer = [&](milliseconds time, const char* text) {
+        {
+            const TextRing::Capture capture(*ring);
+            qzprintf("%s", text);
+        }
+        ring->Print(std::chrono::steady_clock::time_point(time));
+        return takePrinted();
+    };
+    const char* failure = "FAILURE /n_free Node not found\n";
+    EXPECT_EQ(buffer(milliseconds(0), failure), "");
+    EXPECT_EQ(buffer(milliseconds(10), failure), "");
+    EXPECT_EQ(buffer(milliseconds(20), "late 0.1\n"), "late 0.1\nFAILURE /n_free Node not found (2 times)\n");
+    for (int time = 100; time < 1100; time += 20)
+        EXPECT_EQ(buffer(milliseconds(time), failure), "") << time;
+    EXPECT_EQ(buffer(milliseconds(1100), failure), "FAILURE /n_free Node not found (51 times)\n");
+    EXPECT_EQ(buffer(milliseconds(1120), failure), "");
+    EXPECT_EQ(buffer(milliseconds(1140), ""), "FAILURE /n_free Node not found\n");
+}
+
 } // namespace
