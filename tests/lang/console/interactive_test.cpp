@@ -89,6 +89,8 @@ TEST(Interactive, TheKeysOfATerminalEditTheLineAndNeverBecomeCode)
         {"\x03", "\n> "},
         {"5\n", "\n5\n> "},
     };
+    // Characters are UTF-8 whatever the environment's locale says.
+    setenv("LC_ALL", "C", 1);
     Session session(Session::Input::terminal);
     ASSERT_TRUE(session.waitFor("> "));
     for (const auto& [typed, answer] : steps)
