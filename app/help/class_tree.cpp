@@ -110,7 +110,9 @@ private:
         } else {
             mText += before;
         }
-        mLinks.push_back({int(mText.size()), int(mText.size() + name.size()), "QZ://" + name});
+        // A class of the user's own may have no page, and a link would only warn of that.
+        if (pathOfHelpFileFor(name))
+            mLinks.push_back({int(mText.size()), int(mText.size() + name.size()), "QZ://" + name});
         mText += name;
     }
 

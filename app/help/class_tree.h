@@ -6,5 +6,6 @@
 class MyDocument;
 
 // Below the first line of the page, a line for each class that the page is of: the class, its superclasses
-// with links to their pages, and its subclasses with links. The page stays unedited, and shows it once.
+// with links to their pages, and its subclasses with links, where they have pages. The page stays unedited,
+// and shows it once.
 void showClassTree(MyDocument& page);

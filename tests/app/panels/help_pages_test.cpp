@@ -4,6 +4,7 @@
 #include "app/formats/text_runs.h"
 #include "app/help/help_commands.h"
 #include "app/help/help_files.h"
+#include "lang/compiler/library_driver.h"
 #include "tests/app/panels/panel_fixture.h"
 #include "tests/app/support/classes_without_pages.h"
 
@@ -254,6 +255,25 @@ TEST_F(HelpPages, APageShowsWhereItsClassesStandInTheTree)
     const auto links =
         std::ranges::count_if(runsOf(text), [](const TextRun& run) { return run.format.isAnchor(); });
     EXPECT_EQ(QString::number(links), QString::fromStdString(evaluate("Object.subclasses.size")));
+}
+
+// The tree follows the library that runs: a class of the user's own is there at once, without a page of its
+// own to link to.
+TEST_F(HelpPages, TheTreeShowsAClassOfTheUsersOwn)
+{
+    test::writeFile(test::scratchPath("mine/Counter.qz"), "Counter : Stream { next { ^1 } reset { } }");
+    const std::string folders[] = {test::binPath("QZClassLibrary"), test::scratchPath("mine")};
+    ASSERT_TRUE(compileLibraryFrom(folders)) << posted();
+    showHelpFor("Stream");
+    const QTextDocument& text = *frontDocument()->textView().document();
+    EXPECT_EQ(text.toPlainText().section('\n', 1, 1),
+              "// Stream : AbstractFunction : Object; subclasses: Counter, Thread");
+    QStringList links;
+    for (const TextRun& run : runsOf(text)) {
+        if (run.format.isAnchor())
+            links += run.format.anchorHref();
+    }
+    EXPECT_EQ(links, QStringList({"QZ://AbstractFunction", "QZ://Object", "QZ://Thread"}));
 }
 
 // What the help key looks up: the name of each page leads to that page, whatever the folder.
