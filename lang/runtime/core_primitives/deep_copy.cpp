@@ -61,6 +61,10 @@ bool needsFreezing(const KroObject* object)
     }
     if (isKindOf(object, class_func) && !isClosedFunction(object))
         throw std::runtime_error("open Function can not be frozen.\n");
+    // A Function runs only a definition as immutable as the compiler makes it, so freezing must not make
+    // one out of anything else.
+    if (isKindOf(object, class_fundef) && !object->isImmutable())
+        throw std::runtime_error("cannot freeze a FunctionDef that no compiler made.\n");
     return true;
 }
 
