@@ -12,11 +12,12 @@ KroObject* withRoomForOne(VMGlobals* g, KroObject* array)
                                            : copyWithCapacity(g, array, int64_t(array->capacity()) * 2);
 }
 
-// An array that may be written up to `size`.
+// An array that may be written up to `size`. An immutable one, such as the code, the literals or a switch
+// table of a function, stays as it is: the interpreter reads those without a check.
 KroObject* withRoomFor(VMGlobals* g, KroObject* array, int64_t size)
 {
-    return size <= array->capacity() && !isPermanentSlotArray(array) ? array
-                                                                     : copyWithCapacity(g, array, size);
+    const bool inPlace = size <= array->capacity() && !array->isImmutable() && !isPermanentSlotArray(array);
+    return inPlace ? array : copyWithCapacity(g, array, size);
 }
 
 // The argument, if its elements can be copied into `array` byte for byte.

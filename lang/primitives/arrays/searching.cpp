@@ -62,12 +62,12 @@ int prArrayAssocAt(VMGlobals* g, int numArgsPushed)
         call, [&](KroObject* array, int index) { return call.answer(elementAt(array, index)); });
 }
 
-// An immutable array is written all the same, and a raw one ignores a value that it cannot hold.
+// A raw array ignores a value that it cannot hold. An immutable one, such as a switch table, is refused.
 int prArrayAssocPut(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
     return withAssociatedValue(call, [&](KroObject* array, int index) {
-        if (isPermanentSlotArray(array))
+        if (array->isImmutable() || isPermanentSlotArray(array))
             return primImmutable;
         if (array->hasSlots())
             g->gc->Store(array, array->slots()[index], call.arg(2));
