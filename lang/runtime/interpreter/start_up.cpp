@@ -32,11 +32,14 @@ Layout* newInstance(VMGlobals* g, KroClass* cls)
     return static_cast<Layout*>(instantiateObject(g->gc, cls, 0, true, false));
 }
 
+// Code reads and writes the class variables by index, so the language may not resize or refill their
+// Array; the interpreter's own stores pay no heed to its being immutable.
 KroObject* newClassVars(VMGlobals* g)
 {
     KroObject* classVars = instantiateObject(g->gc, class_array, gNumClassVars, true, false);
     for (const KroClass* cls = gClassList; cls; cls = nextClass(cls))
         std::ranges::copy(elementsOrNone(cls->cprototype), classVars->slots() + cls->classVarIndex.asInt());
+    g->gc->BecomeImmutable(classVars);
     return classVars;
 }
 

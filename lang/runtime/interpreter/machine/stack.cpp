@@ -10,7 +10,7 @@
 void reallocStack(VMGlobals* g, int newSize, int depth)
 {
     KroObject* oldStack = g->gc->Stack();
-    KroObject* newStack = newKroArray(g->gc, newSize, 0, false);
+    KroObject* newStack = newKroArray(g->gc, newSize, stackFlags, false);
     std::copy_n(oldStack->slots(), depth, newStack->slots());
     oldStack->size = 0;
     g->gc->SetStack(newStack);

@@ -9,6 +9,10 @@
 inline constexpr int minStackSize = 64;
 inline constexpr int maxStackSize = 1 << 20;
 
+// A thread that waits shows its stack to the language, which may read but not change it: the size of a
+// waiting stack is where its top will be.
+inline constexpr uint8_t stackFlags = objImmutable;
+
 // Slots that are always free above the top, for a primitive to keep what it is building.
 inline constexpr int stackMargin = 16;
 

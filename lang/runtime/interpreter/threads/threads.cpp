@@ -107,7 +107,8 @@ KroObject* newRandData(VMGlobals* g, int32_t seed, bool collect)
 void initKroThread(VMGlobals* g, KroThread* thread, kroslot func, int stackSize, KroObject* randData,
                    double beats, double seconds, kroslot clock, bool collect)
 {
-    KroObject* stack = newKroArray(g->gc, std::clamp(stackSize, minStackSize, maxStackSize), 0, collect);
+    KroObject* stack =
+        newKroArray(g->gc, std::clamp(stackSize, minStackSize, maxStackSize), stackFlags, collect);
     thread->stack = kroslot::object(stack);
     discardProgress(g, thread, ThreadState::Init);
     thread->func = func;
