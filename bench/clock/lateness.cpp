@@ -1,4 +1,6 @@
-// How late a task runs that reschedules itself every 5 ms, and whether its logical time stays exact.
+// How late a task runs that reschedules itself every 5 ms, and whether its logical time stays exact; then
+// what a task costs that asks to run again at once, which lets the other clocks in between its runs, and
+// whether a task of 1000 events a second beside it stays on time.
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -11,41 +13,97 @@ namespace {
 
 constexpr double goalMilliseconds = 1;
 
-// Posts whether every step was exact, then each wake-up's lateness in seconds. `c` is the clock.
-constexpr const char* program = R"(
-    var step = 0.005, count = 1000, lateness = Array.new(count), expected, exact = true;
+// Posts the events per second of the task on the runaway clock `r`, if there is one, then whether every
+// step of the task on `c` was exact, then each of its wake-ups' lateness in seconds.
+constexpr const char* program = R"(|step|
+    var count = 1000, lateness = Array.new(count), expected, exact = true, runs = 0, start;
+    r !? { start = Process.elapsedTime; r.sched(0) { runs = runs + 1; 0 } };
     c.sched(step) { |beats, seconds|
         lateness.add(Process.elapsedTime - seconds);
         exact = exact and: { (expected ? beats) == beats };
         expected = beats + step;
-        if (lateness.size == count) { exact.postln; lateness.do(_.postln); "done".postln } { step }
+        if (lateness.size == count) {
+            r !? { r.clear; (runs / (Process.elapsedTime - start)).postln };
+            exact.postln;
+            lateness.do(_.postln);
+            "done".postln
+        } { step }
     };
     nil
 )";
 
-bool measure(const std::string& name, const std::string& clock)
+// Posts the events per second of a task that asks to run again at once, alone on its clock `r`. It does
+// what the one beside the task of 1000 events a second does, and counts as far.
+constexpr const char* runawayAlone = R"(
+    var runs = 0, start = Process.elapsedTime;
+    r.sched(0) {
+        runs = runs + 1;
+        if (runs < 5000000) { 0 } { (runs / (Process.elapsedTime - start)).postln; "done".postln; nil }
+    };
+    nil
+)";
+
+// What qzlang posts after the value of its command, which is the first line.
+std::optional<std::istringstream> run(const std::string& code)
 {
-    test::Process qzlang(
-        {test::binPath("qzlang"), "--wait", "-e", "c = " + clock + "; {" + program + "}.value"});
+    test::Process qzlang({test::binPath("qzlang"), "--wait", "-e", code});
     const bool finished = qzlang.waitForOutput("done\n");
     const test::Outcome outcome = qzlang.stop();
-    // The first line is the value of the command itself.
-    std::istringstream output(outcome.output.substr(outcome.output.find('\n') + 1));
-    bool exact = false;
-    output >> std::boolalpha >> exact;
-    std::vector<double> milliseconds;
-    for (double seconds; output >> seconds;)
-        milliseconds.push_back(seconds * 1000);
-    if (!finished || milliseconds.empty()) {
+    if (!finished) {
         std::printf("qzlang failed:\n%s", outcome.output.c_str());
-        return false;
+        return std::nullopt;
     }
+    return std::istringstream(outcome.output.substr(outcome.output.find('\n') + 1));
+}
+
+void printPerEvent(const char* what, double eventsPerSecond)
+{
+    std::printf("  %-48s %6.2f us an event, %9.0f a second\n", what, 1e6 / eventsPerSecond, eventsPerSecond);
+}
+
+struct Measured {
+    bool exact = false;
+    double runawayRate = 0; // events a second
+};
+
+// `runaway`, when given, is the clock of a task that asks to run again at once meanwhile.
+std::optional<Measured> measure(const std::string& name, const std::string& clock, double step,
+                                const std::string& runaway = "nil")
+{
+    auto output =
+        run("c = " + clock + "; r = " + runaway + "; {" + program + "}.value(" + std::to_string(step) + ")");
+    if (!output)
+        return std::nullopt;
+    Measured measured;
+    if (runaway != "nil")
+        *output >> measured.runawayRate;
+    *output >> std::boolalpha >> measured.exact;
+    std::vector<double> milliseconds;
+    for (double seconds; *output >> seconds;)
+        milliseconds.push_back(seconds * 1000);
+    if (milliseconds.empty())
+        return std::nullopt;
     std::ranges::sort(milliseconds);
     std::printf("  %-12s least %6.3f   median %6.3f   99%% %6.3f   most %6.3f   logical time %s\n",
                 name.c_str(), milliseconds.front(), milliseconds[milliseconds.size() / 2],
                 milliseconds[milliseconds.size() * 99 / 100], milliseconds.back(),
-                exact ? "exact" : "DRIFTED");
-    return exact;
+                measured.exact ? "exact" : "DRIFTED");
+    return measured;
+}
+
+std::optional<double> measureAlone(const std::string& name, const std::string& clock)
+{
+    auto output = run("r = " + clock + "; {" + runawayAlone + "}.value");
+    double rate = 0;
+    if (!output || !(*output >> rate))
+        return std::nullopt;
+    printPerEvent(name.c_str(), rate);
+    return rate;
+}
+
+bool isExact(const std::optional<Measured>& measured)
+{
+    return measured && measured->exact;
 }
 
 } // namespace
@@ -54,5 +112,33 @@ int main()
 {
     std::printf("lateness in ms of a task every 5 ms; the goal for 99%% is %g ms, on an idle machine\n",
                 goalMilliseconds);
-    return measure("system clock", "SystemClock") && measure("tempo clock", "TempoClock(1)") ? 0 : 1;
+    if (!isExact(measure("system clock", "SystemClock", 0.005))
+        || !isExact(measure("tempo clock", "TempoClock(1)", 0.005)))
+        return 1;
+
+    std::printf("\na task that asks to run again at once, alone on its clock\n");
+    const std::optional<double> systemAlone = measureAlone("system clock", "SystemClock");
+    const std::optional<double> tempoAlone = measureAlone("tempo clock", "TempoClock.new");
+    if (!systemAlone || !tempoAlone)
+        return 1;
+
+    std::printf(
+        "\nlateness in ms of 1000 events a second, beside a task that asks to run again at once on the "
+        "other clock,\nand what letting them in costs that task\n");
+    const struct {
+        const char* name;
+        const char* clock;
+        const char* runaway;
+        double runawayAlone;
+    } pairs[] = {{"system clock", "SystemClock", "TempoClock.new", *tempoAlone},
+                 {"tempo clock", "TempoClock(1)", "SystemClock", *systemAlone}};
+    for (const auto& pair : pairs) {
+        const std::optional<Measured> measured = measure(pair.name, pair.clock, 0.001, pair.runaway);
+        if (!isExact(measured))
+            return 1;
+        printPerEvent("    the task that runs again at once", measured->runawayRate);
+        std::printf("    which is %+.1f %% against its rate alone\n",
+                    (measured->runawayRate / pair.runawayAlone - 1) * 100);
+    }
+    return 0;
 }

@@ -148,6 +148,10 @@ TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
     const std::vector<std::string> commands[] = {
         {"--wait", "-e", "\"on\".postln; loop { }"},
         {"--wait", "-e", "Routine { \"on\".postln; loop { } }.play"},
+        {"--wait", "-e", "\"on\".postln; SystemClock.sched(0, { 0 })"},
+        {"--wait", "-e", "\"on\".postln; Routine { loop { 0.wait } }.play(TempoClock.new)"},
+        {"--wait", "-e",
+         "\"on\".postln; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")"},
         {"--wait", path},
         {path},
     };
