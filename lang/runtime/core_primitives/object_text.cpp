@@ -5,6 +5,7 @@
 #include "lang/runtime/slot_text.h"
 
 #include <charconv>
+#include <string>
 
 int prObjectString(VMGlobals* g, int numArgsPushed)
 {
@@ -59,10 +60,13 @@ int prPostString(VMGlobals* g, int numArgsPushed)
     return primOk;
 }
 
+// In one piece, so that no other thread's text comes between the line and its end. A NUL ends the text,
+// but not the line.
 int prPostLine(VMGlobals* g, int numArgsPushed)
 {
-    if (int failure = prPostString(g, numArgsPushed))
-        return failure;
-    postChar('\n');
+    const std::optional<std::string_view> text = PrimitiveCall(g, numArgsPushed).receiver().asString();
+    if (!text)
+        return primWrongType;
+    postText(std::string(text->substr(0, text->find('\0'))) + '\n');
     return primOk;
 }

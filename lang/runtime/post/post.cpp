@@ -210,13 +210,15 @@ void postfl(const char* format, ...)
     va_end(args);
 }
 
+// The marker and the message go in together, so that no other thread's text comes between them.
 void error(const char* format, ...)
 {
-    post("%c ERROR: ", postErrorMarker);
+    std::string text = std::string(1, postErrorMarker) + " ERROR: ";
     va_list args;
     va_start(args, format);
-    postText(Formatted(format, args).text());
+    text += Formatted(format, args).text();
     va_end(args);
+    postText(text);
 }
 
 void vposttext(const char* text, size_t length)
