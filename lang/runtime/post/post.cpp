@@ -57,7 +57,7 @@ public:
         if (mDropped > 0)
             text = droppedLine();
         if (!mPieces.empty())
-            text += popPiece();
+            text += popWholeLines();
         if (!text.empty())
             mLastTakenEndsLine = endsLine(text.back());
         return text;
@@ -85,6 +85,20 @@ private:
         std::string piece = std::move(mPieces.front());
         mPieces.pop_front();
         mWaiting -= piece.size();
+        return piece;
+    }
+
+    // The oldest piece, but a line that the next one ends goes with that one. So a window that falls
+    // behind has not been shown part of a line whose rest may give way.
+    std::string popWholeLines()
+    {
+        std::string piece = popPiece();
+        const size_t lastEnd = piece.find_last_of("\n\r");
+        if (!mPieces.empty() && lastEnd != std::string::npos && lastEnd + 1 < piece.size()) {
+            mPieces.front().insert(0, piece, lastEnd + 1);
+            mWaiting += piece.size() - (lastEnd + 1);
+            piece.resize(lastEnd + 1);
+        }
         return piece;
     }
 

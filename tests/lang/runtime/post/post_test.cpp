@@ -3,7 +3,10 @@
 #include "tests/lang/runtime/post_capture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <sstream>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -70,6 +73,37 @@ TEST(Post, AWindowThatFallsBehindLosesOnlyTheOldestWholeLinesPastTheLimit)
         post("whole\n");
         EXPECT_EQ(posted.take(), "whole\n");
     }
+}
+
+// A window that is slow to take its first piece of a flood has part of the text shown when the oldest
+// lines give way. What it shows is still whole lines.
+TEST(Post, AWindowThatFallsBehindMidFloodShowsOnlyWholeLines)
+{
+    class SlowAtFirst final : public PostCapture {
+    public:
+        SlowAtFirst() : PostCapture(false) {}
+        void show(std::string_view text) override
+        {
+            if (std::exchange(mFirst, false))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            PostCapture::show(text);
+        }
+
+    private:
+        bool mFirst = true;
+    } posted;
+    const std::string line = std::string(99, '.') + "\n";
+    for (int i = 0; i < 1000; ++i)
+        postText(line);
+    EXPECT_FALSE(flushPostBuf());
+    for (int i = 0; i < 100'000; ++i)
+        postText(line);
+    std::istringstream text(posted.take());
+    std::string firstCut;
+    for (std::string shown; std::getline(text, shown) && firstCut.empty();)
+        if (shown + '\n' != line && !shown.starts_with("• "))
+            firstCut = shown;
+    EXPECT_EQ(firstCut, "");
 }
 
 TEST(Post, StandardOutputLosesNothingFromAnyThread)
