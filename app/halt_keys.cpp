@@ -1,5 +1,6 @@
 #include "app/halt_keys.h"
 
+#include "lang/io/language_host.h"
 #include "lang/runtime/interpreter/halt.h"
 #include "platform/desktop/input/busy_key_watch.h"
 
@@ -46,4 +47,8 @@ void catchUpWithHaltKeys()
 {
     if (gWatch)
         gWatch->catchUp();
+    // A halt kept for a task of the application clock is taken at the clock's next tick, which must come
+    // before a command that clears that clock.
+    if (isHaltAwaited())
+        tickLanguage();
 }

@@ -10,6 +10,7 @@
 #include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/bytecode_dump.h"
 #include "lang/runtime/interpreter/entry.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/interpreter/hooks.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/interpreter/primitive_table.h"
@@ -160,6 +161,7 @@ void shutdownLibrary()
     aboutToCompileLibrary();
     schedStop();
     TempoClock_stopAll();
+    holdTaskDueAtOnce(false);
 }
 
 void aboutToCompileLibrary()

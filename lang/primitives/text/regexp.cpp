@@ -27,7 +27,7 @@ std::u16string widen(std::string_view bytes)
 // of a match, so a halt ends the search at once, and with it the run.
 UBool U_CALLCONV continueUnlessHalted(const void*, int32_t)
 {
-    return !isHaltAwaited();
+    return !isRunHalting();
 }
 
 } // namespace

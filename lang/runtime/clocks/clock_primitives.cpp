@@ -2,6 +2,7 @@
 #include "lang/runtime/clocks/scheduler.h"
 #include "lang/runtime/clocks/tempo_clock.h"
 #include "lang/runtime/clocks/time_base.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/post/post.h"
 
@@ -207,6 +208,19 @@ int prElapsedTime(VMGlobals* g, int numArgsPushed)
     return PrimitiveCall(g, numArgsPushed).answer(elapsedTime());
 }
 
+// The application clock is the class library's own; a halt reaches its tasks through these.
+int prAppClock_HoldTaskDueAtOnce(VMGlobals* g, int numArgsPushed)
+{
+    holdTaskDueAtOnce(PrimitiveCall(g, numArgsPushed).arg(1).isTrue());
+    return primOk;
+}
+
+int prAppClock_TakeKeptHalt(VMGlobals*, int)
+{
+    takeKeptHalt();
+    return primOk;
+}
+
 } // namespace
 
 void initSchedPrimitives()
@@ -231,5 +245,7 @@ void initSchedPrimitives()
         {"_SystemClock_Sched", prSystemClock_Sched, 3},
         {"_SystemClock_SchedAbs", prSystemClock_SchedAbs, 3},
         {"_ElapsedTime", prElapsedTime, 1},
+        {"_AppClock_HoldTaskDueAtOnce", prAppClock_HoldTaskDueAtOnce, 2},
+        {"_AppClock_TakeKeptHalt", prAppClock_TakeKeptHalt, 1},
     });
 }

@@ -109,26 +109,13 @@ constexpr int64_t interruptionGraceNanoseconds = 500'000'000;
 constinit std::atomic<int64_t> gInterruptedAt = 0;
 static_assert(decltype(gInterruptedAt)::is_always_lock_free, "a signal handler changes it");
 
-int64_t monotonicNanoseconds()
-{
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
-}
+// Set by the application clock's tick, and read by signal handlers.
+constinit std::atomic<bool> gHoldsTaskDueAtOnce = false;
+constinit std::atomic<bool> gHaltKept = false;
+static_assert(decltype(gHaltKept)::is_always_lock_free, "a signal handler changes it");
 
-} // namespace
-
-bool isLanguageRunning()
-{
-    return run_state::gWord.load() & run_state::runCountMask;
-}
-
-bool isHaltAwaited()
-{
-    return run_state::gWord.load() & run_state::haltRequested;
-}
-
-bool haltRunningCode()
+// Asks the run in progress, if any, to halt, and answers whether there was one.
+bool requestHalt()
 {
     using namespace run_state;
     uint32_t word = gWord.load();
@@ -142,13 +129,58 @@ bool haltRunningCode()
     return true;
 }
 
+int64_t monotonicNanoseconds()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+} // namespace
+
+bool isLanguageRunning()
+{
+    return (run_state::gWord.load() & run_state::runCountMask) || gHoldsTaskDueAtOnce;
+}
+
+bool isRunHalting()
+{
+    return run_state::gWord.load() & run_state::haltRequested;
+}
+
+bool isHaltAwaited()
+{
+    return isRunHalting() || gHaltKept;
+}
+
+bool haltRunningCode()
+{
+    const bool isKept = gHoldsTaskDueAtOnce;
+    if (isKept)
+        gHaltKept = true;
+    return requestHalt() || isKept;
+}
+
+void holdTaskDueAtOnce(bool holds)
+{
+    gHoldsTaskDueAtOnce = holds;
+    if (!holds)
+        gHaltKept = false;
+}
+
+void takeKeptHalt()
+{
+    if (gHaltKept.exchange(false))
+        requestHalt();
+}
+
 bool awaitUnlessHalted(int descriptor)
 {
     pollfd sources[] = {{.fd = descriptor, .events = POLLIN}, {.fd = gHaltEvent, .events = POLLIN}};
     // What an earlier halt left, while nothing waited, is no news.
     eventfd_t news;
     eventfd_read(gHaltEvent, &news);
-    while (!isHaltAwaited()) {
+    while (!isRunHalting()) {
         if (poll(sources, std::size(sources), -1) < 0 && errno != EINTR)
             return true;
         if (sources[0].revents)

@@ -4,8 +4,9 @@
 // waiting for the lock, that the code running now ends at its next call, primitive or loop step, as
 // `_Halt` would end it. The thread that ran it posts one line that says what was interrupted and where,
 // like an error, and goes on. A request while nothing runs does nothing, so it can never cut a later run
-// short. The request only raises a flag: a primitive, a collection or a compilation under way is
-// finished before the run ends, which leaves the runtime consistent.
+// short; only a task that runs again at once, on a clock, counts as running also between its runs. The
+// request only raises a flag: a primitive, a collection or a compilation under way is finished before the run
+// ends, which leaves the runtime consistent.
 #pragma once
 
 #include "lang/runtime/objects/slot.h"
@@ -21,9 +22,14 @@ bool haltRunningCode();
 // code may call it.
 bool awaitUnlessHalted(int descriptor);
 
-// Whether a halt was asked for and the code has not yet ended, as when it waits in a primitive that does
-// not return. Async-signal-safe and lock-free.
+// Whether a halt was asked for that has not yet ended what it was for: the code running now, as when it
+// waits in a primitive that does not return, or a task of the application clock (below). Async-signal-safe
+// and lock-free.
 bool isHaltAwaited();
+
+// Whether the code running now is asked to halt. A primitive that waits or searches for long stops when it
+// is. Async-signal-safe and lock-free.
+bool isRunHalting();
 
 // A clock's round of the tasks that are due. A task that asks to run again at once runs away as surely
 // as an endless loop, though each of its runs ends, so the round as a whole counts as code that runs:
@@ -40,6 +46,14 @@ public:
     // line is posted, naming the task's `awake`, unless its run has posted it.
     bool endsWith(kroslot task) const;
 };
+
+// The application clock runs its tasks at the main thread's ticks, so a task of its that asks to run again
+// at once runs at every tick, and between ticks no code runs that a halt could end. While the clock holds
+// such a task it counts as code that runs, and a halt asked for meanwhile is kept for the task's next run.
+// Both under the language lock, from the clock's tick.
+void holdTaskDueAtOnce(bool holds);
+// From the run of a task due at once: the halt kept for it, if any, ends the run at its next step.
+void takeKeptHalt();
 
 // What a press of the interrupt key, Ctrl+C, comes to. A user who means to stop something may press twice
 // in quick succession, and the second press must not then end the program: a press within a short grace

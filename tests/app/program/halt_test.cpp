@@ -233,18 +233,25 @@ TEST_F(QuzariHalt, TheKeysHaltTasksThatRunAgainAtOnceAndALongSearch)
 {
     const char* sanity = "[1 + 2, \"ab\" ++ \"c\", (1..5).sum]";
     struct Case {
-        const char* endless;
+        const char* endless; // leaves the sign where it says SIGN, once it has begun
         const char* key;
     };
     for (const Case& runaway :
-         {Case{"SystemClock.sched(0, { 0 })", "F6"}, Case{"Routine { loop { 0.wait } }.play", "shift+F6"},
-          Case{"TempoClock.new.sched(0, { 0 })", "shift+F6"},
-          Case{"Routine { loop { 0.wait } }.play(TempoClock.new)", "F6"},
-          Case{"\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")", "F6"}}) {
+         {Case{"SystemClock.sched(0, { SIGN; SystemClock.sched(0, { 0 }); nil })", "F6"},
+          Case{"Routine { SIGN; loop { 0.wait } }.play", "shift+F6"},
+          Case{"t = TempoClock.new; t.sched(0, { SIGN; t.sched(0, { 0 }); nil })", "shift+F6"},
+          Case{"Routine { SIGN; loop { 0.wait } }.play(TempoClock.new)", "F6"},
+          Case{"AppClock.sched(0, { SIGN; AppClock.sched(0, { 0 }); nil })", "F6"},
+          Case{"Routine { SIGN; loop { 0.wait } }.play(AppClock)", "shift+F6"},
+          Case{"SIGN; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")", "F6"}}) {
         SCOPED_TRACE(std::string(runaway.key) + " on " + runaway.endless);
         const size_t halts = occurrences(textOf("CocoaDocument.postWindow"), "ERROR: Interrupted in ");
         const size_t answers = occurrences(textOf("CocoaDocument.postWindow"), "[3, abc, 15]");
-        ASSERT_NO_FATAL_FAILURE(runAway(runaway.endless));
+        const std::string sign = "runs" + std::to_string(mRunaways++);
+        std::string code = runaway.endless;
+        code.replace(code.find("SIGN"), 4, signCode(sign));
+        evaluateByKey(code);
+        ASSERT_TRUE(waitForSign(sign));
         const double pressed = monotonicSeconds();
         pressKeys(runaway.key);
         EXPECT_EQ(evaluate(sanity).status, 0);

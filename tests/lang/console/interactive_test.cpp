@@ -174,21 +174,24 @@ TEST(Interactive, ControlCHaltsWhatRunsDropsAnOpenBlockAndElseEnds)
 TEST(Interactive, ControlCHaltsTasksThatRunAgainAtOnceAndALongSearch)
 {
     const std::string sanity = "[1 + 2, \"ab\" ++ \"c\", (1..5).sum]";
+    // Each says "on" once the runaway has begun.
     const struct {
         const char* code;
         bool onClock; // rather than in the line itself, which keeps what is typed next waiting
     } runaways[] = {
-        {"SystemClock.sched(0, { 0 })", true},
-        {"Routine { loop { 0.wait } }.play", true},
-        {"TempoClock.new.sched(0, { 0 })", true},
-        {"Routine { loop { 0.wait } }.play(TempoClock.new)", true},
-        {"\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")", false},
+        {"SystemClock.sched(0, { \"on\".postln; SystemClock.sched(0, { 0 }); nil })", true},
+        {"Routine { \"on\".postln; loop { 0.wait } }.play", true},
+        {"t = TempoClock.new; t.sched(0, { \"on\".postln; t.sched(0, { 0 }); nil })", true},
+        {"Routine { \"on\".postln; loop { 0.wait } }.play(TempoClock.new)", true},
+        {"AppClock.sched(0, { \"on\".postln; AppClock.sched(0, { 0 }); nil })", true},
+        {"Routine { \"on\".postln; loop { 0.wait } }.play(AppClock)", true},
+        {"\"on\".postln; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")", false},
     };
     Session session(Session::Input::terminal);
     ASSERT_TRUE(session.waitFor("> "));
     for (const auto& [code, onClock] : runaways) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(session.answers(std::string("\"on\".postln; ") + code + ";\n", "on\n"));
+        ASSERT_TRUE(session.answers(std::string(code) + ";\n", "on\n"));
         if (onClock) {
             ASSERT_TRUE(session.answers(sanity + "\n", "[3, abc, 15]\n> ")) << session.output();
         }

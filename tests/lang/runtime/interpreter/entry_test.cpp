@@ -182,6 +182,27 @@ TEST_F(Entry, AHaltEndsTheRunOfTheThreadThatHoldsTheLock)
     }
 }
 
+// Between the ticks of the application clock nothing runs, so a halt is kept for its task that asks to run
+// again at once, which takes it at the next tick and is gone.
+TEST_F(Entry, AHaltIsKeptForTheApplicationClocksTaskThatRunsAgainAtOnce)
+{
+    const auto tick = [] { return run("thisProcess.tick; ~runs"); };
+    EXPECT_EQ(run("~runs = 0; AppClock.sched(0, { ~runs = ~runs + 1; 0 }); ~runs"), "0");
+    EXPECT_FALSE(isLanguageRunning());
+    EXPECT_EQ(tick(), "1");
+    EXPECT_EQ(tick(), "2");
+    EXPECT_TRUE(isLanguageRunning());
+    EXPECT_TRUE(haltRunningCode());
+    EXPECT_TRUE(isHaltAwaited());
+    EXPECT_EQ(run("3 + 4"), "7");
+    EXPECT_EQ(tick(), "nil");
+    EXPECT_THAT(posted(),
+                HasSubstr("ERROR: Interrupted in Meta_AppClock:prWake, run by String:interpret.\n"));
+    EXPECT_EQ(tick(), "2");
+    EXPECT_FALSE(isLanguageRunning());
+    EXPECT_FALSE(isHaltAwaited());
+}
+
 // Allocation, collection, compilation, sorting, routines, copies and archives, over and over, with the
 // collector at work at every allocation, and halted wherever it happens to be.
 TEST_F(Entry, HaltsAtRandomMomentsLeaveTheRuntimeWhole)
