@@ -91,7 +91,7 @@ bool HaltableRound::endsWith(kroslot task) const
 {
     if (!(run_state::gWord.load() & run_state::haltRequested))
         return false;
-    // Unless a run of the task took the halt and posted its line, as when it came between the runs.
+    // The task's run took the halt and posted the line unless the halt came after the run's last step.
     const kroslot where = kroslot::objectOrNil(findMethod(classOfSlot(task), s_awake));
     run_state::postInterruption(where, where);
     return true;

@@ -50,7 +50,7 @@ public:
 // The application clock runs its tasks at the main thread's ticks, so a task of its that asks to run again
 // at once runs at every tick, and between ticks no code runs that a halt could end. While the clock holds
 // such a task it counts as code that runs, and a halt asked for meanwhile is kept for the task's next run.
-// Both under the language lock, from the clock's tick.
+// Both from the clock's tick; the end of the library lets go of the task as well.
 void holdTaskDueAtOnce(bool holds);
 // From the run of a task due at once: the halt kept for it, if any, ends the run at its next step.
 void takeKeptHalt();
