@@ -152,7 +152,13 @@ int qz_system(const char* command)
     const FileDescriptor ended(int(syscall(SYS_pidfd_open, pid, 0)));
     if (ended && !awaitUnlessHalted(ended.get()))
         endCommand(pid, ended.get());
-    return waitForEnd(pid);
+    const int status = waitForEnd(pid);
+    // The terminal sends Ctrl+C to the command and to this program alike, and the command may end, and
+    // the code that waited for it run on and finish, before this program takes the key, which then finds
+    // nothing running. So a command that ended by SIGINT counts as that press, and the key as its repeat.
+    if (status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == SIGINT)
+        interruptRunningCode();
+    return status;
 }
 
 int exitCodeOf(int waitStatus)

@@ -21,8 +21,8 @@ int qz_pclose(FILE* stream, pid_t pid);
 
 // Runs a command in /bin/sh and waits for it, as the C library's `system` does, but the caller goes on
 // taking SIGINT and SIGQUIT, and a halt of the language ends the wait: the command is told to end, and
-// made to if it does not. Answers the wait status, or -1 when no shell was started. Only the thread that
-// runs language code may call it.
+// made to if it does not. A command that ends by SIGINT halts the language as Ctrl+C does. Answers the
+// wait status, or -1 when no shell was started. Only the thread that runs language code may call it.
 int qz_system(const char* command);
 
 // The exit code in a wait status, as a shell reports it: 128 + the number of a fatal signal.

@@ -194,16 +194,22 @@ bool awaitUnlessHalted(int descriptor)
 Interruption interruptRunningCode()
 {
     const int64_t now = monotonicNanoseconds();
-    const int64_t at = gInterruptedAt.load();
+    int64_t at = gInterruptedAt.load();
     const bool isRepeated = at != 0 && now - at < interruptionGraceNanoseconds;
     if (isHaltAwaited())
         return isRepeated ? Interruption::repeated : Interruption::overdue;
     if (isRepeated)
         return Interruption::repeated;
-    if (!haltRunningCode())
-        return Interruption::idle;
-    gInterruptedAt = now;
-    return Interruption::halting;
+    // Stamped before the halt is asked for, since a press may come at once on another thread, or in a
+    // handler on this one, and must then find the halt that it sees awaited within its grace. Of presses
+    // at the same moment, one asks.
+    if (!gInterruptedAt.compare_exchange_strong(at, now))
+        return Interruption::repeated;
+    if (haltRunningCode())
+        return Interruption::halting;
+    int64_t stamp = now;
+    gInterruptedAt.compare_exchange_strong(stamp, at);
+    return Interruption::idle;
 }
 
 void forgetInterruptions()

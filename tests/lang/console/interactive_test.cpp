@@ -245,6 +245,12 @@ TEST(Interactive, ControlCHaltsCodeThatWaitsForACommand)
     session.type("\x03");
     ASSERT_TRUE(session.waitFor("ERROR: Interrupted in a function, run by Routine:awake."));
     ASSERT_TRUE(session.answers("\"next\".postln\n", "next\n")) << session.output();
+
+    // The key reaches the command too, which may end before the program takes the key: a command that
+    // ends so on its own stands for that order.
+    ASSERT_TRUE(session.answers("Routine { \"kill -INT $$\".system; \"after\".postln }.play\n",
+                                "ERROR: Interrupted in a function, run by Routine:awake."))
+        << session.output();
     EXPECT_THAT(session.output(), testing::Not(HasSubstr("\nafter\n")));
 }
 
