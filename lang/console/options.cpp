@@ -7,7 +7,8 @@ const char* const usageText = R"(usage: qzlang [OPTION...] [FILE | -e CODE]
   -e CODE     evaluate the code and post its value
               with neither, do that for each block of standard input,
               which ends with the line that closes its brackets; at a
-              terminal Ctrl+C halts what runs, and ends when nothing does
+              terminal Up and Down recall earlier blocks, and Ctrl+C
+              halts what runs, drops what is typed, or else ends
   --wait      then keep clocks and ports running, until 0.exit, SIGINT or SIGTERM
   --verbose   show the start-up text
   -h, --help  show this text
