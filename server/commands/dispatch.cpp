@@ -1,6 +1,5 @@
 #include "server/commands/dispatch.h"
 
-#include "foundation/streams/utf8.h"
 #include "server/audio/audio_driver.h"
 #include "server/commands/command_library.h"
 #include "server/core/world.h"
@@ -118,10 +117,7 @@ int PerformOSCMessage(World* world, Bytes bytes, ReplyAddress* sender)
 
     const char* address = message ? message->address : "";
     SendFailureFromEngine(world, sender, address, "Command not found");
-    // The address is a peer's, which must not reach a terminal raw.
-    char shown[1024];
-    printableText(address, shown);
-    qzprintf("FAILURE %s Command not found\n", shown);
+    qzprintf("FAILURE %s Command not found\n", address);
     return errNoSuchCommand;
 }
 

@@ -1,8 +1,10 @@
 #include "server/core/print.h"
 
+#include "foundation/streams/utf8.h"
 #include "server/server.h"
 
 #include <algorithm>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -20,6 +22,28 @@ constexpr auto kLongestHold = std::chrono::seconds(1);
 std::atomic<PrintFunc> gPrint = nullptr;
 thread_local TextRing* tCapturingRing = nullptr;
 
+std::string FormattedText(const char* format, va_list arguments)
+{
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    if (length <= 0)
+        return {};
+    std::string text(size_t(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, arguments);
+    return text;
+}
+
+[[gnu::format(printf, 2, 3)]] int PrintWith(PrintFunc print, const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const int length = print(format, arguments);
+    va_end(arguments);
+    return length;
+}
+
 int PrintList(const char* format, va_list arguments)
 {
     if (tCapturingRing) {
@@ -29,12 +53,15 @@ int PrintList(const char* format, va_list arguments)
             tCapturingRing->Write(line);
         return length;
     }
+    // Names, paths and strings in what the server prints may be a peer's, which must not steer the
+    // terminal or break the text of a window that shows it.
+    const std::string text = printableText(FormattedText(format, arguments));
     if (const PrintFunc print = gPrint.load())
-        return print(format, arguments);
+        return PrintWith(print, "%s", text.c_str());
     // Standard output is often a pipe, whose reader waits for the line.
-    const int length = std::vprintf(format, arguments);
+    std::fputs(text.c_str(), stdout);
     std::fflush(stdout);
-    return length;
+    return int(text.size());
 }
 
 // A host may cut long texts, so they go in pieces.

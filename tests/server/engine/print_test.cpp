@@ -58,4 +58,24 @@ TEST(TextRing, PrintsABurstOfFailuresOnceAndAtLeastEverySecond)
     EXPECT_EQ(buffer(milliseconds(1140), ""), "FAILURE /n_free Node not found\n");
 }
 
+// Names, paths and strings that a peer sent reach the terminal or the post window through the server's
+// text, which shows their control characters and stray bytes as \xHH and keeps the rest.
+TEST(Print, EscapesWhatCouldSteerATerminal)
+{
+    const struct {
+        const char* text;
+        const char* printed;
+    } cases[] = {
+        {"def \x1b[2J\x1b[31mred\n", "def \\x1b[2J\\x1b[31mred\n"},
+        {"bell\a, return\r, C1 \xc2\x9b, stray \xff\n",
+         "bell\\x07, return\\x0d, C1 \\xc2\\x9b, stray \\xff\n"},
+        {"tab\there, h\xc3\xa9llo, \xe2\x80\xa2\n", "tab\there, h\xc3\xa9llo, \xe2\x80\xa2\n"},
+    };
+    takePrinted();
+    for (const auto& each : cases) {
+        qzprintf("%s", each.text);
+        EXPECT_EQ(takePrinted(), each.printed) << each.text;
+    }
+}
+
 } // namespace
