@@ -1,6 +1,7 @@
 #include "lang/io/discovery/rendezvous_client.h"
 
 #include "foundation/memory/lasting.h"
+#include "foundation/streams/utf8.h"
 #include "lang/runtime/post/post.h"
 
 #include <algorithm>
@@ -64,7 +65,8 @@ void RendezvousClient::resolutionEnded(const NetService& service,
                                        ServiceResolver& resolver)
 {
     if (service != mServiceBeingResolved) {
-        post("Resolved OSC Service %s without requesting it.\n", service.name.c_str());
+        // Its name is what a machine of the network chose.
+        post("Resolved OSC Service %s without requesting it.\n", printableText(service.name).c_str());
         return;
     }
     if (address) {

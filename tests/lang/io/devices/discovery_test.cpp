@@ -1,5 +1,6 @@
 #include "lang/io/discovery/rendezvous_client.h"
 #include "tests/lang/io/devices/device_fixture.h"
+#include "tests/lang/runtime/post_capture.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -64,4 +65,9 @@ TEST(RendezvousClient, CountsAnnouncementsAndResolvesOneAtATime)
     client.serviceFound(d);
     client.batchEnded(resolver);
     EXPECT_EQ(resolver.calls.back(), "a");
+
+    // The name is a stranger's, and cannot steer the terminal.
+    PostCapture capture;
+    client.resolutionEnded(NetService{"x\x1b[2J"}, std::nullopt, resolver);
+    EXPECT_EQ(capture.take(), "Resolved OSC Service x\\x1b[2J without requesting it.\n");
 }
