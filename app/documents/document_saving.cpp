@@ -84,8 +84,8 @@ void MyDocument::finishDeferredLoad()
 
 FileResult MyDocument::writeToFile(const QString& path, const QString& type)
 {
-    if (isInstalledHelpPath(path))
-        return {"The help pages stay as they were installed. Save your copy in another folder."};
+    if (const FileResult writable = checkWritable(path); !writable)
+        return writable;
     const FileResult result = writeDocument(*mTextView->document(), path, type);
     if (result) {
         if (path != mFileName)

@@ -114,9 +114,9 @@ void askWhereToSave(QWidget& parent, const QString& name, const QString& type,
 
 void showFileError(QWidget* parent, FileAction action, const QString& path, const FileResult& result)
 {
-    const QString text =
-        QString("\"%1\" could not be %2.\n\n%3")
-            .arg(QFileInfo(path).fileName(), action == FileAction::open ? "opened" : "saved", result.error);
+    constexpr const char* done[] = {"opened", "saved", "printed"};
+    const QString text = QString("\"%1\" could not be %2.\n\n%3")
+                             .arg(QFileInfo(path).fileName(), done[int(action)], result.error);
     auto* message = new QMessageBox(QMessageBox::Critical, "File Error", text, QMessageBox::Ok, parent);
     message->setTextFormat(Qt::PlainText);
     openSheet(message);

@@ -24,5 +24,5 @@ void askWhatToOpen(QWidget* parent, const std::function<void(const QString& path
 void askWhereToSave(QWidget& parent, const QString& name, const QString& type,
                     const std::function<void(const QString& path, const QString& type)>& save);
 
-enum class FileAction { open, save };
+enum class FileAction { open, save, print };
 void showFileError(QWidget* parent, FileAction action, const QString& path, const FileResult& result);

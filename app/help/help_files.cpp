@@ -117,6 +117,13 @@ bool isInstalledHelpPath(const QString& path)
     });
 }
 
+FileResult checkWritable(const QString& path)
+{
+    if (isInstalledHelpPath(path))
+        return {"The help pages stay as they were installed. Save your copy in another folder."};
+    return {};
+}
+
 std::optional<QString> topicOfHelpLink(const QString& link)
 {
     constexpr QLatin1StringView scheme("QZ://");

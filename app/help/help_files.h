@@ -2,6 +2,8 @@
 // wins, in a walk that goes depth first and in the order of the names.
 #pragma once
 
+#include "app/formats/document_file.h"
+
 #include <QString>
 #include <optional>
 
@@ -14,9 +16,11 @@ inline std::optional<QString> pathOfHelpFileFor(const QString& topic)
     return helpFileWithName(topic);
 }
 
-// Whether the path lies in a folder of the pages that come with the program, which the editor never
-// writes into. Links are followed.
+// Whether the path lies in a folder of the pages that come with the program. Links are followed.
 bool isInstalledHelpPath(const QString& path);
+
+// Whether a command of the editor may write the file: nowhere among the pages that come with the program.
+FileResult checkWritable(const QString& path);
 
 // What follows "QZ://", without its extensions. Nothing for any other link.
 std::optional<QString> topicOfHelpLink(const QString& link);

@@ -35,6 +35,15 @@ std::vector<ClassPage> classPages()
     return pages;
 }
 
+// The program's pages are those of the source tree, which a fault must not touch: the program sees a copy
+// in their place.
+[[nodiscard]] bool seeACopyOfTheHelp()
+{
+    const std::string help = std::filesystem::canonical(binPath("Help"));
+    std::filesystem::copy(help, scratchPath("Help"), std::filesystem::copy_options::recursive);
+    return run({"mount", "--bind", scratchPath("Help"), help}).status == 0;
+}
+
 unsigned pickingSeed()
 {
     const char* given = std::getenv("QZ_HELP_SEED");
@@ -101,10 +110,8 @@ TEST(QuzariHelp, TheHelpKeyFindsANameAsAUserSelectsIt)
 
 TEST(QuzariHelp, AHelpPageIsSavedOnlyUnderANewNameOutsideTheHelp)
 {
-    // The program's pages are those of the source tree. It sees a copy in their place.
+    ASSERT_TRUE(seeACopyOfTheHelp());
     const std::string help = std::filesystem::canonical(binPath("Help"));
-    std::filesystem::copy(help, scratchPath("Help"), std::filesystem::copy_options::recursive);
-    ASSERT_EQ(run({"mount", "--bind", scratchPath("Help"), help}).status, 0);
     const std::string page = help + "/Units/Sine.qzd", installed = readFile(page);
 
     writeFile(scratchPath("song.qz"), "Sine");
@@ -129,4 +136,37 @@ TEST(QuzariHelp, AHelpPageIsSavedOnlyUnderANewNameOutsideTheHelp)
     EXPECT_TRUE(activateWindow("^File Error"));
     EXPECT_FALSE(std::filesystem::exists(help + "/Units/Mine.qzd"));
     EXPECT_EQ(readFile(page), installed);
+}
+
+// Printing to a file writes it too. The path goes through the link by which a build reaches its pages.
+TEST(QuzariHelp, NothingIsPrintedIntoTheHelp)
+{
+    ASSERT_TRUE(seeACopyOfTheHelp());
+    writeFile(scratchPath("song.qz"), "Sine");
+    Process program({binPath("quzari"), scratchPath("song.qz")});
+    ASSERT_TRUE(activateWindow("^song.qz")) << program.output();
+    const auto printTo = [](const std::string& file) {
+        pressKeys("ctrl+p");
+        ASSERT_TRUE(activateWindow("^Print"));
+        xdotool({"key", "alt+f", "ctrl+a"});
+        typeKeys(file);
+        pressKeys("Return");
+    };
+
+    const std::string amongThePages = binPath("Help") + "/Units/Sine.pdf";
+    printTo(amongThePages);
+    ASSERT_TRUE(activateWindow("^File Error"));
+    EXPECT_FALSE(std::filesystem::exists(amongThePages));
+    pressKeys("Return");
+    ASSERT_TRUE(waitUntil([] {
+        return xdotool({"search", "--onlyvisible", "--name", "^File Error"}).status != 0;
+    }));
+
+    // The same keys print elsewhere.
+    ASSERT_TRUE(activateWindow("^song.qz"));
+    const std::string printed = scratchPath("song.pdf");
+    printTo(printed);
+    EXPECT_TRUE(
+        waitUntil([&] { return std::filesystem::exists(printed) && readFile(printed).starts_with("%PDF"); }));
+    EXPECT_FALSE(std::filesystem::exists(amongThePages));
 }
