@@ -1,14 +1,21 @@
 #include "lang/primitives/text/regexp.h"
 
+#include "foundation/files/file_descriptor.h"
 #include "foundation/streams/c_locale.h"
 #include "lang/runtime/interpreter/halt.h"
 
 #include <unicode/uregex.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <regex.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -30,9 +37,7 @@ UBool U_CALLCONV continueUnlessHalted(const void*, int32_t)
     return !isRunHalting();
 }
 
-} // namespace
-
-RegexpMatch matchRegexp(const char* subject, const char* pattern)
+RegexpMatch matchRegexpHere(const char* subject, const char* pattern)
 {
     const CLocaleScope locale;
     regex_t expression;
@@ -41,6 +46,65 @@ RegexpMatch matchRegexp(const char* subject, const char* pattern)
     const bool found = regexec(&expression, subject, 0, nullptr, 0) == 0;
     regfree(&expression);
     return found ? RegexpMatch::found : RegexpMatch::notFound;
+}
+
+// The C library's matcher tries every way through a back reference, in time exponential in the length of
+// the subject, and its compiler writes out bounded repeats, in time exponential in their nesting; neither
+// can be asked to stop. A pattern that may hold either, a brace or a backslash before a digit anywhere in
+// it, is therefore compiled and run in a child process, which a halt ends.
+bool mayTakeLong(std::string_view pattern)
+{
+    for (size_t at = 0; at < pattern.size(); ++at) {
+        if (pattern[at] == '{')
+            return true;
+        if (pattern[at] == '\\' && at + 1 < pattern.size() && pattern[at + 1] >= '1'
+            && pattern[at + 1] <= '9')
+            return true;
+    }
+    return false;
+}
+
+[[noreturn]] void answerToParent(pid_t parent, int descriptor, const char* subject, const char* pattern)
+{
+    // Nothing is left to wait for the answer once the program has ended, however it ended.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent)
+        _exit(1);
+    // Ctrl+C reaches the whole group of processes; the halt is the parent's to make.
+    signal(SIGINT, SIG_IGN);
+    const auto answer = char(matchRegexpHere(subject, pattern));
+    _exit(write(descriptor, &answer, 1) == 1 ? 0 : 1);
+}
+
+// Once halted, the answer is no match, which the run never sees.
+RegexpMatch matchRegexpApart(const char* subject, const char* pattern)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return RegexpMatch::badPattern;
+    const pid_t parent = getpid();
+    const pid_t child = fork();
+    if (child == 0)
+        answerToParent(parent, ends[1], subject, pattern);
+    close(ends[1]);
+    const FileDescriptor answers(ends[0]);
+    if (child < 0)
+        return RegexpMatch::badPattern;
+
+    const bool ended = awaitUnlessHalted(answers.get());
+    char answer = char(RegexpMatch::badPattern);
+    if (!ended || read(answers.get(), &answer, 1) != 1)
+        kill(child, SIGKILL);
+    while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    return ended ? RegexpMatch(answer) : RegexpMatch::notFound;
+}
+
+} // namespace
+
+RegexpMatch matchRegexp(const char* subject, const char* pattern)
+{
+    return mayTakeLong(pattern) ? matchRegexpApart(subject, pattern) : matchRegexpHere(subject, pattern);
 }
 
 std::optional<std::vector<GroupRange>> findRegexpGroups(std::string_view text, std::string_view pattern)

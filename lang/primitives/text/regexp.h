@@ -7,7 +7,8 @@
 
 enum class RegexpMatch { found, notFound, badPattern };
 
-// Whether a POSIX extended expression matches anywhere in the subject.
+// Whether a POSIX extended expression matches anywhere in the subject. A halt of the running code ends a
+// long search, answering no match.
 RegexpMatch matchRegexp(const char* subject, const char* pattern);
 
 // Where a group lies in the searched text. One that took no part in its match is empty, at 0.

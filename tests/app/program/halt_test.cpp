@@ -243,7 +243,9 @@ TEST_F(QuzariHalt, TheKeysHaltTasksThatRunAgainAtOnceAndALongSearch)
           Case{"Routine { SIGN; loop { 0.wait } }.play(TempoClock.new)", "F6"},
           Case{"AppClock.sched(0, { SIGN; AppClock.sched(0, { 0 }); nil })", "F6"},
           Case{"Routine { SIGN; loop { 0.wait } }.play(AppClock)", "shift+F6"},
-          Case{"SIGN; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")", "F6"}}) {
+          Case{"SIGN; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")", "F6"},
+          Case{"SIGN; \"(a*)(a*)(a*)\\\\3\\\\2\\\\1b\".matchRegexp(String.fill(100, $a) ++ \"c\")",
+               "shift+F6"}}) {
         SCOPED_TRACE(std::string(runaway.key) + " on " + runaway.endless);
         const size_t halts = occurrences(textOf("CocoaDocument.postWindow"), "ERROR: Interrupted in ");
         const size_t answers = occurrences(textOf("CocoaDocument.postWindow"), "[3, abc, 15]");

@@ -186,6 +186,7 @@ TEST(Interactive, ControlCHaltsTasksThatRunAgainAtOnceAndALongSearch)
         {"AppClock.sched(0, { \"on\".postln; AppClock.sched(0, { 0 }); nil })", true},
         {"Routine { \"on\".postln; loop { 0.wait } }.play(AppClock)", true},
         {"\"on\".postln; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")", false},
+        {"\"on\".postln; \"(a*)(a*)(a*)\\\\3\\\\2\\\\1b\".matchRegexp(String.fill(100, $a) ++ \"c\")", false},
     };
     Session session(Session::Input::terminal);
     ASSERT_TRUE(session.waitFor("> "));

@@ -152,6 +152,8 @@ TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
         {"--wait", "-e", "\"on\".postln; Routine { loop { 0.wait } }.play(TempoClock.new)"},
         {"--wait", "-e",
          "\"on\".postln; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")"},
+        {"--wait", "-e",
+         "\"on\".postln; \"(a*)(a*)(a*)\\\\3\\\\2\\\\1b\".matchRegexp(String.fill(100, $a) ++ \"c\")"},
         {"--wait", path},
         {path},
     };

@@ -127,7 +127,9 @@ TEST_F(Entry, TheSignalEndsOnlyTheEndlessRunAndSaysWhere)
     });
     for (const char* endless :
          {"loop { }", "f = { f.value }; f.value", "inf.do { }", "Routine { loop { } }.next",
-          "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")"}) {
+          "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")",
+          "\"(a*)(a*)(a*)\\\\3\\\\2\\\\1b\".matchRegexp(String.fill(100, $a) ++ \"c\")",
+          "\"((a{1,100}){1,100}){1,100}b\".matchRegexp(\"a\")"}) {
         std::jthread interrupter([&] {
             started.acquire();
             raise(SIGUSR1);
