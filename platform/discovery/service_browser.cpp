@@ -50,6 +50,7 @@ private:
     void run(const std::stop_token& stop)
     {
         if (mPoll && connect()) {
+            mListener.searchStarted();
             const std::stop_callback onStop(stop, [this] { avahi_simple_poll_quit(mPoll.get()); });
             avahi_simple_poll_loop(mPoll.get());
         }

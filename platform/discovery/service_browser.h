@@ -33,6 +33,8 @@ protected:
 
 class ServiceListener {
 public:
+    // The daemon answered, and the browsing is under way. This comes first, if at all.
+    virtual void searchStarted() = 0;
     // These two come once for each interface and protocol that carries the service.
     virtual void serviceFound(const NetService& service) = 0;
     virtual void serviceRemoved(const NetService& service, ServiceResolver& resolver) = 0;

@@ -78,9 +78,15 @@ void RendezvousClient::resolutionEnded(const NetService& service,
     resolveNextService(resolver);
 }
 
+void RendezvousClient::searchStarted()
+{
+    mSearch = Search::underWay;
+}
+
 void RendezvousClient::searchFailed()
 {
     post("Can't search for OSC Services\n");
+    mSearch = Search::failed;
 }
 
 std::vector<OSCService>::iterator RendezvousClient::find(const NetService& service)

@@ -4,6 +4,7 @@
 
 #include "platform/discovery/service_browser.h"
 
+#include <atomic>
 #include <mutex>
 
 inline constexpr const char* kOSCServiceTypeStrings[] = {"_osc._udp.", "_osc._tcp."};
@@ -17,9 +18,14 @@ struct OSCService {
 
 class RendezvousClient final : public ServiceListener {
 public:
+    enum class Search { starting, underWay, failed };
+
     int numberOfOSCServices() const;
     std::optional<OSCService> oscServiceAtIndex(int index) const;
+    // Until the search has started or failed, the line that tells of its failure may yet be posted.
+    Search search() const { return mSearch; }
 
+    void searchStarted() override;
     void serviceFound(const NetService& service) override;
     void serviceRemoved(const NetService& service, ServiceResolver& resolver) override;
     void batchEnded(ServiceResolver& resolver) override;
@@ -38,6 +44,7 @@ private:
     // The browser thread's own.
     std::optional<NetService> mServiceBeingResolved;
     bool mBatchHasNewService = false;
+    std::atomic<Search> mSearch = Search::starting;
 };
 
 // The program's one client. The first call starts its browsing.

@@ -4,6 +4,7 @@
 #include "app/controller.h"
 #include "gui/views/host/disposal.h"
 #include "lang/compiler/library_driver.h"
+#include "lang/io/discovery/rendezvous_client.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
 #include "tests/support/qt_application.h"
@@ -36,6 +37,10 @@ void RunningApplication::SetUp()
     if (!controller.isLibraryCompiled())
         controller.compileLibrary();
     ASSERT_TRUE(controller.isLibraryCompiled()) << posted();
+    // Where there is no daemon, the network's search says so from its own thread: it must not land in
+    // the output of some later evaluation.
+    ASSERT_TRUE(
+        test::waitUntil([] { return findOSCServices().search() != RendezvousClient::Search::starting; }));
     settle();
     posted();
 }
