@@ -3,6 +3,7 @@
 #include "tests/support/files.h"
 #include "tests/support/wait.h"
 
+#include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -78,6 +79,8 @@ Session::Session(Input input, const std::vector<std::string>& arguments) : mKind
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     check(failure == 0, "cannot start qzlang");
+    // Typing waits for room in `type`, which meanwhile takes the output.
+    check(fcntl(mWriter.get(), F_SETFL, fcntl(mWriter.get(), F_GETFL) | O_NONBLOCK) == 0, "cannot type");
 }
 
 Session::~Session()
@@ -90,10 +93,20 @@ Session::~Session()
 
 void Session::type(std::string_view text)
 {
+    // The program echoes what it reads and stops reading while its output waits to be taken, so what it
+    // prints is taken meanwhile, as a terminal's window does while a user pastes.
+    pollfd ends[] = {{.fd = mWriter.get(), .events = POLLOUT}, {.fd = mReader.get(), .events = POLLIN}};
     while (!text.empty()) {
+        const int ready = TEMP_FAILURE_RETRY(poll(ends, 2, int(test::patienceSeconds * 1000)));
+        check(ready > 0, "cannot type");
+        if (ends[1].revents && !readSome(0))
+            ends[1].fd = -1; // the program has closed its output
+        if (!ends[0].revents)
+            continue;
         const ssize_t written = TEMP_FAILURE_RETRY(write(mWriter.get(), text.data(), text.size()));
-        check(written > 0, "cannot type");
-        text.remove_prefix(size_t(written));
+        check(written > 0 || errno == EAGAIN, "cannot type");
+        if (written > 0)
+            text.remove_prefix(size_t(written));
     }
 }
 
@@ -118,6 +131,9 @@ bool Session::readSome(double seconds)
         return false;
     char buffer[4096];
     const ssize_t size = TEMP_FAILURE_RETRY(read(mReader.get(), buffer, sizeof buffer));
+    // The terminal's side that is typed on does not block, and the side that is read shares its mode.
+    if (size < 0 && errno == EAGAIN)
+        return true;
     // A terminal whose other side has closed fails with EIO rather than reading nothing.
     if (size <= 0)
         return false;

@@ -19,6 +19,7 @@ public:
     Session& operator=(const Session&) = delete;
     ~Session();
 
+    // Types as fast as the program reads, taking what it prints meanwhile.
     void type(std::string_view text);
     void endInput();
 
