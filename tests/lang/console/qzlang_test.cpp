@@ -148,8 +148,9 @@ TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
     const std::vector<std::string> commands[] = {
         {"--wait", "-e", "\"on\".postln; loop { }"},
         {"--wait", "-e", "Routine { \"on\".postln; loop { } }.play"},
-        {"--wait", "-e", "\"on\".postln; SystemClock.sched(0, { 0 })"},
-        {"--wait", "-e", "\"on\".postln; Routine { loop { 0.wait } }.play(TempoClock.new)"},
+        // "on" comes from the clock's own round, so that the signal finds the runaway under way.
+        {"--wait", "-e", "SystemClock.sched(0, { \"on\".postln; SystemClock.sched(0, { 0 }); nil })"},
+        {"--wait", "-e", "Routine { \"on\".postln; loop { 0.wait } }.play(TempoClock.new)"},
         {"--wait", "-e",
          "\"on\".postln; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")"},
         {"--wait", "-e",
