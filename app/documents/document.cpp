@@ -83,9 +83,14 @@ void MyDocument::setTitle(const QString& title)
 void MyDocument::bringToFront()
 {
     setWindowState(windowState() & ~Qt::WindowMinimized);
+    // A window that opens now gets the keys from the window manager as it maps it. Asking for them as well
+    // would be answered only once the program has seen the window mapped, which under load can come after
+    // the user has gone back to another window, and would take the keys from that one.
+    const bool opening = !isVisible();
     show();
     raise();
-    activateWindow();
+    if (!opening)
+        activateWindow();
     noteFrontDocument(*this);
 }
 
