@@ -3,6 +3,7 @@
 #include "tests/app/support/real_program.h"
 
 #include <algorithm>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <random>
@@ -166,7 +167,11 @@ TEST(QuzariHelp, NothingIsPrintedIntoTheHelp)
     ASSERT_TRUE(activateWindow("^song.qz"));
     const std::string printed = scratchPath("song.pdf");
     printTo(printed);
-    EXPECT_TRUE(
-        waitUntil([&] { return std::filesystem::exists(printed) && readFile(printed).starts_with("%PDF"); }));
+    // The printer may make the file before the path can be opened, so a failed open only means not yet.
+    EXPECT_TRUE(waitUntil([&] {
+        std::ifstream file(printed, std::ios::binary);
+        std::string head(4, '\0');
+        return file.read(head.data(), std::ssize(head)) && head == "%PDF";
+    }));
     EXPECT_FALSE(std::filesystem::exists(amongThePages));
 }

@@ -12,7 +12,9 @@
 #include <gmock/gmock.h>
 #include <random>
 #include <semaphore>
+#include <string>
 #include <thread>
+#include <vector>
 
 using testing::HasSubstr;
 
@@ -125,16 +127,18 @@ TEST_F(Entry, TheSignalEndsOnlyTheEndlessRunAndSaysWhere)
         started.release();
         return primOk;
     });
-    for (const char* endless :
-         {"loop { }", "f = { f.value }; f.value", "inf.do { }", "Routine { loop { } }.next",
-          "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")",
-          "\"(a*)(a*)(a*)\\\\3\\\\2\\\\1b\".matchRegexp(String.fill(100, $a) ++ \"c\")",
-          "\"((a{1,100}){1,100}){1,100}b\".matchRegexp(\"a\")"}) {
+    // Each line is endless from its first step, so that the halt can only fall where the line runs away.
+    const std::string longText = '"' + std::string(100, 'a') + "c\"";
+    for (const std::string& endless : std::vector<std::string>{
+             "loop { }", "f = { f.value }; f.value", "inf.do { }", "Routine { loop { } }.next",
+             "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")",
+             "\"(a*)(a*)(a*)\\\\3\\\\2\\\\1b\".matchRegexp(" + longText + ")",
+             "\"((a{1,100}){1,100}){1,100}b\".matchRegexp(\"a\")"}) {
         std::jthread interrupter([&] {
             started.acquire();
             raise(SIGUSR1);
         });
-        EXPECT_EQ(run(std::string("Runtime.blork; ") + endless), "nil") << endless;
+        EXPECT_EQ(run("Runtime.blork; " + endless), "nil") << endless;
         EXPECT_EQ(run("thisThread === thisProcess.mainThread"), "true");
         EXPECT_THAT(posted(),
                     testing::ContainsRegex("ERROR: Interrupted in a function, run by String:interpret.\n$"));
