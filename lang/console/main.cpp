@@ -37,15 +37,17 @@ bool runFile(const std::string& path)
 }
 
 // The exit status: failure when something went wrong, and the shell's status of a signal that stopped
-// code while it ran, so that a script sees that the piece did not run to its end.
+// code while it ran, so that a script sees that the piece did not run to its end. A session at a
+// terminal that the user ends has not failed, whatever went wrong in it on the way.
 int run(const Options& options)
 {
+    const bool interactive = options.source == Options::Source::StandardInput && isatty(STDIN_FILENO);
     MainLoop loop;
     if (!startLibrary(options.verbose ? StartUpText::Always : StartUpText::OnFailure))
         return EXIT_FAILURE;
     if (options.wait)
         loop.catchStopSignals();
-    else if (options.source == Options::Source::StandardInput && isatty(STDIN_FILENO))
+    else if (interactive)
         loop.catchInterrupts();
 
     if (options.source == Options::Source::StandardInput)
@@ -59,7 +61,7 @@ int run(const Options& options)
         loop.runOnce();
     if (const int signal = loop.haltingSignal())
         return signalledStatus + signal;
-    return languageHasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
+    return !interactive && languageHasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
 
 } // namespace

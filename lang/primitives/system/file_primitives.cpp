@@ -91,10 +91,14 @@ int prOpen(VMGlobals* g, int numArgsPushed)
         return primFailed;
 
     const std::string nameText(*name), modeText(*mode);
-    FILE* stream = kind == StreamKind::file ? fopenLocalOrRemote(nameText.c_str(), modeText.c_str())
-                                            : popen(nameText.c_str(), (modeText + 'e').c_str());
+    pid_t shell = -1;
+    FILE* stream = nullptr;
+    if (kind == StreamKind::file)
+        stream = fopenLocalOrRemote(nameText.c_str(), modeText.c_str());
+    else if (modeText == "r" || modeText == "w") // a pipe goes one way
+        stream = qz_popen(nameText.c_str(), &shell, modeText.c_str());
     if (stream)
-        attachHandle(wrapper, std::make_unique<OpenStream>(stream, kind));
+        attachHandle(wrapper, std::make_unique<OpenStream>(stream, kind, shell));
     return call.answer(stream != nullptr);
 }
 

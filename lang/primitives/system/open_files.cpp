@@ -1,5 +1,7 @@
 #include "lang/primitives/system/open_files.h"
 
+#include "lang/primitives/system/shell.h"
+
 #include <csignal>
 #include <thread>
 #include <utility>
@@ -21,7 +23,7 @@ void survivePipeSignals()
 
 } // namespace
 
-OpenStream::OpenStream(FILE* opened, Kind ofKind) : stream(opened), kind(ofKind)
+OpenStream::OpenStream(FILE* opened, Kind ofKind, pid_t shell) : stream(opened), kind(ofKind), shell(shell)
 {
     survivePipeSignals();
 }
@@ -29,12 +31,12 @@ OpenStream::OpenStream(FILE* opened, Kind ofKind) : stream(opened), kind(ofKind)
 OpenStream::~OpenStream()
 {
     if (stream && kind == Kind::pipe)
-        std::thread(pclose, stream).detach();
+        std::thread(qz_pclose, stream, shell).detach();
     else if (stream)
         std::fclose(stream);
 }
 
-// `pclose` answers -1 when its flush fails, without the wait status: the flush comes first, alone.
+// The flush comes first, alone, so that its failure is told apart from the command's status.
 OpenStream::Closed OpenStream::close()
 {
     FILE* closing = std::exchange(stream, nullptr);
@@ -43,7 +45,7 @@ OpenStream::Closed OpenStream::close()
         return {status, status == 0};
     }
     const bool delivered = std::fflush(closing) == 0;
-    return {pclose(closing), delivered};
+    return {qz_pclose(closing, shell), delivered};
 }
 
 void attachHandle(KroObject* wrapper, std::unique_ptr<OpenHandle> handle)

@@ -14,18 +14,20 @@ struct OpenHandle : NativeObject {};
 struct OpenStream : OpenHandle {
     enum class Kind { file, pipe };
 
-    OpenStream(FILE* opened, Kind ofKind);
+    // `shell` is the process id of a pipe's shell.
+    OpenStream(FILE* opened, Kind ofKind, pid_t shell = -1);
     // Never waits for the command of a pipe.
     ~OpenStream() override;
 
     struct Closed {
-        int status;     // what `fclose` or `pclose` answers: for a pipe, its command's wait status
+        int status;     // what `fclose` answers, or for a pipe its command's wait status
         bool delivered; // whether all that was written got out of the buffer
     };
     Closed close();
 
     FILE* stream;
     const Kind kind;
+    const pid_t shell;
 };
 
 struct OpenSoundFile : OpenHandle {

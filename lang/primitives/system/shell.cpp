@@ -125,7 +125,10 @@ FILE* qz_popen(const char* command, pid_t* pid, const char* mode, Tie tie)
 
     const int ourEnd = ends[reading ? 0 : 1];
     const int theirEnd = ends[reading ? 1 : 0];
-    const Streams streams{.input = twoWay || !reading ? theirEnd : -1, .output = reading ? theirEnd : -1};
+    // Nobody waits for a command that is read, so the terminal's lines are left to the program.
+    const FileDescriptor nothing(twoWay || !reading ? -1 : open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const Streams streams{.input = twoWay || !reading ? theirEnd : nothing.get(),
+                          .output = reading ? theirEnd : -1};
     FILE* stream = fdopen(ourEnd, reading ? "r" : "w");
     if (!stream) {
         close(ourEnd);

@@ -13,7 +13,8 @@
 enum class Tie { none, toProgram };
 
 // `mode` is "r" to read the command's output or "w" to write its input; one that holds a '+' reads,
-// and makes the pipe the command's standard input too. Null if the command was not started.
+// and makes the pipe the command's standard input too. A command that is only read reads /dev/null, and
+// never the program's terminal. Null if the command was not started.
 FILE* qz_popen(const char* command, pid_t* pid, const char* mode, Tie tie = Tie::none);
 
 // Closes the stream and waits for the shell. Answers its wait status, or -1.

@@ -308,3 +308,32 @@ TEST(Interactive, ControlCEndsTheProgramWithAFileOrWhenItWaits)
         EXPECT_EQ(session.finish().status, status) << arguments.back();
     }
 }
+
+// A failure on the way is no failure of a session that the user ends, however it is ended.
+TEST(Interactive, ASessionThatTheUserEndsSucceedsAfterAnError)
+{
+    const std::pair<const char*, int> endings[] = {
+        {"\x04", 0}, {"0.exit\n", 0}, {"3.exit\n", 3}, {"\x03", 0}};
+    for (const auto& [ending, status] : endings) {
+        Session session(Session::Input::terminal);
+        ASSERT_TRUE(session.answers("nil.foo\n", "ERROR: ")) << session.output();
+        ASSERT_TRUE(session.waitFor("\n> ")) << session.output();
+        session.type(ending);
+        EXPECT_EQ(session.finish().status, status) << ending;
+    }
+}
+
+// The terminal's lines are the language's: only a command that is waited for reads them.
+TEST(Interactive, OnlyACommandThatIsWaitedForReadsTheTerminal)
+{
+    const std::pair<const char*, const char*> steps[] = {
+        {"\"readlink /proc/self/fd/0\".unixCmd;\n", "/dev/null\nRESULT = 0\n"},
+        {"Pipe.use(\"readlink /proc/self/fd/0\", \"r\", _.getLine)\n", "\n/dev/null\n"},
+        {"\"readlink /proc/self/fd/0\".system;\n", "\n/dev/pts/"},
+        {"\"exec cat\".unixCmd;\n", "\n> "},
+        {"1 + 1\n", "\n2\n> "},
+    };
+    Session session(Session::Input::terminal);
+    for (const auto& [typed, answer] : steps)
+        ASSERT_TRUE(session.answers(typed, answer)) << typed << " in:\n" << session.output();
+}
