@@ -1,7 +1,9 @@
 #include "app/formats/file_bytes.h"
 
+#include "foundation/files/replacing_file.h"
+
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 FileResult readBytes(const QString& path, QByteArray& bytes)
 {
@@ -16,8 +18,7 @@ FileResult readBytes(const QString& path, QByteArray& bytes)
 
 FileResult writeBytes(const QString& path, const QByteArray& bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return {file.errorString()};
-    return {};
+    const std::string error =
+        replaceFileContents(QFile::encodeName(path).toStdString(), {bytes.constData(), size_t(bytes.size())});
+    return {QString::fromStdString(error)};
 }

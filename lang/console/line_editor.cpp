@@ -1,6 +1,8 @@
 #include "lang/console/line_editor.h"
 
+#include "foundation/files/replacing_file.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/post/post.h"
 
 #include <algorithm>
 #include <array>
@@ -123,6 +125,21 @@ void prepareHistoryFile(const std::string& path)
         close(file);
 }
 
+// Rewrites the file with the blocks that the history keeps, in the form that readline reads. The file is
+// replaced whole, so a full disk costs none of it.
+void shortenHistoryFile(const std::string& path)
+{
+    std::string text;
+    for (int i = 0; i < history_length; ++i) {
+        const HIST_ENTRY* entry = history_get(history_base + i);
+        if (entry->timestamp && *entry->timestamp)
+            text.append(entry->timestamp).push_back('\n');
+        text.append(entry->line).push_back('\n');
+    }
+    if (const std::string failure = replaceFileContents(path, text); !failure.empty())
+        post("The history file could not be shortened: %s\n", failure.c_str());
+}
+
 } // namespace
 
 void LineEditor::takeLine(char* line)
@@ -166,9 +183,11 @@ LineEditor::LineEditor(std::string historyPath) : mHistoryPath(std::move(history
     history_write_timestamps = 1;
     history_multiline_entries = 1;
     prepareHistoryFile(mHistoryPath);
-    history_truncate_file(mHistoryPath.c_str(), historyLength);
     read_history(mHistoryPath.c_str());
+    const bool tooLong = history_length > historyLength;
     stifle_history(historyLength);
+    if (tooLong)
+        shortenHistoryFile(mHistoryPath);
 }
 
 LineEditor::~LineEditor()

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <sys/mount.h>
+#include <unistd.h>
 
 namespace test {
 namespace {
@@ -61,6 +63,30 @@ void writeFile(const std::string& path, std::string_view bytes)
     std::ofstream file(path, std::ios::binary);
     if (!file.write(bytes.data(), std::ssize(bytes)).flush())
         throw std::runtime_error("cannot write " + path);
+}
+
+SmallFolder::SmallFolder(std::string path, size_t bytes) : mPath(std::move(path))
+{
+    fs::create_directories(mPath);
+    const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
+    if (mount("tmpfs", mPath.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
+        throw std::runtime_error("cannot mount a tmpfs on " + mPath);
+}
+
+SmallFolder::~SmallFolder()
+{
+    umount2(mPath.c_str(), MNT_DETACH);
+}
+
+void SmallFolder::fill(const std::string& name) const
+{
+    std::FILE* file = std::fopen((mPath + "/" + name).c_str(), "wb");
+    if (!file)
+        throw std::runtime_error("cannot fill " + mPath);
+    static const char zeros[4096] = {};
+    while (std::fwrite(zeros, 1, sizeof zeros, file) == sizeof zeros) {
+    }
+    std::fclose(file);
 }
 
 } // namespace test

@@ -19,6 +19,21 @@ std::string scratchPath(std::string_view relative = {});
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, std::string_view bytes);
 
+// A file system of its own at `path`, made if missing, that holds about `bytes`; unmounted when it goes.
+// Tests run as root in a mount namespace of their own, so this needs no privilege outside it.
+class SmallFolder {
+public:
+    SmallFolder(std::string path, size_t bytes);
+    SmallFolder(const SmallFolder&) = delete;
+    ~SmallFolder();
+    const std::string& path() const { return mPath; }
+    // Writes a file of zeros as large as the rest of the room allows.
+    void fill(const std::string& name) const;
+
+private:
+    std::string mPath;
+};
+
 // How often the part stands in the text, without overlapping.
 inline size_t occurrences(std::string_view text, std::string_view part)
 {

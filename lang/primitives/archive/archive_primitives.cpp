@@ -1,5 +1,6 @@
 // Archives in Int8Arrays and in files.
 #include "foundation/files/file_descriptor.h"
+#include "foundation/files/replacing_file.h"
 #include "lang/primitives/archive/archiver.h"
 #include "lang/primitives/c_text.h"
 #include "lang/primitives/groups.h"
@@ -72,7 +73,7 @@ int prUnarchive(VMGlobals* g, int numArgsPushed)
     return archive ? answerUnarchived(call, archive->elements<char>()) : primWrongType;
 }
 
-// The file is not touched until the whole archive exists.
+// The old file stays whole until the new one is complete on the disk.
 int prWriteArchive(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
@@ -82,10 +83,13 @@ int prWriteArchive(VMGlobals* g, int numArgsPushed)
     if (!isUsablePath(*path))
         return primFailed;
     const auto bytes = archiveOrPost(call.receiver(), RawPointers::writtenAsNil);
-    OwnedFile file = bytes ? openOrPost(*path, "wb") : nullptr;
-    if (!file || std::fwrite(bytes->data(), 1, bytes->size(), file.get()) != bytes->size())
+    if (!bytes)
         return primFailed;
-    return std::fclose(file.release()) == 0 ? primOk : primFailed;
+    if (const std::string failure = replaceFileContents(std::string(*path), *bytes); !failure.empty()) {
+        error("file write failed: %s\n", failure.c_str());
+        return primFailed;
+    }
+    return primOk;
 }
 
 int prReadArchive(VMGlobals* g, int numArgsPushed)

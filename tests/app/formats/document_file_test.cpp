@@ -102,6 +102,15 @@ TEST_F(DocumentFile, FailuresAreReportedAndLoseNothing)
     put("blocked/page.html", "old");
     EXPECT_FALSE(save("blocked/page.html"));
     EXPECT_EQ(contents("blocked/page.html"), "old");
+
+    // On a full disk the old file stays whole, and the reason reaches the user.
+    const test::SmallFolder disk(test::scratchPath("full"), 64 * 1024);
+    put("full/piece.qz", "old piece");
+    disk.fill("filler");
+    text.setPlainText(QString(200 * 1024, 'n'));
+    EXPECT_EQ(save("full/piece.qz").error.toStdString(), "No space left on device");
+    EXPECT_EQ(contents("full/piece.qz"), "old piece");
+    EXPECT_THAT(entries("full"), ElementsAre("filler", "piece.qz"));
 }
 
 TEST_F(DocumentFile, AttachmentsTurnRichTextIntoAPackage)

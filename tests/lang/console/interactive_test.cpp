@@ -116,6 +116,38 @@ TEST(Interactive, UpAndDownWalkThroughTheBlocksOfEarlierSessions)
                 HasSubstr("(\n1 +\n2)\n"));
 }
 
+// A history past its length is shortened to the blocks that it keeps, and on a full disk kept whole.
+TEST(Interactive, ALongHistoryIsShortenedAndAFullDiskCostsNoneOfIt)
+{
+    const test::SmallFolder home(test::scratchPath("small_home"), 256 * 1024);
+    setenv("HOME", home.path().c_str(), 1);
+    const std::string path = home.path() + "/Library/Application Support/Quzari/qzlang_history";
+    std::string blocks;
+    for (int i = 0; i < 1100; ++i)
+        blocks += "#" + std::to_string(1'700'000'000 + i) + "\n" + std::to_string(i) + "\n";
+    test::writeFile(path, blocks);
+    {
+        Session session(Session::Input::terminal);
+        ASSERT_TRUE(session.answers("\x1b[A\n", "\n1099\n> ")) << session.output();
+        session.endInput();
+        ASSERT_EQ(session.finish().status, 0);
+    }
+    const std::string shortened = test::readFile(path);
+    EXPECT_EQ(test::occurrences(shortened, "#"), 1000u); // the repeated block is not added again
+    EXPECT_THAT(shortened, StartsWith("#1700000100\n100\n"));
+
+    test::writeFile(path, blocks);
+    home.fill("filler");
+    {
+        Session session(Session::Input::terminal);
+        ASSERT_TRUE(session.answers("1\n", "\n1\n> ")) << session.output();
+        EXPECT_THAT(session.output(), HasSubstr("could not be shortened: No space left on device"));
+        session.endInput();
+        session.finish();
+    }
+    EXPECT_THAT(test::readFile(path), StartsWith(blocks));
+}
+
 TEST(Interactive, WhatIsPostedWhileALineIsTypedShowsAboveIt)
 {
     Session session(Session::Input::terminal);
