@@ -26,6 +26,8 @@ public:
     // False when the new file could not be made; `error` says why.
     bool isOpen() const { return bool(mFile); }
     int descriptor() const { return mFile.get(); }
+    // Whether the target is no regular file and is written as it is.
+    bool writesInPlace() const { return mTemporary.empty(); }
 
     // Writes all the bytes. False, with `error` set, on failure.
     bool write(std::string_view bytes);

@@ -1,10 +1,15 @@
 #include "platform/sound_files/sound_file.h"
 
+#include "foundation/files/replacing_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <mutex>
 #include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
@@ -39,13 +44,95 @@ constexpr SampleName kSampleNames[] = {
     {'d', 0, 'd', SF_FORMAT_DOUBLE}, {'m', 0, 'm', SF_FORMAT_ULAW},   {'a', 0, 'a', SF_FORMAT_ALAW},
 };
 
-int openDescriptor(const char* path, int mode)
+// A pipe with nobody at its other end fails at once instead of blocking.
+int openBlocking(int folder, const char* name, int flags)
 {
-    const int access = mode == SFM_WRITE ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
-    const int descriptor = open(path, access | O_CLOEXEC | O_NONBLOCK, 0666);
+    const int descriptor = openat(folder, name, flags | O_CLOEXEC | O_NONBLOCK);
     if (descriptor >= 0)
         fcntl(descriptor, F_SETFL, 0);
     return descriptor;
+}
+
+// A new file that libsndfile writes through these functions, so that the first write that fails, whoever
+// makes it, keeps the new file from replacing the old one.
+struct PendingWrite {
+    ReplacingFile file;
+    int failure = 0; // the errno of that write
+};
+
+PendingWrite& pendingOf(void* data)
+{
+    return *static_cast<PendingWrite*>(data);
+}
+
+sf_count_t pendingLength(void* data)
+{
+    struct stat status {};
+    return fstat(pendingOf(data).file.descriptor(), &status) == 0 ? status.st_size : -1;
+}
+
+sf_count_t pendingSeek(sf_count_t offset, int whence, void* data)
+{
+    return lseek(pendingOf(data).file.descriptor(), offset, whence);
+}
+
+sf_count_t pendingTell(void* data)
+{
+    return lseek(pendingOf(data).file.descriptor(), 0, SEEK_CUR);
+}
+
+sf_count_t pendingRead(void* bytes, sf_count_t count, void* data)
+{
+    const ssize_t read = ::read(pendingOf(data).file.descriptor(), bytes, size_t(count));
+    return read < 0 ? 0 : read;
+}
+
+sf_count_t pendingWrite(const void* bytes, sf_count_t count, void* data)
+{
+    PendingWrite& pending = pendingOf(data);
+    sf_count_t done = 0;
+    while (done < count) {
+        const ssize_t written =
+            ::write(pending.file.descriptor(), static_cast<const char*>(bytes) + done, size_t(count - done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            if (!pending.failure)
+                pending.failure = written < 0 ? errno : EIO;
+            break;
+        }
+        done += written;
+    }
+    return done;
+}
+
+SF_VIRTUAL_IO pendingFunctions{pendingLength, pendingSeek, pendingRead, pendingWrite, pendingTell};
+
+// The files being written, until they are closed. Only their openers and closers touch this.
+class PendingWrites {
+public:
+    void add(SNDFILE* file, std::unique_ptr<PendingWrite> write)
+    {
+        const std::lock_guard lock(mMutex);
+        mWrites.emplace(file, std::move(write));
+    }
+
+    std::unique_ptr<PendingWrite> take(SNDFILE* file)
+    {
+        const std::lock_guard lock(mMutex);
+        auto found = mWrites.extract(file);
+        return found ? std::move(found.mapped()) : nullptr;
+    }
+
+private:
+    std::mutex mMutex;
+    std::unordered_map<SNDFILE*, std::unique_ptr<PendingWrite>> mWrites;
+};
+
+PendingWrites& pendingWrites()
+{
+    static PendingWrites writes;
+    return writes;
 }
 
 // libsndfile finds the second file of an SD2 pair only from a path.
@@ -55,6 +142,60 @@ bool needsPath(int mode, const SF_INFO& info, const char* path)
         return (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_SD2;
     const char* extension = std::strrchr(path, '.');
     return extension && strcasecmp(extension, ".sd2") == 0;
+}
+
+OwnedSoundFile failWith(std::string* error, const std::string& reason)
+{
+    if (error)
+        *error = reason;
+    return nullptr;
+}
+
+bool isWritable(const SF_INFO& info)
+{
+    return info.samplerate >= 1 && sf_format_check(&info);
+}
+
+// libsndfile keeps the outcome of an open in globals.
+std::mutex& openingMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+OwnedSoundFile finishOpening(SNDFILE* opened, int mode, std::string* error)
+{
+    OwnedSoundFile file(opened);
+    if (!file)
+        return failWith(error, sf_strerror(nullptr));
+    if (mode == SFM_WRITE)
+        sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    return file;
+}
+
+// The descriptor becomes the file's.
+OwnedSoundFile openDescriptor(int descriptor, int mode, SF_INFO& info, std::string* error)
+{
+    if (descriptor < 0)
+        return failWith(error, std::strerror(errno));
+    const std::lock_guard lock(openingMutex());
+    return finishOpening(sf_open_fd(descriptor, mode, &info, SF_TRUE), mode, error);
+}
+
+OwnedSoundFile openReplacing(ReplacingFile replacing, SF_INFO& info, std::string* error)
+{
+    if (!replacing.isOpen())
+        return failWith(error, replacing.error());
+    if (replacing.writesInPlace())
+        return openDescriptor(fcntl(replacing.descriptor(), F_DUPFD_CLOEXEC, 0), SFM_WRITE, info, error);
+
+    auto write = std::make_unique<PendingWrite>(PendingWrite{std::move(replacing)});
+    const std::lock_guard lock(openingMutex());
+    OwnedSoundFile file =
+        finishOpening(sf_open_virtual(&pendingFunctions, SFM_WRITE, &info, write.get()), SFM_WRITE, error);
+    if (file)
+        pendingWrites().add(file.get(), std::move(write));
+    return file;
 }
 
 } // namespace
@@ -91,27 +232,44 @@ int soundFileFormat(const char* headerName, const char* sampleName)
     return header | (header == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : encoding);
 }
 
+std::string closeSoundFile(SNDFILE* file)
+{
+    if (!file)
+        return {};
+    const std::unique_ptr<PendingWrite> write = pendingWrites().take(file);
+    const int closed = sf_close(file);
+    if (!write)
+        return closed ? sf_error_number(closed) : "";
+    if (write->failure || closed)
+        write->file.fail(write->failure ? write->failure : EIO);
+    else
+        write->file.commit();
+    return write->file.error();
+}
+
 OwnedSoundFile openSoundFile(const char* path, int mode, SF_INFO& info, std::string* error)
 {
-    const auto fail = [error](const char* reason) {
-        if (error)
-            *error = reason;
-        return nullptr;
-    };
-    if (mode == SFM_WRITE && (info.samplerate < 1 || !sf_format_check(&info)))
-        return fail(sf_error_number(SF_ERR_UNRECOGNISED_FORMAT));
+    if (mode == SFM_WRITE && !isWritable(info))
+        return failWith(error, sf_error_number(SF_ERR_UNRECOGNISED_FORMAT));
+    if (needsPath(mode, info, path)) {
+        const std::lock_guard lock(openingMutex());
+        return finishOpening(sf_open(path, mode, &info), mode, error);
+    }
+    if (mode == SFM_READ)
+        return openDescriptor(openBlocking(AT_FDCWD, path, O_RDONLY), mode, info, error);
+    return openReplacing(ReplacingFile(path), info, error);
+}
 
-    const bool byPath = needsPath(mode, info, path);
-    const int descriptor = byPath ? -1 : openDescriptor(path, mode);
-    if (!byPath && descriptor < 0)
-        return fail(std::strerror(errno));
+OwnedSoundFile openSoundFileIn(int folder, const char* name, int mode, SF_INFO& info, std::string* error)
+{
+    if (mode == SFM_READ)
+        return openDescriptor(openBlocking(folder, name, O_RDONLY | O_NOFOLLOW), mode, info, error);
+    if (!isWritable(info))
+        return failWith(error, sf_error_number(SF_ERR_UNRECOGNISED_FORMAT));
+    return openReplacing(ReplacingFile(folder, name), info, error);
+}
 
-    static std::mutex lastErrorMutex; // libsndfile keeps the outcome of an open in globals
-    const std::lock_guard lock(lastErrorMutex);
-    OwnedSoundFile file(byPath ? sf_open(path, mode, &info) : sf_open_fd(descriptor, mode, &info, SF_TRUE));
-    if (!file)
-        return fail(sf_strerror(nullptr));
-    if (mode == SFM_WRITE)
-        sf_command(file.get(), SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    return file;
+OwnedSoundFile readSoundFile(int descriptor, SF_INFO& info, std::string* error)
+{
+    return openDescriptor(descriptor, SFM_READ, info, error);
 }

@@ -14,12 +14,26 @@ int sampleFormatFromString(const char* name);
 // The format word for both names, 0 when either is unknown. "vorbis" has one encoding, whichever is named.
 int soundFileFormat(const char* headerName, const char* sampleName);
 
+// Closes a file that `openSoundFile` opened. One opened for writing is only then renamed over the file that
+// it replaces, and only if every write succeeded; otherwise the old file stays whole. Empty on success, else
+// why not, as "No space left on device". Never on the audio thread.
+std::string closeSoundFile(SNDFILE* file);
+
 struct SoundFileCloser {
-    void operator()(SNDFILE* file) const { sf_close(file); }
+    void operator()(SNDFILE* file) const { closeSoundFile(file); }
 };
 using OwnedSoundFile = std::unique_ptr<SNDFILE, SoundFileCloser>;
 
 // `sf_open` for SFM_READ or SFM_WRITE, except that child processes do not inherit the file, a pipe with
 // nobody at its other end does not block, an impossible format leaves an existing file alone, and samples
-// beyond full scale clip instead of wrapping round. On failure the result is null and `error` says why.
+// beyond full scale clip instead of wrapping round. A file opened for writing is written beside its target
+// and replaces it at `closeSoundFile`. On failure the result is null and `error` says why.
 OwnedSoundFile openSoundFile(const char* path, int mode, SF_INFO& info, std::string* error = nullptr);
+
+// The same for a file named `name` in the open `folder`, which stays the caller's; no link of that name
+// is followed.
+OwnedSoundFile openSoundFileIn(int folder, const char* name, int mode, SF_INFO& info,
+                               std::string* error = nullptr);
+
+// Reads a file that the caller opened; the descriptor becomes the sound file's.
+OwnedSoundFile readSoundFile(int descriptor, SF_INFO& info, std::string* error = nullptr);

@@ -1,4 +1,5 @@
 // Booting a world, and taking it apart again.
+#include "platform/sound_files/sound_file.h"
 #include "server/audio/audio_driver.h"
 #include "server/commands/command_library.h"
 #include "server/core/world.h"
@@ -182,7 +183,7 @@ HiddenWorld::~HiddenWorld()
             std::free(mSndBufs[i].data);
         std::free(mirror.data);
         if (mirror.soundFile)
-            sf_close(mirror.soundFile);
+            closeSoundFile(mirror.soundFile);
     }
 }
 

@@ -93,12 +93,13 @@ public:
             qzprintf("start time %g\n", static_cast<double>(mCommands.NextTime()) / oscUnitsPerSecond);
         while (!mCommands.IsAtEnd())
             RenderFileBuffer();
-        if (sf_close(mOutput.file.release()) != 0)
-            throw std::runtime_error(kWriteError);
+        // Only a whole rendering replaces the file that was there.
+        if (const std::string failure = closeSoundFile(mOutput.file.release()); !failure.empty())
+            throw std::runtime_error(std::string(kWriteError) + failure + "\n");
     }
 
 private:
-    static constexpr const char* kWriteError = "Couldn't write non real time output file.\n";
+    static constexpr const char* kWriteError = "Couldn't write non real time output file: ";
 
     void RenderFileBuffer()
     {
@@ -122,8 +123,12 @@ private:
 
     void Write(sf_count_t frames)
     {
-        if (!writeFrames(mOutput.file.get(), mOutput.samples.data(), frames))
-            throw std::runtime_error(kWriteError);
+        if (writeFrames(mOutput.file.get(), mOutput.samples.data(), frames))
+            return;
+        // The file that was there stays; the error says why the new one could not be.
+        const std::string reason = sf_strerror(mOutput.file.get());
+        const std::string failure = closeSoundFile(mOutput.file.release());
+        throw std::runtime_error(std::string(kWriteError) + (failure.empty() ? reason : failure) + "\n");
     }
 
     World* const mWorld;

@@ -229,11 +229,19 @@ class BufWriteCmd final : public BufferCommand {
 
         const int framesLeft = mirror.frames - mStart;
         const int frames = mFrames < 0 ? framesLeft : std::min(mFrames, framesLeft);
-        if (frames > 0 && !writeFrames(file.get(), mirror.data + mStart * mirror.channels, frames))
-            return Fail("File '%s' could not be written. '%s'\n", mPath.Text(), sf_strerror(file.get()));
-        if (mLeaveOpen)
+        const bool written =
+            frames <= 0 || writeFrames(file.get(), mirror.data + mStart * mirror.channels, frames);
+        if (written && mLeaveOpen) {
             LeaveOpen(mirror, std::move(file));
-        return true;
+            return true;
+        }
+        // The file that was there is replaced only by a whole new one.
+        const std::string reason = sf_strerror(file.get());
+        const std::string failure = closeSoundFile(file.release());
+        if (written && failure.empty())
+            return true;
+        return Fail("File '%s' could not be written. '%s'\n", mPath.Text(),
+                    (failure.empty() ? reason : failure).c_str());
     }
 
     PooledBytes mPath;
@@ -249,11 +257,13 @@ class BufCloseCmd final : public BufferCommand {
     const char* Name() const override { return "/b_close"; }
     bool ChangesBuffer() const override { return false; }
 
+    // A file that was written replaces the one that it was written over only now.
     bool Work(SndBuf& mirror) override
     {
-        if (mirror.soundFile)
-            sf_close(std::exchange(mirror.soundFile, nullptr));
-        return true;
+        if (!mirror.soundFile)
+            return true;
+        const std::string failure = closeSoundFile(std::exchange(mirror.soundFile, nullptr));
+        return failure.empty() || Fail("File could not be written. '%s'\n", failure.c_str());
     }
 };
 

@@ -174,7 +174,11 @@ int prSFClose(VMGlobals* g, int numArgsPushed)
     OpenSoundFile* handle = findNative<OpenSoundFile>(wrapper->slots()[handleSlot]);
     if (!handle)
         return primOk;
-    return sf_close(detachHandle(wrapper, handle, o_nil)->file.release()) == 0 ? primOk : primFailed;
+    const std::string failure = closeSoundFile(detachHandle(wrapper, handle, o_nil)->file.release());
+    if (failure.empty())
+        return primOk;
+    error("The sound file could not be written: %s\n", failure.c_str());
+    return primFailed;
 }
 
 // The buffer's size becomes the number of samples read: 0 at the end.

@@ -104,7 +104,7 @@ TEST_F(Rendering, FilesThatCannotBeUsedFail)
     const std::pair<const char*, const char*> rows[] = {
         {"-N _ _ out.wav 44100 WAV wide", "Couldn't open non real time output file.\n"},
         {"-N _ _ out.wav 0 WAV float", "Couldn't open non real time output file.\n"},
-        {"-N _ _ /dev/full 44100 raw float", "Couldn't write non real time output file.\n"},
+        {"-N _ _ /dev/full 44100 raw float", "Couldn't write non real time output file: "},
         {"-N _ missing out.wav 44100 WAV float", "Couldn't open non real time input file.\n"},
         {"-N missing _ out.wav 44100 WAV float", "Couldn't open non real time command file.\n"},
         {"-N /dev/null _ out.wav 44100 WAV float", "command file empty.\n"},
@@ -114,6 +114,16 @@ TEST_F(Rendering, FilesThatCannotBeUsedFail)
         EXPECT_EQ(outcome.status, 1);
         EXPECT_THAT(outcome.output, HasSubstr(error));
     }
+
+    // A rendering that does not fit keeps the file that was there.
+    const SmallFolder disk(scratchPath("full"), 256 * 1024);
+    ASSERT_EQ(render(record(0.1), "-N _ _ full/out.wav 44100 WAV float").status, 0);
+    disk.fill("filler");
+    const Outcome outcome = render(record(1), "-N _ _ full/out.wav 44100 WAV float");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.output,
+                HasSubstr("Couldn't write non real time output file: No space left on device"));
+    EXPECT_NEAR(readSound("full/out.wav").channels[0].size(), 4410, 64);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "tests/support/files.h"
 #include "tests/support/sound.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 
 using namespace test;
@@ -109,6 +110,24 @@ TEST_F(BufferCommands, WriteARangeAndLeaveAFileOpen)
 
     done("/b_write 1 out.aiff 0 0 3");
     EXPECT_EQ(readSound("out.aiff").channels[0].size(), 3);
+}
+
+// A file written over another replaces it only when it is whole, and one left open only when it is closed.
+TEST_F(BufferCommands, AFullDiskKeepsTheOldFileWhole)
+{
+    const SmallFolder disk(scratchPath("full"), 64 * 1024);
+    done("/b_allocRead 1 stereo.wav");
+    done("/b_write 1 full/take.wav wav float 100");
+    disk.fill("filler");
+    EXPECT_THAT(
+        server.command("/b_write 1 full/take.wav wav float"),
+        ElementsAre("/fail /b_write File 'full/take.wav' could not be written. 'No space left on device'\n"));
+    done("/b_write 1 full/take.wav wav float 0 0 1");
+    EXPECT_EQ(readSound("full/take.wav").channels[0].size(), 100);
+    EXPECT_THAT(server.command("/b_close 1"),
+                ElementsAre("/fail /b_close File could not be written. 'No space left on device'\n"));
+    EXPECT_EQ(readSound("full/take.wav").channels[0].size(), 100);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 2); // no partial file
 }
 
 TEST_F(BufferCommands, AFailureLeavesTheBufferAlone)
