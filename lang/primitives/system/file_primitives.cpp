@@ -10,7 +10,11 @@
 #include "lang/runtime/objects/dumps.h"
 #include "lang/runtime/post/post.h"
 
+#include <cerrno>
 #include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -136,6 +140,28 @@ int prFileDelete(VMGlobals* g, int numArgsPushed)
     if (!path)
         return primWrongType;
     return isUsablePath(*path) ? call.answer(unlink(std::string(*path).c_str()) == 0) : primFailed;
+}
+
+// Makes a new, empty file in the user's temporary folder, under a name that nobody can have taken or
+// planted first, and answers its path. The suffix ends the name.
+int prFileMakeTemporary(VMGlobals* g, int numArgsPushed)
+{
+    PrimitiveCall call(g, numArgsPushed);
+    const auto suffix = call.arg(1).asString();
+    if (!suffix)
+        return primWrongType;
+    if (!isUsablePath(*suffix) || suffix->find('/') != suffix->npos)
+        return primFailed;
+    const char* folder = std::getenv("TMPDIR");
+    std::string path = std::string(folder && *folder ? folder : "/tmp") + "/quzari-XXXXXX";
+    path.append(*suffix);
+    const int file = mkostemps(path.data(), int(suffix->size()), O_CLOEXEC);
+    if (file < 0) {
+        error("No temporary file could be made: %s\n", std::strerror(errno));
+        return primFailed;
+    }
+    close(file);
+    return call.answer(path);
 }
 
 // Fills the String that it is given.
@@ -330,6 +356,7 @@ void initFilePrimitives()
         {"_PipeOpen", prOpen<StreamKind::pipe>, 3},
         {"_PipeClose", prClose<StreamKind::pipe>, 1},
         {"_FileDelete", prFileDelete, 2},
+        {"_File_MakeTemporary", prFileMakeTemporary, 2},
         {"_FileOpen", prOpen<StreamKind::file>, 3},
         {"_FileClose", prClose<StreamKind::file>, 1},
         {"_FileFlush", prFileFlush, 1},
