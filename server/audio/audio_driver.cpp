@@ -107,7 +107,7 @@ void QZ_AudioDriver::Schedule(OSC_Packet* packet, int64_t time)
         const int64_t lateness = OSCTimeDifference(mClock.BlockTime(), time);
         qzprintf("late %.9f\n", static_cast<double>(lateness) / oscUnitsPerSecond);
     }
-    if (!mBundleHeap.Add({time, packet})) {
+    if (!mBundleHeap.Add(time, packet)) {
         qzprintf("ERROR: too many scheduled bundles; one was dropped.\n");
         ReleasePacket(packet);
     }

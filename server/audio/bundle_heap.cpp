@@ -1,16 +1,23 @@
 #include "server/audio/bundle_heap.h"
 
-// The exact steps decide in which order bundles of equal time are performed, which is why these are not
-// the standard library's heap functions.
-
 namespace server {
 
-bool BundleHeap::Add(QZ_ScheduledEvent event)
+namespace {
+
+bool isEarlier(const QZ_ScheduledEvent& a, const QZ_ScheduledEvent& b)
+{
+    return a.mTime < b.mTime || (a.mTime == b.mTime && a.mSequence < b.mSequence);
+}
+
+} // namespace
+
+bool BundleHeap::Add(int64_t time, OSC_Packet* packet)
 {
     if (mSize == kCapacity)
         return false;
+    const QZ_ScheduledEvent event{time, mNextSequence++, packet};
     size_t hole = mSize++;
-    while (hole > 0 && mEvents[(hole - 1) / 2].mTime > event.mTime) {
+    while (hole > 0 && isEarlier(event, mEvents[(hole - 1) / 2])) {
         mEvents[hole] = mEvents[(hole - 1) / 2];
         hole = (hole - 1) / 2;
     }
@@ -24,9 +31,9 @@ OSC_Packet* BundleHeap::Remove()
     const QZ_ScheduledEvent last = mEvents[--mSize];
     size_t hole = 0;
     for (size_t child = 1; child < mSize; child = 2 * hole + 1) {
-        if (child + 1 < mSize && mEvents[child + 1].mTime < mEvents[child].mTime)
+        if (child + 1 < mSize && isEarlier(mEvents[child + 1], mEvents[child]))
             ++child;
-        if (mEvents[child].mTime >= last.mTime)
+        if (!isEarlier(mEvents[child], last))
             break;
         mEvents[hole] = mEvents[child];
         hole = child;

@@ -1,5 +1,6 @@
 // The timed bundles that wait for their block: a binary heap of fixed size, the earliest at its root.
-// Only the engine thread touches it.
+// Bundles of one time come out in the order in which they came in, which is what a sender that stamps
+// a run of messages with one time means. Only the engine thread touches it.
 #pragma once
 
 #include "server/core/osc_clock.h"
@@ -12,6 +13,7 @@ struct OSC_Packet;
 
 struct QZ_ScheduledEvent {
     int64_t mTime;
+    uint64_t mSequence; // counts the bundles scheduled, to order those of equal time
     OSC_Packet* mPacket;
 };
 
@@ -23,12 +25,13 @@ public:
     int64_t NextTime() const { return IsEmpty() ? kNever : mEvents[0].mTime; }
 
     // False when the heap is full.
-    bool Add(QZ_ScheduledEvent event);
+    bool Add(int64_t time, OSC_Packet* packet);
     // Takes out the earliest bundle, of which there must be one.
     OSC_Packet* Remove();
 
 private:
     size_t mSize = 0;
+    uint64_t mNextSequence = 0;
     QZ_ScheduledEvent mEvents[kCapacity] = {};
 };
 

@@ -33,7 +33,7 @@ int checkWritable(const KroObject* queue)
 void PriorityQueueAdd(VMGlobals* g, KroObject* queue, kroslot item, double time)
 {
     KroObject* heap = heapOf(queue);
-    if (!heap || heap->capacity() < heap->size + slotsPerHeapPair) {
+    if (!heap || heap->capacity() < heap->size + slotsPerHeapEntry) {
         heap = heap ? copyWithCapacity(g, heap, 2 * heap->capacity())
                     : newKroArray(g->gc, initialHeapCapacity, 0, true);
         g->gc->Store(queue, queue->slots()[0], kroslot::object(heap));

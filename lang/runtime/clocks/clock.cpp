@@ -110,7 +110,7 @@ void Clock::Clear()
     KroObject* queue = mBeatQueue.object();
     if (!queue)
         return;
-    for (int taskSlot = 1; taskSlot < queue->size; taskSlot += slotsPerHeapPair)
+    for (int taskSlot = heapTaskSlot; taskSlot < queue->size; taskSlot += slotsPerHeapEntry)
         setNextBeat(queue->slots()[taskSlot], o_nil);
     queue->size = 0;
     mWakeCond.notify_one();

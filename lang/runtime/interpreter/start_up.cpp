@@ -2,6 +2,7 @@
 
 #include "foundation/numbers/rgen.h"
 #include "lang/runtime/classes/method_table.h"
+#include "lang/runtime/clocks/heap.h"
 #include "lang/runtime/core_primitives/identity_dictionary.h"
 #include "lang/runtime/interpreter/calls/send.h"
 #include "lang/runtime/interpreter/hooks.h"
@@ -24,7 +25,7 @@ namespace {
 // Frozen Functions refer to this frame, and the collector never looks into those.
 Rooted gCompileContext;
 
-constexpr int schedulerQueueSlots = 1024;
+constexpr int schedulerQueueTasks = 512;
 
 template <class Layout>
 Layout* newInstance(VMGlobals* g, KroClass* cls)
@@ -91,7 +92,8 @@ void installHaltSignal()
 KroProcess* newKroProcess(VMGlobals* g, KroClass* processClass)
 {
     KroProcess* process = newInstance<KroProcess>(g, processClass);
-    process->schedulerQueue = kroslot::object(newKroArray(g->gc, schedulerQueueSlots, 0, false));
+    process->schedulerQueue =
+        kroslot::object(newKroArray(g->gc, schedulerQueueTasks * slotsPerHeapEntry, 0, false));
     g->classvars = newClassVars(g);
     process->classVars = kroslot::object(g->classvars);
     process->nowExecutingPath = process->curThread = process->interpreter = o_nil;

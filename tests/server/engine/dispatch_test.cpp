@@ -174,14 +174,16 @@ TEST(Schedule, ALateBundleRunsAtOnce)
     EXPECT_THAT(clicksIn(engine.render(128)), ElementsAre(0));
 }
 
-TEST(Schedule, BundlesOfOneTimeLeaveInHeapOrder)
+// Bundles of one time are performed in the order in which they came, also when earlier ones come in
+// between them.
+TEST(Schedule, BundlesOfOneTimeLeaveInTheOrderTheyCame)
 {
     Engine engine;
-    for (int id = 0; id < 5; ++id)
-        engine.send(bundle(engine.timeOfFrame(10), {message("/sync", {id})}));
+    for (int id = 0; id < 8; ++id)
+        engine.send(bundle(engine.timeOfFrame(id % 2 ? 5 : 10), {message("/sync", {id})}));
     engine.step(3);
-    EXPECT_THAT(engine.takeReplies(),
-                ElementsAre("/synced 0", "/synced 4", "/synced 3", "/synced 2", "/synced 1"));
+    EXPECT_THAT(engine.takeReplies(), ElementsAre("/synced 1", "/synced 3", "/synced 5", "/synced 7",
+                                                  "/synced 0", "/synced 2", "/synced 4", "/synced 6"));
 }
 
 TEST(Schedule, OverflowIsReportedAndClearingDropsEverything)

@@ -16,7 +16,8 @@ protected:
     {
         RunningLibrary::SetUp();
         gLangMutex.lock();
-        clock.attach(class_object, newKroArray(g->gc, 8 * slotsPerHeapPair, 0, false));
+        queue.set(newKroArray(g->gc, 8 * slotsPerHeapEntry, 0, false));
+        clock.attach(class_object, queue.object());
     }
     void TearDown() override
     {
@@ -32,6 +33,7 @@ protected:
         return posted();
     }
 
+    Rooted queue;
     Clock clock{g, TempoMap(2, 0, 10)}; // two beats a second, from second 10
 };
 
@@ -53,16 +55,21 @@ TEST_F(SteppedClock, ATempoChangeMovesOnlyWhatLiesAfterIt)
     EXPECT_EQ(clock.nextDeadline(), 14.5);
 }
 
-TEST_F(SteppedClock, TasksOfOneBeatRunInTheHeapsOrder)
+// Those of one beat run in the order in which they were queued, also when one queues itself again
+// among them or when earlier ones come out in between.
+TEST_F(SteppedClock, TasksOfOneBeatRunInTheOrderTheyWereQueued)
 {
     for (const char* name : {"1", "2", "3", "4", "5"})
-        add(0, std::string("{ ") + name + ".post; nil }");
-    EXPECT_EQ(postedAt(10), "15432");
+        add(1, std::string("{ ") + name + ".post; nil }");
+    add(0, "{ 0.post; 1 }");
+    for (const char* name : {"6", "7"})
+        add(1, std::string("{ ") + name + ".post; nil }");
+    EXPECT_EQ(postedAt(10.5), "012345670");
 }
 
 TEST_F(SteppedClock, AFullQueueRefusesWithAMessage)
 {
-    for (int i = 0; i < 8; ++i)
+    for (int i = 0; i < queue.object()->capacity() / slotsPerHeapEntry; ++i)
         add(i, "nil");
     EXPECT_EQ(posted(), "");
     EXPECT_EQ(clock.Add(0, o_nil), primOk);
@@ -96,7 +103,7 @@ TEST_F(SteppedClock, ATaskThatOnlyTheClockHoldsSurvivesItsOwnGarbage)
 TEST_F(SteppedClock, TheHeapSortsMorePairsThanSixteenBitsCount)
 {
     constexpr int numPairs = 40000;
-    const Rooted heap(newKroArray(g->gc, numPairs * slotsPerHeapPair, 0, false));
+    const Rooted heap(newKroArray(g->gc, numPairs * slotsPerHeapEntry, 0, false));
     std::vector<int> times(numPairs);
     std::iota(times.begin(), times.end(), 0);
     std::ranges::shuffle(times, std::minstd_rand());

@@ -221,7 +221,8 @@ TEST_F(Collector, InfoCountsEachSizeClass)
     newArray(4000);
     PostCapture posted;
     gc->DumpInfo();
-    EXPECT_THAT(posted.take(), HasSubstr("11  bwf t sz:      0      1      0        1      16384\n"
+    // The other object of size class 11 is the system clock's queue.
+    EXPECT_THAT(posted.take(), HasSubstr("11  bwf t sz:      0      2      0        2      32768\n"
                                          "12  bwf t sz:      0      1      0        1      32768\n"));
 }
 
