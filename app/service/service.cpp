@@ -7,6 +7,8 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusReply>
+#include <unistd.h>
 
 void QZService::install()
 {
@@ -31,6 +33,18 @@ QString QZService::doExecuteService(const QString& mimeType, const QByteArray& d
     return {};
 }
 
+QString QZService::refusalOf(std::optional<uint> callerUid)
+{
+    if (!callerUid)
+        return "Refused: the session bus could not tell which user the caller runs as.";
+    if (*callerUid != getuid())
+        return QString(
+                   "Refused: only programs of user %1 may evaluate code here, and the caller runs as user %2.")
+            .arg(getuid())
+            .arg(*callerUid);
+    return {};
+}
+
 QString QZService::introspect(const QString&) const
 {
     return QString(R"(<interface name="%1"><method name="%2">)"
@@ -44,7 +58,14 @@ bool QZService::handleMessage(const QDBusMessage& message, const QDBusConnection
 {
     if (message.member() != serviceMethod || message.signature() != "say")
         return false;
+    // The bus is asked on the main thread, as a call that waits on the bus thread would never end.
     const auto execute = [message, bus] {
+        const QDBusReply<uint> caller = bus.interface()->serviceUid(message.service());
+        const QString refusal = refusalOf(caller.isValid() ? std::optional(caller.value()) : std::nullopt);
+        if (!refusal.isEmpty()) {
+            bus.send(message.createErrorReply(QDBusError::AccessDenied, refusal));
+            return;
+        }
         const QVariantList arguments = message.arguments();
         bus.send(message.createReply(doExecuteService(arguments[0].toString(), arguments[1].toByteArray())));
     };

@@ -5,7 +5,9 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <gtest/gtest.h>
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
 
 using namespace test;
 
@@ -162,6 +164,28 @@ TEST_F(Quzari, OnlyTheFirstStartWelcomes)
     ASSERT_TRUE(activateWindow("^Post Window"));
     evaluateByKey("CocoaDocument.all.size.exit");
     EXPECT_EQ(mProgram->finish().status, 1) << mProgram->output();
+}
+
+// Code runs with the rights of the user who runs the program, so another user's program is refused. Only
+// root can be a second user here; ServiceCallers.AreRefusedUnlessTheyAreTheUser checks the rule without.
+TEST_F(Quzari, TheServiceEvaluatesOnlyForItsOwnUser)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile(""));
+    const std::string mark = scratchPath("ran");
+    const std::string code = "File.use(\"" + mark + "\", \"w\", _.write(\"ran\"))";
+    if (geteuid() == 0) {
+        // The sandbox keeps its folder to itself; the other user needs only to reach the bus in it.
+        const std::string bus = std::string(getenv("DBUS_SESSION_BUS_ADDRESS")).substr(strlen("unix:path="));
+        ASSERT_EQ(chmod(std::filesystem::path(bus).parent_path().c_str(), 0711), 0);
+        const Outcome stranger = run(
+            {"setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", binPath("quzari_eval")}, code);
+        EXPECT_EQ(stranger.status, 1);
+        EXPECT_THAT(stranger.output, testing::HasSubstr("only programs of user 0 may evaluate code here, and "
+                                                        "the caller runs as user 65534"));
+        EXPECT_FALSE(std::filesystem::exists(mark));
+    }
+    EXPECT_EQ(run({binPath("quzari_eval")}, code).status, 0);
+    EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(mark); }));
 }
 
 TEST_F(Quzari, TheLanguageHearsOfSleepAndWaking)
