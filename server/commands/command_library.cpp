@@ -5,6 +5,8 @@
 #include "server/sequenced/handlers.h"
 #include "server/sequenced/reply_commands.h"
 
+#include <cstring>
+
 namespace server {
 namespace {
 
@@ -91,9 +93,17 @@ const QZ_LibCmd* NewCommand(const char* name, CommandHandler* handler)
     return command;
 }
 
+// A client that waits for "/synced" would wait for ever, so a "/sync" that fails is answered whatever the
+// settings say.
+bool IsAwaited(const char* command)
+{
+    return std::strcmp(command + (command[0] == '/'), "sync") == 0;
+}
+
 void ReportFailure(World* world, ReplyAddress* sender, const char* command, const char* text)
 {
-    if (world->mLocalErrorNotification > 0 || world->mErrorNotification == 0)
+    const bool muted = world->mLocalErrorNotification > 0 || world->mErrorNotification == 0;
+    if (muted && !IsAwaited(command))
         return;
     SendFailureFromEngine(world, sender, command, text);
     qzprintf("FAILURE %s %s\n", command, text);

@@ -5,6 +5,7 @@
 #include "foundation/numbers/rgen.h"
 #include "foundation/sync/counting_semaphore.h"
 #include "server/commands/reply_builder.h"
+#include "server/core/failure_replies.h"
 #include "server/core/hash_table.h"
 #include "server/core/notifications.h"
 #include "server/core/print.h"
@@ -43,6 +44,7 @@ struct HiddenWorld {
     GraphDef* mDefsAwaitingDeletion = nullptr; // those that found their queue full
     int mDumpDepths[2] = {};                   // how deep a tree dump is, without and with controls
     ReplyBuilder mReply;                       // too large for the audio thread's stack
+    FailureReplies mFailureReplies;            // outlives the driver, which may still hold some
 
     // Both are settled by `World_Start`.
     size_t mMaxWireBuffers;

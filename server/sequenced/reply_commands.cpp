@@ -1,6 +1,7 @@
 #include "server/sequenced/reply_commands.h"
 
 #include "server/commands/replies.h"
+#include "server/core/world.h"
 #include "server/sequenced/sequenced_command.h"
 
 namespace server {
@@ -52,7 +53,14 @@ void SendReplyFromEngine(World* world, const ReplyAddress* receiver, Bytes packe
 
 void SendFailureFromEngine(World* world, const ReplyAddress* receiver, const char* command, const char* text)
 {
-    NewSequencedCommand<SendFailureCmd>(world, receiver, command, text).release()->Start();
+    if (world->mHiddenWorld->mFailureReplies.Send(world, receiver, command, text))
+        return;
+    // A burst of more failures than there are places kept for them; the pool may still have room.
+    try {
+        NewSequencedCommand<SendFailureCmd>(world, receiver, command, text).release()->Start();
+    } catch (const std::exception&) {
+        qzprintf("*** ERROR: a failure reply was lost, as too many were on their way\n");
+    }
 }
 
 } // namespace server

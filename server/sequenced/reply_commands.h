@@ -1,5 +1,6 @@
 // How the engine thread answers a sender: it copies the reply into a sequenced command, whose second stage
-// sends it. Both throw when the real-time pool is exhausted.
+// sends it. A reply throws when the real-time pool is exhausted; a failure, which has room kept for it, does
+// not.
 #pragma once
 
 #include "server/commands/packet.h"

@@ -99,8 +99,10 @@ TEST(Dispatch, AnExhaustedPoolCostsOnlyThePacket)
     while (void* crumb = world->mHiddenWorld->mAllocPool.TryAlloc(16))
         crumbs.push_back(crumb);
     takePrinted();
-    EXPECT_THAT(engine.run({"/error -1", "/x"}), IsEmpty());
-    EXPECT_THAT(takePrinted(), testing::MatchesRegex("exception in real time: alloc failed[^\n]*\n"));
+    // A failure is answered all the same, from room that the pool does not hold.
+    EXPECT_THAT(engine.run({"/error -1", "/x"}), ElementsAre("/fail /x Command not found"));
+    EXPECT_THAT(engine.command("/sync 3"), ElementsAre(testing::StartsWith("/fail /sync alloc failed")));
+    EXPECT_THAT(takePrinted(), testing::StartsWith("FAILURE /x Command not found\n"));
     EXPECT_THAT(engine.outputs()[0], Each(0.25f));
 
     server::World_Free(world, hoard);
