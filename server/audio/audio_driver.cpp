@@ -16,6 +16,9 @@ namespace {
 constexpr double kRateSmoothing = 0.002;
 constexpr double kLoadSmoothing = 0.1;
 
+constexpr const char* kScheduleFull = "too many scheduled bundles (2048); this one was dropped";
+static_assert(BundleHeap::kCapacity == 2048, "the text names the size");
+
 // A plug-in can keep messages going to and fro for ever; quitting does not wait for that.
 constexpr int kMaxDrainRounds = 10'000;
 
@@ -108,7 +111,7 @@ void QZ_AudioDriver::Schedule(OSC_Packet* packet, int64_t time)
         qzprintf("late %.9f\n", static_cast<double>(lateness) / oscUnitsPerSecond);
     }
     if (!mBundleHeap.Add(time, packet)) {
-        qzprintf("ERROR: too many scheduled bundles; one was dropped.\n");
+        RefuseBundle(mWorld, packet->mData, &packet->mReplyAddr, kScheduleFull);
         ReleasePacket(packet);
     }
 }

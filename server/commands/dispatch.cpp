@@ -127,6 +127,18 @@ void PerformOSCBundle(World* world, Bytes bundle, ReplyAddress* sender)
     ForEachElement(bundle, [&](Bytes element) { PerformOSCMessage(world, element, sender); });
 }
 
+void RefuseBundle(World* world, Bytes bundle, ReplyAddress* sender, const char* reason)
+{
+    SendFailureFromEngine(world, sender, kBundleMarker, reason);
+    qzprintf("FAILURE %s %s\n", kBundleMarker, reason);
+    const QZ_LibCmd* sync = FindCommand("/sync");
+    ForEachElement(bundle, [&](Bytes element) {
+        const std::optional<Message> message = ParseMessage(element);
+        if (message && CommandOf(*message) == sync)
+            SendFailureFromEngine(world, sender, "/sync", reason);
+    });
+}
+
 void PerformCompletionMsg(World* world, Bytes packet, ReplyAddress* sender)
 {
     ReportingExceptions([&] {

@@ -34,6 +34,10 @@ int PerformOSCMessage(World* world, Bytes message, ReplyAddress* sender);
 // Performs the elements in order, whatever the time tag says.
 void PerformOSCBundle(World* world, Bytes bundle, ReplyAddress* sender);
 
+// Tells the sender why a bundle will not be performed, and answers each "/sync" in it, whose sender would
+// otherwise wait for ever.
+void RefuseBundle(World* world, Bytes bundle, ReplyAddress* sender, const char* reason);
+
 // Performs a bundle or a message, and prints what that throws.
 void PerformCompletionMsg(World* world, Bytes packet, ReplyAddress* sender);
 

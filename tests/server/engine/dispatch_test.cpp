@@ -188,15 +188,20 @@ TEST(Schedule, BundlesOfOneTimeLeaveInTheOrderTheyCame)
                                                   "/synced 0", "/synced 2", "/synced 4", "/synced 6"));
 }
 
-TEST(Schedule, OverflowIsReportedAndClearingDropsEverything)
+TEST(Schedule, OverflowIsRefusedToItsSenderAndClearingDropsEverything)
 {
     Engine engine;
-    const std::string later = bundle(engine.timeOfFrame(64 * 3000), {message("/sync")});
+    const std::string later =
+        bundle(engine.timeOfFrame(64 * 3000), {message("/sync"), message("/n_free", {1})});
     for (size_t i = 0; i <= server::BundleHeap::kCapacity; ++i) {
         engine.send(later);
         engine.step();
     }
-    EXPECT_EQ(takePrinted(), "ERROR: too many scheduled bundles; one was dropped.\n");
+    // Whoever waits for the "/sync" of the bundle that was dropped hears that it will not come.
+    const std::string reason = "too many scheduled bundles (2048); this one was dropped";
+    EXPECT_THAT(engine.takeReplies(), ElementsAre("/fail #bundle " + reason, "/fail /sync " + reason));
+    engine.step(2);
+    EXPECT_EQ(takePrinted(), "FAILURE #bundle " + reason + "\n");
     engine.command("/clearSched");
     engine.step(1000);
     EXPECT_THAT(engine.takeReplies(), IsEmpty());
