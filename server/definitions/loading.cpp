@@ -20,9 +20,17 @@ bool MayOpen(const LoadHooks& hooks, const std::string& path)
     return !hooks.mayOpen || hooks.mayOpen(path);
 }
 
-void ReportUnreadableFolder(const std::string& path)
+void Refuse(const LoadHooks& hooks, const std::string& text)
+{
+    if (hooks.onRefusal)
+        hooks.onRefusal(text.c_str());
+}
+
+void ReportUnreadableFolder(const LoadHooks& hooks, const std::string& path)
 {
     qzprintf("*** ERROR: open directory failed '%s'\n", path.c_str());
+    Refuse(hooks,
+           "'" + path + (qz_DirectoryExists(path) ? "': the folder cannot be read" : "': no such folder"));
 }
 
 // `path` is null for data that came in a message.
@@ -36,16 +44,15 @@ GraphDef* ReadReporting(World* world, std::span<const char> data, const char* pa
             qzprintf("exception in GrafDef_Load: %s\nwhile reading file '%s'\n", error.what(), path);
         else
             qzprintf("exception in GraphDef_Recv: %s\n", error.what());
-        if (hooks.onReadError)
-            hooks.onReadError(error.what());
+        Refuse(hooks, path ? "'" + std::string(path) + "' is no synth definition file: " + error.what()
+                           : error.what());
         return list;
     } catch (...) {
         if (path)
             qzprintf("unknown exception in GrafDef_Load\nwhile reading file '%s'\n", path);
         else
             qzprintf("unknown exception in GraphDef_Recv\n");
-        if (hooks.onReadError)
-            hooks.onReadError("unknown exception");
+        Refuse(hooks, path ? "'" + std::string(path) + "': unknown exception" : "unknown exception");
         return list;
     }
 }
@@ -78,6 +85,7 @@ GraphDef* GraphDef_Load(World* world, const std::string& path, GraphDef* list, c
     const OwnedFile file = MayOpen(hooks, path) ? OpenRegularFile(path, size) : nullptr;
     if (!file) {
         qzprintf("*** ERROR: can't fopen '%s'\n", path.c_str());
+        Refuse(hooks, "'" + path + "' cannot be opened");
         return list;
     }
     const std::unique_ptr<char[]> data(size <= INT32_MAX ? new (std::nothrow) char[size] : nullptr);
@@ -95,18 +103,27 @@ GraphDef* GraphDef_LoadDir(World* world, const std::string& folder, GraphDef* li
         if (path.ends_with(kDefinitionExtension))
             list = GraphDef_Load(world, path, list, hooks);
     };
+    const auto onUnreadable = [&](const std::string& path) { ReportUnreadableFolder(hooks, path); };
     if (MayOpen(hooks, folder))
-        FolderWalker().walk(folder, onFile, ReportUnreadableFolder);
+        FolderWalker().walk(folder, onFile, onUnreadable);
     else
-        ReportUnreadableFolder(folder);
+        onUnreadable(folder);
     return list;
 }
 
 GraphDef* GraphDef_LoadGlob(World* world, const std::string& pattern, GraphDef* list, const LoadHooks& hooks)
 {
+    bool named = false;
     for (const std::string& path : qz_Glob(pattern)) {
-        if (path.ends_with(kDefinitionExtension))
+        if (path.ends_with(kDefinitionExtension)) {
             list = GraphDef_Load(world, path, list, hooks);
+            named = true;
+        }
+    }
+    if (!named) {
+        qzprintf("*** ERROR: no synth definition file matches '%s'\n", pattern.c_str());
+        Refuse(hooks, "no file whose name ends in " + std::string(kDefinitionExtension) + " matches '"
+                          + pattern + "'");
     }
     return list;
 }

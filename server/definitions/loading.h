@@ -1,6 +1,7 @@
 // Reads synth definitions from data and from ".qzsyndef" files, never on the audio thread. Each function
 // puts what it read in front of a list, chained by `mNext`, and answers the longer list. Data or a file
-// with an error is reported and adds nothing.
+// with an error, a folder that cannot be read and a pattern that names no definition file are reported
+// and add nothing; a folder with no definitions in it is no error.
 #pragma once
 
 #include <functional>
@@ -16,8 +17,9 @@ struct World;
 struct LoadHooks {
     // A file or folder that this refuses counts as one that cannot be opened.
     std::function<bool(const std::string& path)> mayOpen;
-    // Hears the text of each read error, after it has been printed.
-    std::function<void(const char* text)> onReadError;
+    // Hears why a file, a folder, a pattern or data gave nothing, after that has been printed: the text
+    // names the path, except for data.
+    std::function<void(const char* text)> onRefusal;
 };
 
 GraphDef* GraphDef_Recv(World* world, std::span<const char> data, GraphDef* list,

@@ -166,12 +166,12 @@ std::unique_ptr<GraphDef> GraphDef_Read(World* world, Cursor& cursor, int32_t ve
 GraphDef* GraphDefLib_Read(World* world, std::span<const char> data, GraphDef* list)
 {
     if (!std::string_view(data.data(), data.size()).starts_with(kMagic))
-        return list;
+        throw std::runtime_error("it does not begin with \"" + std::string(kMagic) + "\"");
     char* start = const_cast<char*>(data.data()); // the cursor's type can also write; this one only reads
     Cursor cursor(start + kMagic.size(), start + data.size());
     const int32_t version = cursor.readInt32_be();
     if (version > kVersionWithVariants)
-        return list;
+        throw std::runtime_error("version " + std::to_string(version) + " is newer than this server reads");
 
     std::vector<std::unique_ptr<GraphDef>> defs;
     for (size_t count = ReadCount(cursor); count > 0; --count)

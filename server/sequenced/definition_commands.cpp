@@ -8,8 +8,8 @@
 namespace server {
 namespace {
 
-// A definition that is refused gets a "/fail". The completion message and "/done" follow all the same,
-// because clients wait for them.
+// A definition, a file, a folder or a pattern that is refused gets a "/fail" that says why. The completion
+// message and "/done" follow all the same, because clients wait for them.
 class DefinitionCommand : public QZ_SequencedCommand {
 public:
     using QZ_SequencedCommand::QZ_SequencedCommand;
@@ -32,7 +32,7 @@ private:
     {
         mDefinitions = Load({
             .mayOpen = [this](const std::string& path) { return MayOpen(mWorld, path); },
-            .onReadError = [this](const char* text) { SendFailure(&mReplyAddress, Name(), text); },
+            .onRefusal = [this](const char* text) { SendFailure(&mReplyAddress, Name(), text); },
         });
         return true;
     }

@@ -62,8 +62,11 @@ TEST(Definitions, FaultyDataIsRefusedWhole)
         EXPECT_EQ(receive(engine, whole.substr(0, size)).front(), "/fail /d_recv unexpected end of data")
             << size;
 
-    for (const std::string& foreign : {"QZgx" + whole.substr(4), DefBuilder::file({padDef("bad")}, 2)})
-        EXPECT_THAT(receive(engine, foreign), ElementsAre("/done /d_recv"));
+    // Data of another kind, or of a later version, is refused too, and not taken for nothing at all.
+    EXPECT_THAT(receive(engine, "QZgx" + whole.substr(4)),
+                ElementsAre("/fail /d_recv it does not begin with \"QZgf\"", "/done /d_recv"));
+    EXPECT_THAT(receive(engine, DefBuilder::file({padDef("bad")}, 2)),
+                ElementsAre("/fail /d_recv version 2 is newer than this server reads", "/done /d_recv"));
     EXPECT_FALSE(find(engine, "good") || find(engine, "bad"));
 }
 

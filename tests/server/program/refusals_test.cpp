@@ -68,3 +68,35 @@ TEST(Refusals, AnExhaustedPoolAnswersEachCommandAndEverySync)
 }
 
 } // namespace
+
+TEST(Refusals, LoadingNothingSaysWhatWasWrong)
+{
+    const std::string folder = scratchPath("loading");
+    writeFile(folder + "/hello.qzsyndef", "hello");
+    writeFile(folder + "/empty/notes.txt", "none here");
+    RunningSynth synth("");
+    Client client(Transport::udp);
+    const std::vector<std::pair<std::string, Lines>> rows = {
+        {"/d_load " + folder + "/missing.qzsyndef",
+         {"/fail /d_load no file whose name ends in .qzsyndef matches '" + folder + "/missing.qzsyndef'",
+          "/done /d_load"}},
+        {"/d_load " + folder + "/*.txt",
+         {"/fail /d_load no file whose name ends in .qzsyndef matches '" + folder + "/*.txt'",
+          "/done /d_load"}},
+        {"/d_load " + folder + "/hello.qzsyndef",
+         {"/fail /d_load '" + folder
+              + "/hello.qzsyndef' is no synth definition file: it does not begin with \"QZgf\"",
+          "/done /d_load"}},
+        {"/d_loadDir " + folder + "/none",
+         {"/fail /d_loadDir '" + folder + "/none': no such folder", "/done /d_loadDir"}},
+        {"/d_loadDir " + folder + "/empty", {"/done /d_loadDir"}},
+    };
+    int id = 100;
+    for (const auto& [command, replies] : rows) {
+        client.send(parseMessage(command));
+        client.send(parseMessage("/sync " + std::to_string(++id)));
+        Lines heard = repliesUntil(client, [&](const std::string& reply) { return answersSync(reply, id); });
+        heard.pop_back();
+        EXPECT_EQ(heard, replies) << command;
+    }
+}
