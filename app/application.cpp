@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/documents/document_controller.h"
+#include "app/documents/recovery.h"
 #include "app/icon.h"
 #include "app/menus.h"
 #include "app/panels/panel.h"
@@ -9,6 +10,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSessionManager>
 #include <clocale>
 
 void launchApplication(const QStringList& files)
@@ -23,6 +25,10 @@ void launchApplication(const QStringList& files)
     openUntitledDocument();
     for (const QString& file : files)
         openDocument(file);
+    openRecoveredDocuments();
+    // The session may end the program after this without another word.
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest,
+                     [](QSessionManager&) { saveRecoveryCopies(); });
     QZService::install();
 }
 
@@ -46,5 +52,8 @@ void showWelcomeOnFirstStart()
 // Qt's own way to quit gives up when a window refuses to close, as the post window does.
 void quitApplication()
 {
-    reviewEditedDocuments([] { QApplication::exit(); });
+    reviewEditedDocuments([] {
+        discardRecoveryCopies();
+        QApplication::exit();
+    });
 }

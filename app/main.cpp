@@ -3,6 +3,7 @@
 
 #include "app/application.h"
 #include "app/controller.h"
+#include "app/documents/recovery.h"
 #include "app/halt_keys.h"
 #include "app/service/program_slot.h"
 #include "lang/runtime/interpreter/halt.h"
@@ -57,7 +58,12 @@ int main(int argc, char** argv)
         break;
     }
 
-    watchStopSignals([] { QApplication::exit(); }, interruptEffect, [] { haltRunningCode(); });
+    watchStopSignals(
+        [] {
+            saveRecoveryCopies();
+            QApplication::exit();
+        },
+        interruptEffect, [] { haltRunningCode(); });
     watchHaltKeys();
     launchApplication(files);
     if (files.isEmpty())

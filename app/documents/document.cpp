@@ -11,8 +11,10 @@
 #include "platform/desktop/graphics/qt_conversions.h"
 
 #include <QCloseEvent>
+#include <QFileSystemWatcher>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QTimer>
 
 namespace {
 
@@ -35,6 +37,8 @@ MyDocument::MyDocument()
     : mSplitView(new QSplitter(Qt::Vertical, this)),
       mTextView(makeTextView()),
       mActiveTextView(mTextView),
+      mWatcher(new QFileSystemWatcher(this)),
+      mCheckSoon(new QTimer(this)),
       mBackgroundColor(fromQt(mTextView->palette().color(QPalette::Base))),
       mSelectedBackgroundColor(fromQt(mTextView->palette().color(QPalette::Highlight)))
 {
@@ -43,6 +47,12 @@ MyDocument::MyDocument()
     setCentralWidget(mSplitView);
     mTextView->setFocus();
     connect(mTextView->document(), &QTextDocument::modificationChanged, this, &MyDocument::updateEditedMark);
+    // A program that writes a file may do it in several steps, so the check waits for a pause.
+    constexpr int pauseAfterChange = 200;
+    mCheckSoon->setSingleShot(true);
+    mCheckSoon->setInterval(pauseAfterChange);
+    connect(mCheckSoon, &QTimer::timeout, this, &MyDocument::checkFileOnDisk);
+    connect(mWatcher, &QFileSystemWatcher::fileChanged, mCheckSoon, qOverload<>(&QTimer::start));
 }
 
 // The views must go while their delegate is whole, and the second before the one whose text it shows.
@@ -124,8 +134,10 @@ void MyDocument::changeEvent(QEvent* event)
     QMainWindow::changeEvent(event);
     if (event->type() != QEvent::ActivationChange || mIsClosed)
         return;
-    if (isActiveWindow())
+    if (isActiveWindow()) {
         noteFrontDocument(*this);
+        QMetaObject::invokeMethod(this, &MyDocument::checkFileOnDisk, Qt::QueuedConnection);
+    }
     if (!docCreatedFromLang)
         callQZLangWithMethod(isActiveWindow() ? "didBecomeKey" : "didResignKey");
 }

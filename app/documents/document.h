@@ -7,6 +7,7 @@
 
 #include "app/editor/text_view.h"
 #include "app/formats/document_file.h"
+#include "app/formats/file_stamp.h"
 #include "lang/runtime/memory/native_object.h"
 #include "lang/runtime/memory/rooted.h"
 #include "platform/desktop/graphics/geometry.h"
@@ -14,7 +15,9 @@
 #include <QMainWindow>
 #include <functional>
 
+class QFileSystemWatcher;
 class QSplitter;
+class QTimer;
 struct KroSymbol;
 
 // Set while the language itself makes, opens or raises a document, which then does not call back.
@@ -61,6 +64,12 @@ public:
 
     FileResult readFromFile(const QString& path);
     FileResult writeToFile(const QString& path, const QString& type);
+    QString fileType() const { return mFileType; }
+    // Leaves the document as it is, edited or not.
+    FileResult writeCopy(const QString& path) const;
+    // Puts a recovered copy's text in the place of a file's: the text is unsaved, and a save goes to `path`,
+    // or asks where to when that is empty.
+    void takeRecoveredText(const QString& path, const QString& title, const QString& type);
 
     // These go on with `then` unless the user cancels or the file cannot be written.
     void save(const Continuation& then = {});
@@ -113,11 +122,23 @@ private:
     void finishDeferredLoad();
     void saveTo(const QString& path, const QString& type, const Continuation& then);
 
+    // Changes that another program makes to the file. The document's own reading and saving are not.
+    enum class DiskState { asKnown, changed, removed };
+    DiskState diskState() const;
+    void noteFileAsKnown();
+    void checkFileOnDisk();
+    void reloadFromFile();
+    void askAboutOutsideChange(const Continuation& then);
+
     QSplitter* mSplitView;
     QZTextView* mTextView;
     QZTextView* mTextView2 = nullptr;
     QZTextView* mActiveTextView;
     Rooted mWindowObj;
+    QFileSystemWatcher* mWatcher;
+    QTimer* mCheckSoon;
+    FileStamp mStamp;
+    bool mToldOfChange = false;
 
     QString mTitle, mFileName, mFileType;
     bool mPromptToSave = true;

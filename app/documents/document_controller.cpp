@@ -137,6 +137,17 @@ MyDocument* openDocument(const QString& path)
     return nullptr;
 }
 
+bool openRecoveredDocument(const QString& copy, const QString& path, const QString& title,
+                           const QString& type)
+{
+    auto document = std::make_unique<MyDocument>();
+    if (!document->readFromFile(copy))
+        return false;
+    document->takeRecoveredText(path, path.isEmpty() ? unusedUntitledName() : title, type);
+    addDocument(std::move(document));
+    return true;
+}
+
 void reviewEditedDocuments(const MyDocument::Continuation& then)
 {
     reviewExcept({}, then);

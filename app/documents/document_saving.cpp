@@ -5,6 +5,7 @@
 #include "app/formats/syntax_colors.h"
 #include "app/help/help_files.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/post/post.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -70,6 +71,10 @@ FileResult MyDocument::loadText()
     }
     text.setUndoRedoEnabled(true);
     text.setModified(false);
+    noteFileAsKnown();
+    if (result.hasStrayBytes)
+        post("%s holds bytes that are not UTF-8. They are shown marked, and saved as they are.\n",
+             qUtf8Printable(mFileName));
     return logged(result);
 }
 
@@ -93,8 +98,23 @@ FileResult MyDocument::writeToFile(const QString& path, const QString& type)
         mFileType = type;
         // This also makes the next typing a new undo step.
         mTextView->document()->setModified(false);
+        noteFileAsKnown();
     }
     return result;
+}
+
+FileResult MyDocument::writeCopy(const QString& path) const
+{
+    return writeDocument(*mTextView->document(), path, mFileType);
+}
+
+void MyDocument::takeRecoveredText(const QString& path, const QString& title, const QString& type)
+{
+    mFileName = path;
+    mFileType = type;
+    setTitle(title);
+    noteFileAsKnown();
+    mTextView->document()->setModified(true);
 }
 
 void MyDocument::saveTo(const QString& path, const QString& type, const Continuation& then)
@@ -109,9 +129,17 @@ void MyDocument::save(const Continuation& then)
 {
     finishDeferredLoad();
     if (mFileName.isEmpty() || isInstalledHelpPath(mFileName))
-        saveAs(then);
-    else
-        saveTo(mFileName, mFileType, then);
+        return saveAs(then);
+    if (diskState() != DiskState::changed)
+        return saveTo(mFileName, mFileType, then);
+    // Saving a text that has not changed would only undo what the other program did.
+    if (!mTextView->document()->isModified()) {
+        checkFileOnDisk();
+        if (then)
+            then();
+    } else {
+        askAboutOutsideChange(then);
+    }
 }
 
 // A help page is offered a place of the user's own.

@@ -2,6 +2,7 @@
 
 #include "app/editor/completion.h"
 #include "app/editor/indenting.h"
+#include "app/formats/plain_text.h"
 #include "app/formats/text_runs.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "platform/desktop/input/key_translation.h"
@@ -39,6 +40,10 @@ QZTextView::QZTextView(TextViewDelegate& delegate, QWidget* parent) : QTextEdit(
     document()->clearUndoRedoStacks();
     document()->setModified(false);
     viewport()->setMouseTracking(true);
+    connect(this, &QTextEdit::currentCharFormatChanged, this, [this](const QTextCharFormat& format) {
+        if (isStrayByteFormat(format))
+            setCurrentCharFormat(withoutStrayByteMark(format));
+    });
 }
 
 QString QZTextView::text() const
@@ -93,7 +98,8 @@ bool QZTextView::replace(TextRange range, const QString& replacement)
     if (isReadOnly())
         return false;
     mDelegate.willReplaceText(range, replacement);
-    cursorFor(*document(), range).insertText(replacement);
+    QTextCursor cursor = cursorFor(*document(), range);
+    cursor.insertText(replacement, withoutStrayByteMark(cursor.charFormat()));
     return true;
 }
 

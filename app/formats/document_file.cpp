@@ -123,8 +123,9 @@ ReadResult readDocument(QTextDocument& text, const QString& anyPath)
     }
     if (isRtf(bytes) || isPackage(path))
         return {readRichText(text, bytes, path)};
-    refill(text, [&](QTextCursor&) { readPlainText(text, bytes); });
-    return {{}, true};
+    PlainTextRead plain;
+    refill(text, [&](QTextCursor&) { plain = readPlainText(text, bytes); });
+    return {{}, true, plain.hasStrayBytes};
 }
 
 FileResult writeDocument(QTextDocument& text, const QString& path, const QString& type)

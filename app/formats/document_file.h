@@ -19,6 +19,8 @@ struct FileResult {
 
 struct ReadResult : FileResult {
     bool isPlainText = false;
+    // Bytes that are not UTF-8, kept as they are.
+    bool hasStrayBytes = false;
 };
 
 // The folder of an RTFD package when given its TXT.rtf, and any other path as it is.

@@ -1,5 +1,6 @@
 #include "app/formats/plain_text.h"
 
+#include <QColor>
 #include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -7,12 +8,16 @@
 
 namespace {
 
-constexpr const char* isLatin1Property = "isLatin1";
 constexpr const char* hasByteOrderMarkProperty = "hasByteOrderMark";
 constexpr const char* usualEndingProperty = "usualLineEnding";
 constexpr int endingBeforeProperty = QTextFormat::UserProperty + 2;
+constexpr int strayByteProperty = QTextFormat::UserProperty + 3;
 
 constexpr QByteArrayView byteOrderMark = "\xEF\xBB\xBF";
+// A stray byte B is the character strayBase + B, from the private use area. The format tells it from the
+// same character in valid UTF-8.
+constexpr char16_t strayBase = 0xE000;
+constexpr QColor strayByteColor(255, 200, 200);
 
 // Every character that Qt takes for a break.
 constexpr QStringView breaks = u"\n\r\u2028\u2029\uFDD0\uFDD1";
@@ -20,6 +25,83 @@ constexpr QStringView breaks = u"\n\r\u2028\u2029\uFDD0\uFDD1";
 QString fromUtf8KeepingMark(QByteArrayView bytes)
 {
     return QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom).decode(bytes);
+}
+
+bool isContinuation(uint8_t byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// The length of the valid UTF-8 sequence that starts there, or 0. Overlong forms, surrogates and code points
+// beyond U+10FFFF are not valid.
+int sequenceLength(QByteArrayView bytes, qsizetype at)
+{
+    const auto byte = [&](qsizetype i) { return uint8_t(bytes[at + i]); };
+    const uint8_t lead = byte(0);
+    if (lead < 0x80)
+        return 1;
+    int length = 0;
+    uint8_t low = 0x80, high = 0xBF; // the range of the second byte
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        low = lead == 0xE0 ? 0xA0 : 0x80;
+        high = lead == 0xED ? 0x9F : 0xBF;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        low = lead == 0xF0 ? 0x90 : 0x80;
+        high = lead == 0xF4 ? 0x8F : 0xBF;
+    } else {
+        return 0;
+    }
+    if (bytes.size() - at < length || byte(1) < low || byte(1) > high)
+        return 0;
+    for (int i = 2; i < length; ++i) {
+        if (!isContinuation(byte(i)))
+            return 0;
+    }
+    return length;
+}
+
+// The characters, and which of them stand for stray bytes; that list is empty when none do.
+struct Decoded {
+    QString characters;
+    std::vector<bool> isStray;
+};
+
+Decoded decodeKeepingBytes(QByteArrayView bytes)
+{
+    if (QUtf8StringView(bytes).isValidUtf8())
+        return {fromUtf8KeepingMark(bytes), {}};
+    Decoded decoded;
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        qsizetype end = at;
+        while (end < bytes.size()) {
+            const int length = sequenceLength(bytes, end);
+            if (length == 0)
+                break;
+            end += length;
+        }
+        decoded.characters += fromUtf8KeepingMark(bytes.sliced(at, end - at));
+        decoded.isStray.resize(decoded.characters.size(), false);
+        if (end < bytes.size()) {
+            decoded.characters += QChar(strayBase + uint8_t(bytes[end]));
+            decoded.isStray.push_back(true);
+            ++end;
+        }
+        at = end;
+    }
+    return decoded;
+}
+
+QTextCharFormat strayByteFormat()
+{
+    QTextCharFormat format;
+    format.setProperty(strayByteProperty, true);
+    format.setBackground(strayByteColor);
+    return format;
 }
 
 // The first line ending of the characters: empty, and at their end, when there is none.
@@ -30,12 +112,31 @@ QStringView firstEnding(QStringView characters)
     return rest.left(rest.startsWith(u"\r\n") ? 2 : 1);
 }
 
-void insertLines(QTextDocument& text, QStringView characters, QStringView usualEnding)
+// Stray bytes take a format of their own. `offset` is the index of the line in all the characters.
+void insertLine(QTextCursor& cursor, QStringView line, qsizetype offset, const std::vector<bool>& isStray)
+{
+    if (isStray.empty())
+        return cursor.insertText(line.toString(), QTextCharFormat());
+    qsizetype start = 0;
+    while (start < line.size()) {
+        const bool stray = isStray[offset + start];
+        qsizetype end = start + 1;
+        while (end < line.size() && isStray[offset + end] == stray)
+            ++end;
+        cursor.insertText(line.sliced(start, end - start).toString(),
+                          stray ? strayByteFormat() : QTextCharFormat());
+        start = end;
+    }
+}
+
+void insertLines(QTextDocument& text, const Decoded& decoded, qsizetype from, QStringView usualEnding)
 {
     QTextCursor cursor(&text);
+    QStringView characters = QStringView(decoded.characters).sliced(from);
     while (!characters.isEmpty()) {
         const QStringView ending = firstEnding(characters);
-        cursor.insertText(QStringView(characters.begin(), ending.begin()).toString(), QTextCharFormat());
+        insertLine(cursor, QStringView(characters.begin(), ending.begin()),
+                   characters.begin() - decoded.characters.begin(), decoded.isStray);
         characters = QStringView(ending.end(), characters.end());
         if (ending.isEmpty())
             break;
@@ -47,26 +148,44 @@ void insertLines(QTextDocument& text, QStringView characters, QStringView usualE
     }
 }
 
+void appendUtf8(QByteArray& bytes, const QString& characters, const QString& usualEnding)
+{
+    bytes += QString(characters).replace(QChar::LineSeparator, usualEnding).toUtf8();
+}
+
+// A character of the private range that came from a stray byte goes back as that byte.
+void appendStrayBytes(QByteArray& bytes, QStringView characters, const QString& usualEnding)
+{
+    const auto isStray = [](QChar c) {
+        return c.unicode() >= strayBase + 0x80 && c.unicode() <= strayBase + 0xFF;
+    };
+    while (!characters.isEmpty()) {
+        const auto end = std::ranges::find_if(characters, isStray);
+        appendUtf8(bytes, QStringView(characters.begin(), end).toString(), usualEnding);
+        if (end != characters.end())
+            bytes += char(end->unicode() - strayBase);
+        characters = QStringView(end + (end != characters.end()), characters.end());
+    }
+}
+
 } // namespace
 
 QString decodeText(const QByteArray& bytes)
 {
-    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
+    return decodeKeepingBytes(bytes).characters;
 }
 
-void readPlainText(QTextDocument& text, const QByteArray& bytes)
+PlainTextRead readPlainText(QTextDocument& text, const QByteArray& bytes)
 {
-    const bool isLatin1 = !bytes.isValidUtf8();
-    const bool hasMark = !isLatin1 && bytes.startsWith(byteOrderMark);
-    const QString characters =
-        isLatin1 ? QString::fromLatin1(bytes) : fromUtf8KeepingMark(bytes).mid(hasMark);
-    const QStringView first = firstEnding(characters);
+    const Decoded decoded = decodeKeepingBytes(bytes);
+    const bool hasMark = bytes.startsWith(byteOrderMark);
+    const QStringView first = firstEnding(QStringView(decoded.characters).sliced(hasMark));
     const QString usualEnding = first.startsWith('\r') ? first.toString() : "\n";
 
-    text.setProperty(isLatin1Property, isLatin1);
     text.setProperty(hasByteOrderMarkProperty, hasMark);
     text.setProperty(usualEndingProperty, usualEnding);
-    insertLines(text, characters, usualEnding);
+    insertLines(text, decoded, hasMark, usualEnding);
+    return {!decoded.isStray.empty()};
 }
 
 QByteArray plainTextBytes(const QTextDocument& text)
@@ -74,17 +193,34 @@ QByteArray plainTextBytes(const QTextDocument& text)
     const QVariant remembered = text.property(usualEndingProperty);
     const QString usualEnding = remembered.isValid() ? remembered.toString() : "\n";
 
-    QString characters;
+    QByteArray bytes;
     if (text.property(hasByteOrderMarkProperty).toBool())
-        characters += QChar::ByteOrderMark;
+        bytes += byteOrderMark;
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         const QString ownEnding = block.blockFormat().stringProperty(endingBeforeProperty);
         if (block != text.begin())
-            characters += ownEnding.isEmpty() ? usualEnding : ownEnding;
-        characters += block.text().replace(QChar::LineSeparator, usualEnding);
+            bytes += (ownEnding.isEmpty() ? usualEnding : ownEnding).toUtf8();
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextFragment fragment = run.fragment();
+            if (isStrayByteFormat(fragment.charFormat()))
+                appendStrayBytes(bytes, fragment.text(), usualEnding);
+            else
+                appendUtf8(bytes, fragment.text(), usualEnding);
+        }
     }
+    return bytes;
+}
 
-    const bool fitsLatin1 = std::ranges::all_of(characters, [](QChar c) { return c.row() == 0; });
-    return text.property(isLatin1Property).toBool() && fitsLatin1 ? characters.toLatin1()
-                                                                  : characters.toUtf8();
+bool isStrayByteFormat(const QTextCharFormat& format)
+{
+    return format.boolProperty(strayByteProperty);
+}
+
+QTextCharFormat withoutStrayByteMark(QTextCharFormat format)
+{
+    if (isStrayByteFormat(format)) {
+        format.clearProperty(strayByteProperty);
+        format.clearBackground();
+    }
+    return format;
 }

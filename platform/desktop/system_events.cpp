@@ -24,7 +24,7 @@ void onStopSignal(int number)
         // Held back while the handler runs, it is taken, unhandled, as the handler returns.
         raise(number);
     } else if (effect == InterruptEffect::idle) {
-        if (number == SIGTERM)
+        if (number != SIGINT)
             gHalt();
         eventfd_write(gStopEvent, 1);
     }
@@ -60,4 +60,5 @@ void watchStopSignals(std::function<void()> stop, InterruptEffect (*interrupt)()
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGHUP, &action, nullptr);
 }

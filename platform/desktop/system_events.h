@@ -13,7 +13,7 @@ enum class InterruptEffect {
     overdue, // what it was to stop has not stopped, so it kills the program
 };
 
-// At SIGTERM or SIGINT. `interrupt` is called at SIGINT and `halt` at SIGTERM, in the signal handler, so
-// both must be async-signal-safe; `halt` stops what keeps the main thread from `stop`. The same signal a
-// second time while `stop` runs kills the program.
+// At SIGTERM, SIGHUP or SIGINT. `interrupt` is called at SIGINT and `halt` at SIGTERM and SIGHUP, in the
+// signal handler, so both must be async-signal-safe; `halt` stops what keeps the main thread from `stop`. The
+// same signal a second time while `stop` runs kills the program.
 void watchStopSignals(std::function<void()> stop, InterruptEffect (*interrupt)(), void (*halt)());

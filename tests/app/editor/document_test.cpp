@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <filesystem>
 #include <gmock/gmock.h>
 
 using testing::HasSubstr;
@@ -54,7 +55,8 @@ TEST_F(Document, OpeningAndSavingAPlainFileChangesNoByte)
         ASSERT_TRUE(opened);
         EXPECT_FALSE(opened->isDocumentEdited());
         EXPECT_FALSE(opened->textView().document()->isUndoAvailable());
-        test::writeFile(test::scratchPath(name), "stale");
+        // A file that is gone is written anew, while one that another program changed would be read again.
+        std::filesystem::remove(test::scratchPath(name));
         opened->save();
         EXPECT_EQ(test::readFile(test::scratchPath(name)), bytes);
         EXPECT_EQ(openFile(name, bytes), opened);

@@ -64,16 +64,27 @@ TEST_F(DocumentFile, PlainTextComesBackByteForByte)
     }
 }
 
-TEST_F(DocumentFile, EditsFollowTheFilesEndingsAndEncoding)
+TEST_F(DocumentFile, EditsFollowTheFilesEndingsAndKeepItsStrayBytes)
 {
     put("a.txt", "caf\xE9\r\nb\nc");
-    open("a.txt");
+    EXPECT_TRUE(open("a.txt").hasStrayBytes);
     cursorOver(text, 0, 0).insertText("new\n");
     save("a.txt");
     EXPECT_EQ(contents("a.txt"), "new\r\ncaf\xE9\r\nb\nc");
     cursorOver(text, 0, 5).insertText("€");
     save("a.txt");
-    EXPECT_EQ(contents("a.txt"), "€afé\r\nb\nc");
+    EXPECT_EQ(contents("a.txt"), "€af\xE9\r\nb\nc");
+
+    // Valid UTF-8 beside stray bytes is read as characters, and a character of the private range that
+    // stands for a stray byte elsewhere is still only itself.
+    put("b.qz", "caf\xE9 caf\xC3\xA9 \xFF\xFE \xEE\x83\xA9");
+    EXPECT_TRUE(open("b.qz").hasStrayBytes);
+    EXPECT_EQ(characters().substr(7, 5), "caf\xC3\xA9");
+    cursorOver(text, 0, 0).insertText("€");
+    ASSERT_TRUE(save("b.qz"));
+    EXPECT_EQ(contents("b.qz"), "€caf\xE9 caf\xC3\xA9 \xFF\xFE \xEE\x83\xA9");
+    put("c.qz", "caf\xC3\xA9");
+    EXPECT_FALSE(open("c.qz").hasStrayBytes);
 }
 
 TEST_F(DocumentFile, OtherExtensionsAreReadByContent)

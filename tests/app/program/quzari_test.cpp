@@ -74,14 +74,15 @@ TEST_F(Quzari, EachEvaluationSaysThatThereIsNoLibrary)
         << posted;
 }
 
-// The windows are compared by the places in a long text that clicks at the same points hit.
+// The windows are compared by the places in a long text that clicks at the same points hit. The text is not
+// kept as unsaved work, which the next start would open.
 TEST_F(Quzari, ARecompilationAfterAFailedStartGivesTheSettingsOfANormalStart)
 {
     std::string words;
     for (int i = 0; i < 200; ++i)
         words += "word ";
-    const std::string fill =
-        "CocoaDocument.all.do { |document| document.text = \"" + words + "\"; document.select(0, 0) }";
+    const std::string fill = "CocoaDocument.all.do { |document| document.text = \"" + words
+                             + "\"; document.select(0, 0); document.markUnedited }";
     const std::string read = "File.use(\"" + scratchPath("hits")
                              + "\", \"w\", "
                                "_.write(CocoaDocument.all.collect(_.selectionStart).asString))";

@@ -1,0 +1,123 @@
+// The files of the real program's documents: what another program does to them, bytes that are not UTF-8,
+// and unsaved work when a signal ends the program.
+#include "tests/app/support/real_program.h"
+
+#include <csignal>
+#include <gtest/gtest.h>
+
+using namespace test;
+
+namespace {
+
+class EditorFiles : public testing::Test {
+protected:
+    void start(const std::vector<std::string>& files)
+    {
+        std::vector<std::string> words{binPath("quzari")};
+        for (const std::string& file : files)
+            words.push_back(scratchPath(file));
+        mProgram.emplace(words);
+    }
+
+    void startWith(const std::string& name, std::string_view bytes)
+    {
+        writeFile(scratchPath(name), bytes);
+        start({name});
+        ASSERT_TRUE(activateWindow("^" + name)) << mProgram->output();
+    }
+
+    // The text of the document of that title, or nothing while the program cannot answer.
+    static std::string documentText(const std::string& title)
+    {
+        const std::string path = scratchPath("shown");
+        const std::string dump = "File.use(\"" + path
+                                 + "\", \"w\", _.write(CocoaDocument.all.find { |d| d.title == \"" + title
+                                 + "\" }.text))";
+        return run({binPath("quzari_eval")}, dump).status == 0 ? readFile(path) : "";
+    }
+
+    static bool shows(const std::string& title, const std::string& text)
+    {
+        return waitUntil([&] { return documentText(title) == text; });
+    }
+
+    static bool fileHolds(const std::string& name, const std::string& bytes)
+    {
+        return waitUntil([&] { return readFile(scratchPath(name)) == bytes; });
+    }
+
+    static bool posted(const std::string& words)
+    {
+        return waitUntil([&] { return postWindowText().find(words) != std::string::npos; });
+    }
+
+    std::optional<Process> mProgram;
+};
+
+TEST_F(EditorFiles, AFileChangedOutsideIsReadAgainOrAskedAboutBeforeItIsOverwritten)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith("ro.qz", "old\n"));
+    writeFile(scratchPath("ro.qz"), "changed outside\n");
+    ASSERT_TRUE(shows("ro.qz", "changed outside\n"));
+    EXPECT_TRUE(posted("ro.qz was changed by another program and has been read again."));
+    typeKeys("x");
+    pressKeys("ctrl+s");
+    ASSERT_TRUE(fileHolds("ro.qz", "xchanged outside\n"));
+
+    // With unsaved changes the save asks, and keeps the window's text or takes the file's.
+    for (const auto& [answer, typed, afterAnswer] :
+         {std::tuple{"alt+k", "y", "xychanged outside\n"}, {"alt+t", "z", "outside 2\n"}}) {
+        typeKeys(typed);
+        ASSERT_TRUE(waitUntil([&] { return documentText("ro.qz").find(typed) != std::string::npos; }));
+        writeFile(scratchPath("ro.qz"), "outside 2\n");
+        EXPECT_TRUE(posted("ro.qz was changed by another program, and this window has unsaved changes."));
+        pressKeys("ctrl+s");
+        ASSERT_TRUE(activateWindow("^Changed by Another Program")) << answer;
+        pressKeys(answer);
+        EXPECT_TRUE(fileHolds("ro.qz", afterAnswer)) << answer;
+        EXPECT_TRUE(shows("ro.qz", afterAnswer)) << answer;
+        ASSERT_TRUE(activateWindow("^ro.qz"));
+    }
+
+    // A file that is gone is written anew.
+    std::filesystem::remove(scratchPath("ro.qz"));
+    EXPECT_TRUE(posted("ro.qz was removed or moved away. Saving writes it anew."));
+    pressKeys("ctrl+s");
+    EXPECT_TRUE(fileHolds("ro.qz", "outside 2\n"));
+}
+
+TEST_F(EditorFiles, BytesThatAreNotUtf8AreSavedAsTheyWere)
+{
+    const std::string bytes = "caf\xE9 caf\xC3\xA9 \xFF\xFE\n";
+    ASSERT_NO_FATAL_FAILURE(startWith("bytes.qz", bytes));
+    EXPECT_TRUE(posted("bytes.qz holds bytes that are not UTF-8."));
+    pressKeys("EuroSign");
+    pressKeys("ctrl+s");
+    EXPECT_TRUE(fileHolds("bytes.qz", "\u20AC" + bytes));
+}
+
+TEST_F(EditorFiles, ASignalKeepsUnsavedWorkForTheNextStart)
+{
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        writeFile(scratchPath("one.qz"), "one\n");
+        writeFile(scratchPath("two.txt"), "two\r\n");
+        start({"one.qz", "two.txt"});
+        for (const auto& [name, typed] : {std::pair{"one.qz", "1"}, {"two.txt", "2"}}) {
+            ASSERT_TRUE(activateWindow(std::string("^") + name)) << mProgram->output();
+            typeKeys(typed);
+            ASSERT_TRUE(waitUntil([&] { return documentText(name).starts_with(typed); })) << name;
+        }
+        EXPECT_EQ(mProgram->stop(signal).status, 0) << mProgram->output();
+        EXPECT_EQ(readFile(scratchPath("one.qz")), "one\n");
+
+        start({});
+        EXPECT_TRUE(posted("Recovered the unsaved changes of " + scratchPath("two.txt")));
+        EXPECT_TRUE(shows("one.qz", "1one\n")) << signal;
+        ASSERT_TRUE(activateWindow("^two.txt"));
+        pressKeys("ctrl+s");
+        EXPECT_TRUE(fileHolds("two.txt", "2two\r\n")) << signal;
+        EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
+    }
+}
+
+} // namespace
