@@ -65,9 +65,9 @@ void StopSignal::raise()
     eventfd_write(mEvent.get(), 1);
 }
 
-bool StopSignal::waitUntilReadable(int socket) const
+bool StopSignal::waitUntilReadable(int socket, int limitMilliseconds) const
 {
-    return wait(socket, kForever);
+    return wait(socket, limitMilliseconds);
 }
 
 bool StopSignal::sleepFor(int milliseconds) const
@@ -137,17 +137,26 @@ size_t sendallto(int socket, std::span<const char> bytes, const sockaddr_in& add
     return count > 0 ? size_t(count) : 0;
 }
 
-size_t recvall(int socket, std::span<char> buffer, const StopSignal& stop)
+namespace {
+
+size_t receiveUntil(int socket, std::span<char> buffer, const StopSignal& stop, const Deadline& deadline)
 {
     size_t received = 0;
-    while (received < buffer.size() && stop.waitUntilReadable(socket)) {
+    while (received < buffer.size() && stop.waitUntilReadable(socket, deadline.millisecondsLeft())) {
         const ssize_t count = recv(socket, &buffer[received], buffer.size() - received, MSG_DONTWAIT);
         if (count > 0)
             received += size_t(count);
-        else if (count == 0 || errno != EAGAIN)
+        else if (count == 0 || errno != EAGAIN || deadline.millisecondsLeft() == 0)
             break;
     }
     return received;
+}
+
+} // namespace
+
+size_t recvall(int socket, std::span<char> buffer, const StopSignal& stop, int limitMilliseconds)
+{
+    return receiveUntil(socket, buffer, stop, Deadline(limitMilliseconds));
 }
 
 size_t receiveDatagram(int socket, std::span<char> buffer, sockaddr_in& sender, const StopSignal& stop)
@@ -171,10 +180,12 @@ bool sendFramed(int socket, std::span<const char> packet, int limitMilliseconds)
            && sendUntil(socket, packet, 0, deadline) == packet.size();
 }
 
-std::optional<std::vector<char>> receiveFramed(int socket, const StopSignal& stop, size_t limit)
+std::optional<std::vector<char>> receiveFramed(int socket, const StopSignal& stop, size_t limit,
+                                               int limitMilliseconds)
 try {
+    const Deadline deadline(limitMilliseconds);
     char lengthBytes[kLengthSize];
-    if (recvall(socket, lengthBytes, stop) < kLengthSize)
+    if (receiveUntil(socket, lengthBytes, stop, deadline) < kLengthSize)
         return std::nullopt;
     const size_t length = loadBigEndian<uint32_t>(lengthBytes);
     if (length > limit)
@@ -186,7 +197,7 @@ try {
     while (packet.size() < length) {
         const size_t step = std::min(kStep, length - packet.size());
         packet.resize(packet.size() + step);
-        if (recvall(socket, std::span(packet).last(step), stop) < step)
+        if (receiveUntil(socket, std::span(packet).last(step), stop, deadline) < step)
             return std::nullopt;
     }
     return packet;

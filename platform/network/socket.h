@@ -17,8 +17,8 @@ public:
 
     void raise();
 
-    // Both are false once the signal is raised.
-    bool waitUntilReadable(int socket) const;
+    // Both are false once the signal is raised. A wait with a limit may end with nothing to read.
+    bool waitUntilReadable(int socket, int limitMilliseconds = -1) const;
     bool sleepFor(int milliseconds) const;
 
 private:
@@ -57,7 +57,7 @@ int boundPort(int socket);
 // These answer the bytes that went out or came in. After a short send, errno says why.
 size_t sendall(int socket, std::span<const char> bytes);
 size_t sendallto(int socket, std::span<const char> bytes, const sockaddr_in& address);
-size_t recvall(int socket, std::span<char> buffer, const StopSignal& stop);
+size_t recvall(int socket, std::span<char> buffer, const StopSignal& stop, int limitMilliseconds = -1);
 
 // Waits for a datagram that is not empty, and cuts it to the buffer. 0 once `stop` is raised.
 size_t receiveDatagram(int socket, std::span<char> buffer, sockaddr_in& sender, const StopSignal& stop);
@@ -68,6 +68,8 @@ bool sendFramed(int socket, std::span<const char> packet, int limitMilliseconds 
 
 inline constexpr size_t kMaxFramedPacketSize = 64 << 20;
 
-// Nothing when the connection is over: it closed, `stop` is raised, or the length is above `limit` or memory.
+// Nothing when the connection is over: it closed, `stop` is raised, the length is above `limit` or memory,
+// or the whole packet did not arrive within the time limit.
 std::optional<std::vector<char>> receiveFramed(int socket, const StopSignal& stop,
-                                               size_t limit = kMaxFramedPacketSize);
+                                               size_t limit = kMaxFramedPacketSize,
+                                               int limitMilliseconds = -1);

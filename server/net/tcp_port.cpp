@@ -9,7 +9,6 @@ namespace {
 
 constexpr int kLoginAttempts = 4;
 constexpr size_t kMaxLoginSize = 32;
-constexpr int kMillisecondsPerSecond = 1000;
 constexpr int kAcceptPauseMilliseconds = 100;
 // The driver thread, and with it every other client, waits this long for a client that does not read.
 constexpr int kSendLimitMilliseconds = 3000;
@@ -51,8 +50,14 @@ bool IsClosedConnection(const ReplyAddress& address)
 
 QZ_TcpInPort::QZ_TcpInPort(World* world, int port, int maxConnections, int backlog, uint32_t address)
     : QZ_ComPort(world, QZRendezvousProtocol::tcp, ListenOn(port, backlog, address)),
-      mFreeSlots(maxConnections)
+      mFreeSlots(maxConnections),
+      mLoginGuard(maxConnections)
 {
+}
+
+bool QZ_TcpInPort::NeedsLogin() const
+{
+    return !mWorld->mHiddenWorld->mPassword.empty();
 }
 
 void QZ_TcpInPort::Stop()
@@ -85,10 +90,20 @@ bool QZ_TcpInPort::Accept()
 {
     MatchEngineRank();
     const uint64_t id = ++gLastConnectionID;
-    const int socket = accept4(mSocket.get(), nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_in address{};
+    socklen_t addressLength = sizeof address;
+    const int socket =
+        accept4(mSocket.get(), reinterpret_cast<sockaddr*>(&address), &addressLength, SOCK_CLOEXEC);
     if (socket < 0) {
         ConnectionTerminated(id);
         return false;
+    }
+    // A peer that already has its share of connections waiting to log in gets no more.
+    const uint32_t peer = ntohl(address.sin_addr.s_addr);
+    if (NeedsLogin() && !mLoginGuard.Admit(peer)) {
+        close(socket);
+        ConnectionTerminated(id);
+        return true;
     }
     setSocketOption(socket, IPPROTO_TCP, TCP_NODELAY, 1);
     {
@@ -102,21 +117,27 @@ bool QZ_TcpInPort::Accept()
         connection.mHasEnded = true;
     };
     try {
-        connection.mThread = std::jthread([this, socket, id, end] {
-            Serve(socket, id);
+        connection.mThread = std::jthread([this, socket, id, peer, end] {
+            Serve(socket, id, peer);
             end();
         });
         return true;
     } catch (const std::system_error&) {
+        if (NeedsLogin())
+            mLoginGuard.Leave(peer);
         end();
         return false;
     }
 }
 
-void QZ_TcpInPort::Serve(int socket, uint64_t id)
+void QZ_TcpInPort::Serve(int socket, uint64_t id, uint32_t peer)
 {
-    if (!LogIn(socket))
-        return;
+    if (NeedsLogin()) {
+        const bool loggedIn = LogIn(socket, peer);
+        mLoginGuard.Leave(peer);
+        if (!loggedIn)
+            return;
+    }
     const ReplyAddress sender{
         .mSocket = socket, .mReplyFunc = tcp_reply_func, .mReplyContext = this, .mConnection = id};
     while (auto packet = receiveFramed(socket, mStop)) {
@@ -126,20 +147,27 @@ void QZ_TcpInPort::Serve(int socket, uint64_t id)
     }
 }
 
-// The first packet must be the password, as plain text. Each wrong one costs a second more.
-bool QZ_TcpInPort::LogIn(int socket) const
+// The first packet must be the password, as plain text, and it must come within the time limit. Each one is
+// judged only at its address's turn, and a turn that lies beyond the limit ends the connection.
+bool QZ_TcpInPort::LogIn(int socket, uint32_t peer)
 {
-    const std::string& password = mWorld->mHiddenWorld->mPassword;
-    if (password.empty())
-        return true;
+    using namespace std::chrono;
+    const LoginGuard::Clock::time_point end = LoginGuard::Clock::now() + kLoginTimeLimit;
+    const auto millisecondsUntil = [](LoginGuard::Clock::time_point time) {
+        return int(
+            std::max<int64_t>(0, duration_cast<milliseconds>(time - LoginGuard::Clock::now()).count()));
+    };
     for (int attempt = 1; attempt <= kLoginAttempts; ++attempt) {
-        auto text = receiveFramed(socket, mStop, kMaxLoginSize);
+        const auto text = receiveFramed(socket, mStop, kMaxLoginSize, millisecondsUntil(end));
         if (!text)
             return false;
-        text->push_back('\0');
-        if (password == text->data())
+        const LoginGuard::Clock::time_point turn = mLoginGuard.Reserve(peer);
+        if (turn > end || (turn > LoginGuard::Clock::now() && !mStop.sleepFor(millisecondsUntil(turn))))
+            return false;
+        if (IsPassword(mWorld->mHiddenWorld->mPassword, *text)) {
+            mLoginGuard.Forgive(peer);
             return true;
-        mStop.sleepFor(attempt * kMillisecondsPerSecond);
+        }
     }
     return false;
 }

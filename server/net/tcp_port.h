@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/net/com_port.h"
+#include "server/net/login_guard.h"
 
 #include <list>
 #include <map>
@@ -27,11 +28,13 @@ private:
 
     void Run() override;
     bool Accept();
-    void Serve(int socket, uint64_t id);
-    bool LogIn(int socket) const;
+    bool NeedsLogin() const;
+    void Serve(int socket, uint64_t id, uint32_t peer);
+    bool LogIn(int socket, uint32_t peer);
     void ConnectionTerminated(uint64_t id);
 
     QZ_Semaphore mFreeSlots;
+    LoginGuard mLoginGuard;
     std::mutex mSocketsMutex;
     std::map<uint64_t, std::shared_ptr<const FileDescriptor>> mSockets;
     std::list<QZ_TcpConnectionPort> mConnections; // the listening thread's

@@ -1,6 +1,7 @@
 #include "server/program/command_line.h"
 
 #include "server/core/print.h"
+#include "server/net/login_guard.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -81,10 +82,12 @@ void Usage()
         "   -R <publish to Rendezvous? 1 or 0>  (default %d)\n"
         "   -l <max-logins>                     (default %d)\n"
         "          maximum number of named return addresses stored\n"
-        "          also maximum number of tcp connections accepted\n"
+        "          also maximum number of tcp connections accepted; with -p, at most half\n"
+        "          of them, and %d from one address, may be waiting to log in\n"
         "   -p <session-password>\n"
-        "          When using TCP, the session password must be the first command sent.\n"
-        "          The default is no password.\n"
+        "          When using TCP, the session password must be the first command sent,\n"
+        "          within %d seconds of connecting. Each wrong one makes the next from the\n"
+        "          same address wait a second longer. The default is no password.\n"
         "          UDP ports never require passwords, so for security use TCP.\n"
         "   -N <cmd-filename> <input-filename> <output-filename> <sample-rate> <header-format> <sample-format>\n"
         "   -I <input-streams-enabled>\n"
@@ -107,7 +110,8 @@ void Usage()
         defaults.mOutputChannelCount, defaults.mBlockSize, defaults.mPreferredHardwareBufferFrames,
         defaults.mPreferredSampleRate, defaults.mBufferCount, defaults.mMaxNodes, defaults.mMaxSynthDefs,
         defaults.mRealTimeMemoryKB, defaults.mMaxWireBuffers, defaults.mRandomGeneratorCount,
-        defaults.mLoadSynthDefs, defaults.mPublishServices, defaults.mMaxLogins);
+        defaults.mLoadSynthDefs, defaults.mPublishServices, defaults.mMaxLogins,
+        LoginGuard(int(defaults.mMaxLogins)).MaxWaitingPerAddress(), int(kLoginTimeLimit.count()));
 }
 
 uint32_t ToCount(const char* word, Rounding rounding)

@@ -140,6 +140,51 @@ TEST(Network, TcpClientsMustLogInFirst)
     synth.quit();
 }
 
+// Peers on another address that connect and never log in take none of the password holder's places, and
+// their connections close when their time to log in is up.
+TEST(Network, PeersThatDoNotLogInHoldNoPlaceFromOthers)
+{
+    RunningSynth synth("-H null -p opensesame");
+    std::vector<std::unique_ptr<Client>> idle;
+    for (int i = 0; i < 70; ++i)
+        idle.push_back(std::make_unique<Client>(Transport::tcp, INADDR_LOOPBACK, lanAddress));
+
+    const double start = monotonicSeconds();
+    Client holder(Transport::tcp);
+    holder.send(std::string("opensesame\0\0", 12)); // padded, as clients send it
+    EXPECT_EQ(holder.ask("/sync 1"), "/synced 1");
+    EXPECT_LT(monotonicSeconds() - start, 2);
+    for (auto& peer : idle)
+        EXPECT_EQ(peer->receive(), "<closed>");
+    EXPECT_LT(monotonicSeconds() - start, 5 + 2);
+    synth.quit();
+}
+
+// Each wrong password makes the next from its address wait longer, whichever connection it comes on, and
+// a wait beyond the time to log in ends the connection. Other addresses do not wait for it.
+TEST(Network, WrongPasswordsSlowTheirAddressOnEveryConnection)
+{
+    RunningSynth synth("-H null -p opensesame");
+    Client guesser(Transport::tcp, INADDR_LOOPBACK, lanAddress);
+    for (const char* guess : {"a", "b", "c", "d"})
+        guesser.send(guess);
+    // Judged at once, after 1 s and after 3 s; the fourth's turn, after 6 s, lies beyond the limit.
+    const double start = monotonicSeconds();
+    EXPECT_EQ(guesser.receive(), "<closed>");
+    EXPECT_NEAR(monotonicSeconds() - start, 3, 1);
+
+    Client late(Transport::tcp, INADDR_LOOPBACK, lanAddress);
+    late.send("opensesame");
+    late.send(parseMessage("/sync 1"));
+    EXPECT_EQ(late.receive(), "<closed>");
+
+    Client holder(Transport::tcp);
+    holder.send("opensesame");
+    EXPECT_EQ(holder.ask("/sync 2"), "/synced 2");
+    EXPECT_LT(monotonicSeconds() - start, 5);
+    synth.quit();
+}
+
 TEST(Network, AnImpossibleLengthEndsTheConnectionAndFreesItsPlaces)
 {
     RunningSynth synth("-H null -l 1");

@@ -42,9 +42,11 @@ void killService(const std::string& name)
     kill(std::stoi(readFile("/run/sandbox/" + name + ".pid")), SIGKILL);
 }
 
-Client::Client(Transport transport, uint32_t address)
+Client::Client(Transport transport, uint32_t address, uint32_t from)
     : mTransport(transport), mSocket(transport == Transport::udp ? makeUdpSocket() : makeTcpSocket())
 {
+    if (from != INADDR_ANY && !bindToPort(mSocket.get(), 0, from))
+        throw std::runtime_error("cannot bind");
     const sockaddr_in synth = makeSockAddr(address, synthPort);
     if (connect(mSocket.get(), reinterpret_cast<const sockaddr*>(&synth), sizeof synth) != 0)
         throw std::runtime_error("cannot connect");

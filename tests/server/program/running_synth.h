@@ -30,8 +30,9 @@ inline constexpr uint32_t lanAddress = 0x7F000002;
 
 class Client {
 public:
-    // Throws when the connection is refused. `address` is in host byte order.
-    explicit Client(Transport transport, uint32_t address = INADDR_LOOPBACK);
+    // Throws when the connection is refused. The addresses, the server's and this end's, are in host byte
+    // order.
+    explicit Client(Transport transport, uint32_t address = INADDR_LOOPBACK, uint32_t from = INADDR_ANY);
 
     void send(const std::string& packet);
     void sendRaw(const std::string& bytes);
