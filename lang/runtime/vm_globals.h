@@ -4,6 +4,7 @@
 #include "lang/runtime/objects/slot.h"
 
 #include <cstdint>
+#include <string>
 
 class AllocPool;
 class KroGC;
@@ -39,6 +40,12 @@ struct VMGlobals {
     int32_t numpop = 0;
     int32_t primitiveIndex = 0;
     RGen* rgen = nullptr;
+
+    // What a failing primitive said of its failure (`PrimitiveCall::fail`), until its method's own code
+    // runs; then what the last failure on `failureThread` said, empty if it said nothing.
+    std::string pendingFailureText;
+    std::string failureText;
+    KroThread* failureThread = nullptr;
 };
 
 inline constinit VMGlobals gVMGlobals;

@@ -62,6 +62,13 @@ public:
     }
     int answerNil() const { return answer(o_nil); }
 
+    // Fails, with a text that the language's error gives in place of the code's own ("Failed.").
+    int fail(std::string text) const
+    {
+        mGlobals->pendingFailureText = std::move(text);
+        return primFailed;
+    }
+
     // Stores into one of an object's slots, with the write barrier. Answers primOk, or the code that
     // says why the object cannot take the value.
     template <class Value>

@@ -154,7 +154,10 @@ int prPrimitiveError(VMGlobals* g, int numArgsPushed)
 
 int prPrimitiveErrorString(VMGlobals* g, int numArgsPushed)
 {
-    return PrimitiveCall(g, numArgsPushed).answer(textOfResult(g->thread->primitiveError));
+    PrimitiveCall call(g, numArgsPushed);
+    if (g->failureThread == g->thread && !g->failureText.empty())
+        return call.answer(std::string_view(g->failureText));
+    return call.answer(textOfResult(g->thread->primitiveError));
 }
 
 int prPrimName(VMGlobals* g, int numArgsPushed)

@@ -10,6 +10,7 @@
 #include "lang/runtime/post/post.h"
 
 #include <exception>
+#include <utility>
 
 namespace {
 
@@ -46,6 +47,8 @@ void runFallback(VMGlobals* g, KroMethod* method, int failure, int numArgsPushed
 {
     g->thread->primitiveIndex = kroslot::integer(method->raw.specialIndex);
     g->thread->primitiveError = kroslot::integer(failure);
+    g->failureText = std::exchange(g->pendingFailureText, {});
+    g->failureThread = g->thread;
     executeMethodWithKeys(g, method, numArgsPushed, numKeyArgsPushed);
 }
 
