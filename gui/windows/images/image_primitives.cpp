@@ -38,13 +38,24 @@ int prNewFromURL(PrimitiveCall& call)
     std::string_view url;
     if (int failure = call.read(url))
         return failure;
+    if (int failure = checkWritableImage(call))
+        return failure;
     // Only a file may be named, so that a name cannot choose how it is fetched.
-    if (!pathOfFileURL(url)) {
-        systemLog("Failed Creating valid NSURL from string: " + std::string(url));
-        return primFailed;
+    try {
+        setNativeImage(call.globals(), call.receiver().asObject(), QZImage::initWithContentsOfURL(url));
+        return primOk;
+    } catch (const ImageFileError& failure) {
+        return call.fail(failure.what());
     }
-    return fillReceiver(call, QZImage::initWithContentsOfURL(url),
-                        "prQZImage_NewFromURL Failed Creating valid QZImage !");
+}
+
+// All its pixels of one colour, given as a pixel.
+int prFill(PrimitiveCall& call, QZImage& image)
+{
+    int32_t pixel = 0;
+    if (int failure = call.read(pixel))
+        return failure;
+    return image.fill(pixel) ? primOk : primFailed;
 }
 
 int prWriteToFile(PrimitiveCall& call)
@@ -134,6 +145,7 @@ void initQZImagePrimitives()
     definePrimitives({
         {"_QZImage_New", onMainThread<prNew>, 4},
         {"_QZImage_NewFromURL", onMainThread<prNewFromURL>, 2},
+        {"_QZImage_fill", onMainThread<withImage<prFill>>, 2},
         {"_QZImage_WriteToFile", onMainThread<prWriteToFile>, 3},
         {"_QZImage_Free", onMainThread<withImage<prFree>>, 1},
         {"_QZImage_setSize", onMainThread<withImage<prSetSize>>, 3},

@@ -4,14 +4,6 @@
 
 #include <QImage>
 
-namespace {
-
-// Qt cannot paint on a longer side.
-constexpr int longestSide = 32767;
-constexpr int64_t mostPixels = 1 << 28;
-
-} // namespace
-
 Bitmap::Bitmap(int width, int height) : mImage(std::make_unique<QImage>())
 {
     if (!isPossibleSize(width, height))
@@ -26,8 +18,8 @@ Bitmap::~Bitmap() = default;
 
 bool Bitmap::isPossibleSize(int width, int height)
 {
-    return std::min(width, height) >= 1 && std::max(width, height) <= longestSide
-           && int64_t(width) * height <= mostPixels;
+    return std::min(width, height) >= 1 && std::max(width, height) <= kLongestSide
+           && int64_t(width) * height <= kMostPixels;
 }
 
 bool Bitmap::isValid() const

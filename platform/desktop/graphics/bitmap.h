@@ -3,6 +3,7 @@
 
 #include "platform/desktop/graphics/geometry.h"
 
+#include <cstdint>
 #include <memory>
 
 class QImage;
@@ -15,6 +16,9 @@ public:
     Bitmap& operator=(Bitmap&&) noexcept;
     ~Bitmap();
 
+    // Qt cannot paint on a longer side.
+    static constexpr int kLongestSide = 32767;
+    static constexpr int64_t kMostPixels = int64_t(1) << 28;
     static bool isPossibleSize(int width, int height);
 
     bool isValid() const;

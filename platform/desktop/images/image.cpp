@@ -41,7 +41,13 @@ std::shared_ptr<QZImage> QZImage::initWithSize(QZSize size, bool accelerated)
 std::shared_ptr<QZImage> QZImage::initWithContentsOfURL(std::string_view url)
 {
     const auto path = pathOfFileURL(url);
-    return path ? initWithNSImage(readImageFile(*path)) : nullptr;
+    if (!path)
+        throw ImageFileError("Only a file can be opened, not " + std::string(url) + ".");
+    const QImage picture = readImageFile(*path);
+    auto image = initWithNSImage(picture);
+    if (!image)
+        throw ImageFileError(tooLargeImage(*path, picture.width(), picture.height()));
+    return image;
 }
 
 std::shared_ptr<QZImage> QZImage::initWithNSImage(const QImage& picture)
@@ -151,6 +157,22 @@ bool QZImage::updatePixels(PixelRect rect, const int32_t* pixels)
     mCIImage.reset();
     for (int y = rect.y; y < rect.y + rect.height; ++y, pixels += rect.width)
         std::transform(pixels, pixels + rect.width, rowOf(*mBitmap, y) + rect.x, Pixel::fromPacked);
+    return true;
+}
+
+bool QZImage::fill(int32_t packed)
+{
+    const std::lock_guard lock(mMutex);
+    if (mFocus)
+        return false;
+    if (mBitmap->isNull())
+        *mBitmap = CreateBitmapContextRGBA(width(), height());
+    if (mBitmap->isNull())
+        return false;
+    mCIImage.reset();
+    const Pixel pixel = Pixel::fromPacked(packed);
+    for (int y = 0; y < mBitmap->height(); ++y)
+        std::fill_n(rowOf(*mBitmap, y), mBitmap->width(), pixel);
     return true;
 }
 

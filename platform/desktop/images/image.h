@@ -26,6 +26,7 @@ class QZImage {
 public:
     // Each answers null when the picture is missing, empty or too large.
     static std::shared_ptr<QZImage> initWithSize(QZSize size, bool accelerated);
+    // Throws ImageFileError instead, with what went wrong.
     static std::shared_ptr<QZImage> initWithContentsOfURL(std::string_view url);
     static std::shared_ptr<QZImage> initWithNSImage(const QImage& picture);
     static std::shared_ptr<QZImage> initWithCIImage(const CIImage& picture);
@@ -55,6 +56,8 @@ public:
     // Row by row, packed as `Pixel` does it. False unless the rectangle lies inside the picture.
     bool loadPixels(PixelRect rect, int32_t* pixels);
     bool updatePixels(PixelRect rect, const int32_t* pixels);
+    // Every pixel the same. False while focused.
+    bool fill(int32_t pixel);
 
     // These fail without an output that an image can hold; those that work in place, also while focused.
     bool applyFilter(Filter& filter);

@@ -2,11 +2,15 @@
 
 #include "platform/desktop/codecs/still_codecs.h"
 #include "platform/desktop/file_url.h"
+#include "platform/desktop/graphics/bitmap.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,19 +49,73 @@ bool encode(const QImage& picture, QIODevice& file, ImageFileType type)
     return false;
 }
 
+// A decoder may hold up to 8 bytes a pixel, as 16-bit PNGs are read, before the picture becomes a bitmap.
+constexpr int decoderMegabytes = int(Bitmap::kMostPixels * 8 >> 20);
+
+std::string quoted(const std::string& path)
+{
+    return "'" + path + "'";
+}
+
+void checkIsFile(const std::string& path)
+{
+    struct stat status;
+    if (path.find('\0') != path.npos || stat(path.c_str(), &status) != 0) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw ImageFileError("There is no file " + quoted(path) + ".");
+        throw ImageFileError("Cannot read " + quoted(path) + ": " + std::strerror(errno) + ".");
+    }
+    if (!S_ISREG(status.st_mode))
+        throw ImageFileError(quoted(path) + " is not a file.");
+}
+
+ImageFileError damaged(const std::string& path)
+{
+    return ImageFileError(quoted(path) + " is not a picture, or it is damaged.");
+}
+
+QImage decoded(QImageReader& reader, const std::string& path)
+{
+    const QSize size = reader.size();
+    if (size.isValid() && !Bitmap::isPossibleSize(size.width(), size.height()))
+        throw ImageFileError(tooLargeImage(path, size.width(), size.height()));
+    QImage picture = reader.read();
+    if (!picture.isNull())
+        return picture;
+    if (size.isValid() && reader.error() != QImageReader::InvalidDataError
+        && reader.error() != QImageReader::UnsupportedFormatError)
+        throw ImageFileError(tooLargeImage(path, size.width(), size.height()));
+    throw damaged(path);
+}
+
 } // namespace
+
+std::string tooLargeImage(const std::string& path, int width, int height)
+{
+    const int64_t megabytes = (int64_t(width) * height * 4 + (1 << 20) - 1) >> 20;
+    return "The picture " + quoted(path) + " is too large: " + std::to_string(width) + " × "
+           + std::to_string(height) + " pixels, " + std::to_string(megabytes) + " MB. An image holds at most "
+           + std::to_string(Bitmap::kMostPixels) + " pixels, " + std::to_string(Bitmap::kLongestSide)
+           + " on a side, as far as memory allows.";
+}
 
 QImage readImageFile(const std::string& path)
 {
+    checkIsFile(path);
     QFile file(QString::fromStdString(path));
-    if (!isRegularFile(path) || !file.open(QIODevice::ReadOnly))
-        return {};
-    if (file.peek(jpeg2000Signature.size()) == jpeg2000Signature)
-        return decodeJpeg2000(file.readAll());
+    if (!file.open(QIODevice::ReadOnly))
+        throw ImageFileError("Cannot read " + quoted(path) + ": " + file.errorString().toStdString() + ".");
+    if (file.peek(jpeg2000Signature.size()) == jpeg2000Signature) {
+        QImage picture = decodeJpeg2000(file.readAll());
+        if (picture.isNull())
+            throw damaged(path);
+        return picture;
+    }
+    QImageReader::setAllocationLimit(decoderMegabytes);
     QImageReader reader(&file);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
-    return reader.read();
+    return decoded(reader, path);
 }
 
 bool writeImageFile(const QImage& picture, const std::string& path, ImageFileType type)

@@ -16,6 +16,11 @@ TEST_F(Image, PixelsPassThroughPremultipliedStorage)
         EXPECT_EQ(pixel("a.setPixel(" + std::to_string(int32_t(written)) + ", 0, 0).pixelAt(0, 0)"), read);
     EXPECT_EQ(pixel("a.setColor(Color(1, 0, 2, 0.5), 1, 0).pixelAt(1, 0)"), 0xFF00FF80);
     EXPECT_EQ(evaluate("a.colorAt(1, 0).withAlpha(1) == Color(1, 0, 1)"), "true");
+    EXPECT_EQ(pictureOf("QZImage.filled(3, 2, Color.green)"), "GGG/GGG");
+    EXPECT_EQ(
+        evaluate("QZImage.filled(2, 1, Color(100 / 255, 200 / 255, 30 / 255, 3 / 255)).pixels.asSet.asArray"),
+        "[1437204483]"); // 0x55AA0003, as setPixel leaves it
+    EXPECT_EQ(failureOf("a.draw { a.prFill(0) }"), 5000);
 }
 
 TEST_F(Image, TransfersRectanglesOfPixels)
@@ -157,4 +162,98 @@ TEST_F(Image, CapturesAWindowAsItWasLastDrawn)
     EXPECT_EQ(evaluate("QZImage.fromWindow(w, Rect(900, 0, 2, 2))"),
               "Error: Failed getting valid image from QZView !\nnil");
     EXPECT_EQ(failureOf("QZImage.fromWindow(t, Rect(0, 0, 2, 2))"), 5000);
+}
+
+// The pixels of a picture file as a reference decoder gives them, 0xRRGGBBAA.
+static std::vector<uint32_t> referencePixels(const std::string& path)
+{
+    const std::string bytes =
+        test::run({"ffmpeg", "-v", "error", "-i", path, "-f", "rawvideo", "-pix_fmt", "rgba", "-"}).output;
+    std::vector<uint32_t> pixels(bytes.size() / 4);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        const auto byte = [&](int k) { return uint32_t(uint8_t(bytes[i * 4 + k])); };
+        pixels[i] = byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3);
+    }
+    return pixels;
+}
+
+TEST_F(Image, OpensPicturesAsLargeAsAnImageHoldsExactly)
+{
+    const std::string png = test::scratchPath("large.png"), quoted = '"' + png + '"';
+    ASSERT_EQ(test::run({"ffmpeg", "-v", "error", "-f", "lavfi", "-i", "testsrc2=s=8000x8000", "-frames:v",
+                         "1", "-compression_level", "1", png})
+                  .status,
+              0);
+    const std::vector<uint32_t> reference = referencePixels(png);
+    ASSERT_EQ(reference.size(), 8000u * 8000u);
+    run("a = QZImage.open(" + quoted + ")");
+    EXPECT_EQ(evaluate("[a.width, a.height]"), "[8000, 8000]");
+    // A row across the middle, and a column down it, against the reference.
+    const auto compare = [&](const std::string& rect, auto indexOf) {
+        std::istringstream numbers(evaluate("a.pixels(" + rect + ").join(\" \")"));
+        int mismatches = 0, count = 0;
+        for (int32_t pixel; numbers >> pixel; ++count)
+            mismatches += uint32_t(pixel) != reference[indexOf(count)];
+        EXPECT_EQ(count, 8000) << rect;
+        EXPECT_EQ(mismatches, 0) << rect;
+    };
+    compare("Rect(0, 4321, 8000, 1)", [](int i) { return 4321 * 8000 + i; });
+    compare("Rect(3999, 0, 1, 8000)", [](int i) { return i * 8000 + 3999; });
+
+    // A camera's 50 megapixels, in a file that an image wrote.
+    const std::string written = test::scratchPath("written.jpg");
+    EXPECT_EQ(evaluate("QZImage.filled(8688, 5792, Color.red).write(\"" + written + "\", \\jpeg)"), "true");
+    EXPECT_EQ(evaluate("b = QZImage.open(\"" + written + "\"); [b.width, b.height]"), "[8688, 5792]");
+    run("a.free; b.free");
+}
+
+// A PNG file's signature and header, and an empty start of its picture.
+static std::string pngHeader(uint32_t width, uint32_t height)
+{
+    const auto big = [](uint32_t value) {
+        return std::string{char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    };
+    const auto chunk = [&](const std::string& type, const std::string& data) {
+        uint32_t crc = 0xFFFFFFFF;
+        for (const char byte : type + data) {
+            crc ^= uint8_t(byte);
+            for (int bit = 0; bit < 8; ++bit)
+                crc = crc >> 1 ^ (crc & 1 ? 0xEDB88320 : 0);
+        }
+        return big(uint32_t(data.size())) + type + data + big(~crc);
+    };
+    return "\x89PNG\r\n\x1A\n" + chunk("IHDR", big(width) + big(height) + std::string("\x08\x06\0\0\0", 5))
+           + chunk("IDAT", "");
+}
+
+TEST_F(Image, AnImageThatCannotOpenSaysWhy)
+{
+    const std::string folder = test::scratchPath("pictures/");
+    test::writeFile(folder + "wide.png", pngHeader(40000, 8));
+    test::writeFile(folder + "large.png", pngHeader(20000, 20000));
+    run("QZImage.filled(16, 16, Color.blue).write(\"" + folder + "good.png\")");
+    const std::string good = test::readFile(folder + "good.png");
+    std::string badChecksum = good;
+    badChecksum[good.find("IDAT") + 6] ^= 0x55;
+    test::writeFile(folder + "cut.png", good.substr(0, good.size() / 2));
+    test::writeFile(folder + "checksum.png", badChecksum);
+    test::writeFile(folder + "text.png", "Not a picture at all.\n");
+    test::writeFile(folder + "empty.png", "");
+    const std::string limits =
+        " An image holds at most 268435456 pixels, 32767 on a side, as far as memory allows.";
+    const std::pair<std::string, std::string> cases[] = {
+        {"missing.png", "There is no file '" + folder + "missing.png'."},
+        {"cut.png", "'" + folder + "cut.png' is not a picture, or it is damaged."},
+        {"checksum.png", "'" + folder + "checksum.png' is not a picture, or it is damaged."},
+        {"text.png", "'" + folder + "text.png' is not a picture, or it is damaged."},
+        {"empty.png", "'" + folder + "empty.png' is not a picture, or it is damaged."},
+        {"", "'" + folder + "' is not a file."},
+        {"wide.png", "The picture '" + folder + "wide.png' is too large: 40000 × 8 pixels, 2 MB." + limits},
+        {"large.png",
+         "The picture '" + folder + "large.png' is too large: 20000 × 20000 pixels, 1526 MB." + limits},
+    };
+    for (const auto& [name, message] : cases)
+        EXPECT_EQ(evaluate("try { QZImage.open(\"" + folder + name + "\") } { |e| e.message }"),
+                  "Primitive '_QZImage_NewFromURL' failed: " + message)
+            << name;
 }
