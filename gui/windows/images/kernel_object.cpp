@@ -1,6 +1,7 @@
 #include "gui/windows/images/kernel_object.h"
 
 #include "gui/windows/images/filter_values.h"
+#include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/memory/native_object.h"
 #include "lang/runtime/objects/creation.h"
 #include "lang/runtime/post/post.h"
@@ -34,21 +35,30 @@ int FinalizeQZImageKernelObject(VMGlobals*, KroObject* object)
     return primOk;
 }
 
-std::unique_ptr<Kernel> compileOrPost(Argument source)
+std::string firstLineOf(std::string_view text)
+{
+    const size_t start = std::min(text.find_first_not_of('\n'), text.size());
+    return std::string(text.substr(start, text.find('\n', start) - start));
+}
+
+// Posts what is wrong, and fails with its first line.
+int compileOrPost(VMGlobals* g, Argument source, std::unique_ptr<Kernel>& kernel)
 {
     if (!source.asText()) {
         post("Error: Kernel string command does not seem valid !\n");
-        return nullptr;
+        return failPrimitive(g, "A kernel's source must be a String.");
     }
     try {
-        std::unique_ptr<Kernel> kernel = Kernel::compile(*source.asText());
-        if (!kernel)
+        kernel = Kernel::compile(*source.asText());
+        if (!kernel) {
             post("Error: Failed retrieving valid CIKernel !");
-        return kernel;
+            return failPrimitive(g, "The text holds no function marked kernel.");
+        }
+        return primOk;
     } catch (const KernelError& error) {
         post("Error: Failed creating valid Kernel from shader string !!\n");
         post("%s\n", error.what());
-        return nullptr;
+        return failPrimitive(g, "The kernel does not compile: " + firstLineOf(error.what()));
     }
 }
 
@@ -75,9 +85,9 @@ int cacheKroKernel(VMGlobals* g, Argument kernel)
         return primWrongType;
     if (object->isImmutable())
         return primImmutable;
-    std::unique_ptr<Kernel> compiled = compileOrPost(object->slots()[sourceSlot]);
-    if (!compiled)
-        return primFailed;
+    std::unique_ptr<Kernel> compiled;
+    if (int failure = compileOrPost(g, object->slots()[sourceSlot], compiled))
+        return failure;
 
     if (object->slots()[finalizerSlot].isNil())
         InstallFinalizer(g, object, finalizerSlot, FinalizeQZImageKernelObject);
@@ -101,6 +111,6 @@ int applyKroKernel(VMGlobals* g, Argument kernel, PixelArea domain, std::optiona
         return primOk;
     } catch (const KernelError& error) {
         post("Error: %s\n", (std::string("QZImageKernel ") + error.what()).c_str());
-        return primFailed;
+        return failPrimitive(g, std::string("The kernel ") + error.what() + ".");
     }
 }

@@ -1,5 +1,7 @@
 #include "gui/windows/media/movie_view.h"
 
+#include "lang/runtime/interpreter/primitive_call.h"
+#include "platform/desktop/file_url.h"
 #include "platform/desktop/movies/movie_widget.h"
 
 QZMovieView::QZMovieView(QZContainerView* parent, KroObject* object, QZRect bounds)
@@ -39,9 +41,12 @@ int QZMovieView::setMovie(PropertyValue value)
 {
     if (!value.asString())
         return primWrongType;
-    std::optional<Movie> movie = Movie::open(std::string(*value.asString()));
+    const std::string path(*value.asString());
+    if (const std::string problem = unreadableFile(path); !problem.empty())
+        return failPrimitive(qzGlobals(), problem);
+    std::optional<Movie> movie = Movie::open(path);
     if (!movie)
-        return primFailed;
+        return failPrimitive(qzGlobals(), "'" + path + "' is not a movie, or it is damaged.");
     player().setMovie(std::move(*movie));
     return primOk;
 }

@@ -10,6 +10,8 @@
 #include "lang/runtime/post/post.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -109,26 +111,57 @@ int withChannel(VMGlobals* g, int numArgsPushed)
                                                : primIndexOutOfRange;
 }
 
-template <double VoiceSettings::*setting>
-int set(const PrimitiveCall& call, Channel& channel)
+std::string numberText(double number)
 {
-    return call.readFrom(2, channel.settings.*setting);
+    if (std::isnan(number))
+        return "nan";
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", number);
+    return text;
 }
 
-constexpr PrimitiveHandler prSetSpeechRate = withChannel<set<&VoiceSettings::rate>>;
-constexpr PrimitiveHandler prSetSpeechPitch = withChannel<set<&VoiceSettings::pitch>>;
-constexpr PrimitiveHandler prSetSpeechPitchMod = withChannel<set<&VoiceSettings::modulation>>;
-constexpr PrimitiveHandler prSetSpeechVolume = withChannel<set<&VoiceSettings::volume>>;
+// A setting, and the values that it takes.
+struct SettingRange {
+    double VoiceSettings::*setting;
+    const char* name;
+    double lowest, highest;
+};
+
+constexpr SettingRange rates{&VoiceSettings::rate, "A rate", 80, 450};
+constexpr SettingRange pitches{&VoiceSettings::pitch, "A pitch", 0, 100};
+constexpr SettingRange modulations{&VoiceSettings::modulation, "A modulation", 0, 100};
+constexpr SettingRange volumes{&VoiceSettings::volume, "A volume", 0, 1};
+
+template <const SettingRange& range>
+int set(const PrimitiveCall& call, Channel& channel)
+{
+    double value;
+    if (int failure = call.readFrom(2, value))
+        return failure;
+    if (!(value >= range.lowest && value <= range.highest)) {
+        return call.fail(std::string(range.name) + " is from " + numberText(range.lowest) + " to "
+                         + numberText(range.highest) + ", not " + numberText(value) + ".");
+    }
+    channel.settings.*range.setting = value;
+    return primOk;
+}
+
+constexpr PrimitiveHandler prSetSpeechRate = withChannel<set<rates>>;
+constexpr PrimitiveHandler prSetSpeechPitch = withChannel<set<pitches>>;
+constexpr PrimitiveHandler prSetSpeechPitchMod = withChannel<set<modulations>>;
+constexpr PrimitiveHandler prSetSpeechVolume = withChannel<set<volumes>>;
 
 int prSetSpeechVoice(const PrimitiveCall& call, Channel& channel)
 {
     int index;
     if (int failure = call.readFrom(2, index))
         return failure;
-    const auto voice = int16_t(index);
-    if (voice < 1 || voice > numSpeechVoices())
-        return primFailed;
-    channel.settings.voice = voice;
+    const int count = numSpeechVoices();
+    if (index < 1 || index > count) {
+        return call.fail("There are " + std::to_string(count) + " voices, counted from 1: there is no voice "
+                         + std::to_string(index) + ".");
+    }
+    channel.settings.voice = index;
     return primOk;
 }
 

@@ -17,6 +17,13 @@
 #include "lang/runtime/interpreter/primitive_table.h"
 #include "lang/runtime/interpreter/to_slot.h"
 
+// Fails, with a text that the language's error gives in place of the code's own ("Failed.").
+inline int failPrimitive(VMGlobals* g, std::string text)
+{
+    g->pendingFailureText = std::move(text);
+    return primFailed;
+}
+
 class PrimitiveCall {
 public:
     PrimitiveCall(VMGlobals* g, int numArgsPushed)
@@ -62,12 +69,7 @@ public:
     }
     int answerNil() const { return answer(o_nil); }
 
-    // Fails, with a text that the language's error gives in place of the code's own ("Failed.").
-    int fail(std::string text) const
-    {
-        mGlobals->pendingFailureText = std::move(text);
-        return primFailed;
-    }
+    int fail(std::string text) const { return failPrimitive(mGlobals, std::move(text)); }
 
     // Stores into one of an object's slots, with the write barrier. Answers primOk, or the code that
     // says why the object cannot take the value.

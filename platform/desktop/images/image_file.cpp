@@ -8,9 +8,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QSaveFile>
-#include <cerrno>
-#include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -57,18 +54,6 @@ std::string quoted(const std::string& path)
     return "'" + path + "'";
 }
 
-void checkIsFile(const std::string& path)
-{
-    struct stat status;
-    if (path.find('\0') != path.npos || stat(path.c_str(), &status) != 0) {
-        if (errno == ENOENT || errno == ENOTDIR)
-            throw ImageFileError("There is no file " + quoted(path) + ".");
-        throw ImageFileError("Cannot read " + quoted(path) + ": " + std::strerror(errno) + ".");
-    }
-    if (!S_ISREG(status.st_mode))
-        throw ImageFileError(quoted(path) + " is not a file.");
-}
-
 ImageFileError damaged(const std::string& path)
 {
     return ImageFileError(quoted(path) + " is not a picture, or it is damaged.");
@@ -101,7 +86,8 @@ std::string tooLargeImage(const std::string& path, int width, int height)
 
 QImage readImageFile(const std::string& path)
 {
-    checkIsFile(path);
+    if (const std::string problem = unreadableFile(path); !problem.empty())
+        throw ImageFileError(problem);
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly))
         throw ImageFileError("Cannot read " + quoted(path) + ": " + file.errorString().toStdString() + ".");

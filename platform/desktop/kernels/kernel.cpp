@@ -4,6 +4,8 @@
 #include "platform/desktop/kernels/gl_context.h"
 #include "platform/desktop/kernels/kernel_source.h"
 
+#include <algorithm>
+
 namespace {
 
 // One triangle that covers the whole target.
@@ -13,6 +15,10 @@ void main() { gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2
 
 constexpr const char* noOpenGL = "OpenGL 3.3 is not available";
 constexpr const char* tooLarge = "an image is too large";
+const std::string tooManyRounds =
+    "ran " + std::to_string(kMostRounds)
+    + " rounds of its loops for one pixel, the most that a kernel may: its result "
+      "would be wrong";
 
 using LogGetter = void (*)(GLuint, GLsizei, GLsizei*, GLchar*);
 
@@ -93,13 +99,20 @@ public:
         Tile result(domain);
         glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, addTexture(result), 0);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, addStopTexture(domain), 0);
+        constexpr GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+        glDrawBuffers(2, outputs);
         glViewport(0, 0, domain.width(), domain.height());
         glUniform2f(locationOf("qzOrigin"), float(domain.left), float(domain.bottom));
         glBindVertexArray(mVertices);
         glDrawArrays(GL_TRIANGLES, 0, 3);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
         glReadPixels(0, 0, domain.width(), domain.height(), GL_RGBA, GL_FLOAT, result.pixels().data());
+        const bool stopped = wasStopped(domain);
         if (glGetError() != GL_NO_ERROR)
             throw KernelError("OpenGL could not run the kernel");
+        if (stopped)
+            throw KernelError(tooManyRounds);
         return result;
     }
 
@@ -133,6 +146,26 @@ private:
         glUniform4f(locationOf(name + ".extent"), extent.x, extent.y, extent.width, extent.height);
         addTexture(image.render(image.area()));
         return true;
+    }
+
+    // Where the shader tells whether a pixel's loops were cut short.
+    GLuint addStopTexture(PixelArea domain)
+    {
+        glActiveTexture(GLenum(GL_TEXTURE0 + mTextures.size()));
+        glGenTextures(1, &mTextures.emplace_back());
+        glBindTexture(GL_TEXTURE_2D, mTextures.back());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, domain.width(), domain.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
+        return mTextures.back();
+    }
+
+    static bool wasStopped(PixelArea domain)
+    {
+        std::vector<uint8_t> stops(size_t(domain.count()));
+        glReadBuffer(GL_COLOR_ATTACHMENT1);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, domain.width(), domain.height(), GL_RED, GL_UNSIGNED_BYTE, stops.data());
+        return std::ranges::any_of(stops, [](uint8_t stop) { return stop != 0; });
     }
 
     // Each texture has a unit of its own, and is transparent beyond its edges.

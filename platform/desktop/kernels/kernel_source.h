@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+// The renderer ends the loops of one pixel after this many rounds in all. The shader's second output is 1
+// where they have run that many, and the result cannot be trusted.
+inline constexpr int kMostRounds = 65535;
+
 struct KernelSource {
     explicit KernelSource(std::string_view text);
 

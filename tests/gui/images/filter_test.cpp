@@ -145,8 +145,9 @@ TEST_F(Filters, AKernelTakesEveryKindOfArgument)
 TEST_F(Filters, AKernelSaysWhatIsWrongWithIt)
 {
     run("k = QZImageKernel(\"kernel vec4 gray(float level) { return vec4(level); }\").compile");
+    EXPECT_EQ(posted(), "");
     EXPECT_THAT(
-        postedAndCode("k.source = \"kernel vec4 f() { return oops; }\""),
+        postedAndCode("k.source = \"kernel vec4 f() {\n return oops; }\""),
         AllOf(StartsWith("Error: Failed creating valid Kernel from shader string !!\n"), EndsWith("5000")));
     EXPECT_EQ(postedAndCode("k.source = \"float f() { return 1.0; }\""),
               "Error: Failed retrieving valid CIKernel !5000");
@@ -158,6 +159,50 @@ TEST_F(Filters, AKernelSaysWhatIsWrongWithIt)
               "Non supported type of class: Point5000");
     EXPECT_EQ(pictureOf("a"), "RG/BW");
     EXPECT_EQ(pictureOf("a.process(k.arguments_([1]))"), "WW/WW");
+
+    const std::pair<std::string, std::string> messages[] = {
+        {"k.source = \"kernel vec4 f() {\n return oops; }\"",
+         "The kernel does not compile: 0:2(9): error: `oops' undeclared"},
+        {"k.source = \"float f() { return 1.0; }\"", "The text holds no function marked kernel."},
+        {"k.source = 3", "A kernel's source must be a String."},
+        {"a.process(k.arguments_([]))", "The kernel expects 1 arguments, not 0."},
+    };
+    for (const auto& [code, message] : messages) {
+        EXPECT_THAT(evaluate("try { " + code + " } { |e| e.message }"),
+                    EndsWith("Primitive '"
+                             + std::string(code.starts_with("k.") ? "_QZImageKernel_Compile"
+                                                                  : "_QZImageFilter_ApplyKernel")
+                             + "' failed: " + message))
+            << code;
+    }
+}
+
+// The renderer ends the loops of a pixel after so many rounds; a kernel that needs more must not answer a
+// wrong picture.
+TEST_F(Filters, AKernelWhoseLoopsRunTooLongFailsAndSaysWhy)
+{
+    const std::string loops[] = {
+        "for (float i = 0.0; i < n; i += 1.0) { sum += 1.0 / n; }",
+        "float i = 0.0; while (i < n) { sum += 1.0 / n; i += 1.0; }",
+        "for (int i = 0; ; ++i) { if (float(i) >= n) break; for (int j = 0; j < 1; j++) sum += 1.0 / n; }",
+    };
+    for (const std::string& loop : loops) {
+        run("k = QZImageKernel(\"kernel vec4 sum(float n) { float sum = 0.0; " + loop
+            + " return vec4(0.0, 0.0, 0.0, sum * 0.4); }\")");
+        for (const char* rounds : {"10", "30000"})
+            EXPECT_EQ(
+                evaluate("QZImage(1, 1).process(k.arguments_([" + std::string(rounds) + "])).pixelAt(0, 0)"),
+                "102")
+                << loop << rounds;
+        for (const char* rounds : {"100000", "2e9"}) {
+            EXPECT_THAT(
+                evaluate("try { QZImage(1, 1).process(k.arguments_([" + std::string(rounds)
+                         + "])) } { |e| e.message }"),
+                EndsWith("The kernel ran 65535 rounds of its loops for one pixel, the most that a kernel "
+                         "may: its result would be wrong."))
+                << loop << rounds;
+        }
+    }
 }
 
 TEST_F(Filters, RunOnAClockWhileAViewShowsTheImage)

@@ -123,9 +123,24 @@ TEST_F(MovieView, KeepsItsMovieWhenAnotherCannotBeOpened)
     EXPECT_EQ(evaluate("m.time_(2).start.stepForward.stepBack.time"), "0");
     load();
     const std::string clip = test::scratchPath("clip.mov"), damaged = test::scratchPath("damaged.mov");
+    const std::string noise = test::scratchPath("noise.mov"), folder = test::scratchPath();
     test::writeFile(damaged, test::readFile(clip).substr(0, 100));
-    for (const std::string& path : {damaged, "concat:" + clip, test::scratchPath(), clip + ".missing"})
+    std::string bytes(5000, 0);
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = char(i * 2654435761u >> 13);
+    test::writeFile(noise, bytes);
+    const std::pair<std::string, std::string> cases[] = {
+        {damaged, "'" + damaged + "' is not a movie, or it is damaged."},
+        {noise, "'" + noise + "' is not a movie, or it is damaged."},
+        {"concat:" + clip, "There is no file 'concat:" + clip + "'."},
+        {folder, "'" + folder + "' is not a file."},
+        {clip + ".missing", "There is no file '" + clip + ".missing'."},
+    };
+    for (const auto& [path, message] : cases) {
         EXPECT_EQ(failureOf("m.path = \"" + path + "\""), 5000) << path;
+        EXPECT_EQ(evaluate("try { m.path = \"" + path + "\" } { |e| e.message }"),
+                  "Primitive '_QZView_SetProperty' failed: " + message);
+    }
     EXPECT_EQ(failureOf("m.path = \\symbol"), 5002);
     EXPECT_EQ(frameAfter("m.time_(0 / 0).time_(1e30)"), 39);
 }

@@ -95,6 +95,36 @@ TEST_F(Serial, CountsOverflowsAndReportsUnplugging)
     EXPECT_TRUE(becomes("[~done, ~port.isOpen]", "[1, false]"));
 }
 
+// An unplugged port answers as a closed one, and its doneAction can still count what was lost.
+TEST_F(Serial, AnUnpluggedPortAnswersAsAClosedOne)
+{
+    ASSERT_EQ(open(), "true");
+    ask("~port.doneAction = { |port| ~lost = [port.receiveErrors, port.next, port.put(1), port.receiveErrors] }");
+    send(std::string(8192, 'x'));
+    ASSERT_TRUE(becomes("~port.receiveErrors", "1"));
+    // The queue is full, so the next byte is lost too.
+    ask("~calls = 0; ~port.action = { ~calls = ~calls + 1 }");
+    send("y");
+    ASSERT_TRUE(becomes("~calls", "1"));
+    master.reset();
+    EXPECT_TRUE(becomes("~lost.notNil", "true"));
+    EXPECT_EQ(ask("~lost"), "[1, nil, false, 0]");
+    EXPECT_EQ(ask("[~port.put($a), ~port.next, ~port.readAll, ~port.receiveErrors, ~port.isOpen]"),
+              "[false, nil, [], 0, false]");
+}
+
+TEST_F(Serial, RefusesSettingsThatNoLineHas)
+{
+    const std::pair<std::string, std::string> cases[] = {
+        {"9600, 8, 3", "The stop bits are 1 or 2, not 3."},
+        {"9600, 8, 1, \\mark", "The parity is none, even or odd, not mark."},
+    };
+    for (const auto& [options, message] : cases) {
+        EXPECT_EQ(ask("try { SerialPort(\"" + std::string(path) + "\", " + options + ") } { |e| e.message }"),
+                  message);
+    }
+}
+
 TEST_F(Serial, CleanUpAndRecompilationCloseItWithoutCallbacks)
 {
     const tcflag_t found = settings().c_lflag;

@@ -1,6 +1,7 @@
 // Speech against the real synthesizer, heard at the null device.
 
 #include "lang/io/speech/speech_player.h"
+#include "platform/speech/speech_synthesis.h"
 #include "tests/lang/io/devices/device_fixture.h"
 
 namespace {
@@ -102,4 +103,23 @@ TEST_F(Speech, ChecksItsArguments)
         {"Speech.setVoice(0, 30000)", "5000"},
         {"Speech.speak(5)", "5002"},
     });
+    const std::string voices = std::to_string(numSpeechVoices());
+    const std::tuple<std::string, std::string, std::string> refusals[] = {
+        {"setRate(0, 0)", "Rate", "A rate is from 80 to 450, not 0."},
+        {"setRate(0, 79)", "Rate", "A rate is from 80 to 450, not 79."},
+        {"setRate(0, 451)", "Rate", "A rate is from 80 to 450, not 451."},
+        {"setRate(0, 0 / 0)", "Rate", "A rate is from 80 to 450, not nan."},
+        {"setPitch(0, 101)", "Pitch", "A pitch is from 0 to 100, not 101."},
+        {"setPitch(0, -1)", "Pitch", "A pitch is from 0 to 100, not -1."},
+        {"setModulation(0, 100.5)", "PitchMod", "A modulation is from 0 to 100, not 100.5."},
+        {"setVolume(0, 1.5)", "Volume", "A volume is from 0 to 1, not 1.5."},
+        {"setVoice(0, 0)", "Voice", "There are " + voices + " voices, counted from 1: there is no voice 0."},
+        {"setVoice(0, 65537)", "Voice",
+         "There are " + voices + " voices, counted from 1: there is no voice 65537."},
+    };
+    for (const auto& [code, primitive, message] : refusals) {
+        EXPECT_EQ(ask("try { Speech." + code + " } { |e| e.message }"),
+                  "Primitive '_SetSpeech" + primitive + "' failed: " + message);
+    }
+    expectAnswers({{"Speech.setRate(0, 80).setRate(0, 450).setPitch(0, 0).setVolume(0, 1).name", "Speech"}});
 }
