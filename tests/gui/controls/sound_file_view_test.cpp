@@ -59,7 +59,7 @@ TEST_F(SoundFileView, DrawsEachStyle)
     const std::pair<const char*, QZRect> looks[] = {
         {"v.yZoom = 0.8", {1, 16, 100, 11}},
         {"v.firstFrame = 200", {1, 16, 50, 11}},
-        {"v.xZoom = 1", {1, 16, 100, 1}},
+        {"v.setProperty(\\xZoom, 1)", {1, 16, 100, 1}},
         {"v.bounds = Rect(0, 0, 202, 102)", {1, 16, 100, 11}},
         {"v.style = \\overlaid", {1, 31, 100, 21}},
         {"v.xZoom_(0).yZoom_(-0.8)", {1, 71, 200, 1}},
@@ -75,6 +75,34 @@ TEST_F(SoundFileView, DrawsEachStyle)
     run("v.setSamples([-0.5, 0.5]).style_(\\xy).xZoom_(1).yZoom_(1).bounds_(Rect(0, 0, 102, 103)).xZoom_(1)");
     EXPECT_NEAR(extentOf(red).x, 26, 1);
     EXPECT_NEAR(extentOf(red).width, 50, 2);
+}
+
+// Ten minutes at 100 frames a second: 600 frames for each of the 100 columns at first.
+TEST_F(SoundFileView, ZoomingKeepsTheCursorOrElseTheMiddleInPlace)
+{
+    const std::string columnOf = "((% - v.firstFrame) / v.framesPerPixel).round(0.01)";
+    const auto column = [&](const std::string& frame) {
+        std::string code = columnOf;
+        return evaluate(code.replace(code.find('%'), 1, frame));
+    };
+    run("v.setSamples(Array.fill(60000, 0), 1, 100).showsCursor_(true)");
+    click({31, 50});
+    EXPECT_EQ(evaluate("v.cursor"), "18000");
+    for (int i = 0; i < 10; ++i)
+        type(upArrowCharacter);
+    EXPECT_EQ(evaluate("v.xZoom * 1024"), "600");
+    EXPECT_EQ(column("18000"), "30");
+    type(downArrowCharacter);
+    EXPECT_EQ(column("18000"), "30");
+
+    // Without a cursor in view, the middle stays.
+    run("v.showsCursor_(false).xZoom_(6).firstFrame_(6000)");
+    run("v.xZoom = 0.5");
+    EXPECT_EQ(evaluate("v.firstFrame"), "6275");
+    EXPECT_EQ(column("6300"), "50");
+    run("v.showsCursor_(true).cursor_(50).xZoom_(0.25)");
+    EXPECT_EQ(column("6300"), "50");
+    EXPECT_EQ(evaluate("v.xZoom_(600).firstFrame"), "0"); // never before the first frame
 }
 
 TEST_F(SoundFileView, DrawsSelectionsTheGridAndTheCursor)
