@@ -1,5 +1,6 @@
 // The processor time of rendering ten seconds at 48 kHz, whole process against whole process.
 
+#include "foundation/numbers/envelope_curve.h"
 #include "foundation/numbers/operators.h"
 #include "tests/server/support/def_builder.h"
 #include "tests/server/support/osc.h"
@@ -50,6 +51,21 @@ DefBuilder sineVoice()
 {
     DefBuilder def("voice");
     def.unit("BusOut", kAudioRate, {0, quiet(def, def.unit("Sine", kAudioRate, {frequency(def), 0}))}, 0);
+    return def;
+}
+
+// A sine under an envelope that rises in 5 ms and falls for longer than the rendering lasts, along a
+// line or a curve.
+DefBuilder envelopedVoice(EnvelopeCurve fall, double curvature)
+{
+    DefBuilder def("voice");
+    const double rise = int(EnvelopeCurve::linear);
+    const Signal level =
+        def.unit("Envelope", kAudioRate,
+                 {1, 0, 0, 2, -1, 0, 1, 0.005, rise, 0, 0, 2.0 * seconds, double(int(fall)), curvature});
+    const Signal tone = def.unit("Sine", kAudioRate, {frequency(def), 0});
+    def.unit("BusOut", kAudioRate,
+             {0, quiet(def, def.unit("BinaryOp", kAudioRate, {tone, level}, 1, int(BinaryOp::mul)))}, 0);
     return def;
 }
 
@@ -198,4 +214,6 @@ int main()
     report("100,000 short notes", shortNotes(100'000), "1000 sines", thousand, 1.5);
     report("100 sines", heldVoices(sineVoice(), 100), "a tenth of 1000", thousand / 10, 1.5);
     report("10,000 sines", heldVoices(sineVoice(), 10'000), "ten times 1000", thousand * 10, 1.5);
+    report("500 curved envelopes", heldVoices(envelopedVoice(EnvelopeCurve::curvature, -5), 500),
+           "500 linear ones", heldVoices(envelopedVoice(EnvelopeCurve::linear, 0), 500), 1.5);
 }

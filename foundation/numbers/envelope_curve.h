@@ -14,6 +14,9 @@ struct EnvelopeSegment {
     enum { endLevel, duration, curve, curvature, size };
 };
 
+// Below this a curvature is a line.
+inline constexpr double kLeastEnvelopeCurvature = 0.0001;
+
 // Any other number counts as linear.
 enum class EnvelopeCurve { step, linear, exponential, sine, welch, curvature, squared, cubed };
 
@@ -21,7 +24,7 @@ enum class EnvelopeCurve { step, linear, exponential, sine, welch, curvature, sq
 inline double envelopeLevel(EnvelopeCurve curve, double curvature, double begin, double end, double position)
 {
     constexpr double pi = std::numbers::pi, halfPi = pi * 0.5;
-    constexpr double leastCurvature = 0.0001, cubeRoot = 0.3333333;
+    constexpr double cubeRoot = 0.3333333;
     const auto between = [position](double from, double to) { return (to - from) * position + from; };
 
     switch (curve) {
@@ -36,7 +39,7 @@ inline double envelopeLevel(EnvelopeCurve curve, double curvature, double begin,
             return std::sin(position * halfPi) * (end - begin) + begin;
         return end - (end - begin) * std::sin(halfPi - position * halfPi);
     case EnvelopeCurve::curvature:
-        if (std::abs(curvature) < leastCurvature)
+        if (std::abs(curvature) < kLeastEnvelopeCurvature)
             return between(begin, end);
         return (1 - std::exp(position * curvature)) / (1 - std::exp(curvature)) * (end - begin) + begin;
     case EnvelopeCurve::squared: {

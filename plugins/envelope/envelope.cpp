@@ -6,6 +6,8 @@
 #include "plugins/common/generator.h"
 #include "server/plugin_api/shared_formulas.h"
 
+#include <optional>
+
 namespace units {
 namespace {
 
@@ -46,6 +48,12 @@ private:
         double curvature;
     };
 
+    // How the level of a line, an exponential or a curvature goes from one sample to the next: a
+    // multiply-add, which follows the formula to float precision over any length that a segment has.
+    struct Step {
+        double factor, offset;
+    };
+
     void followGate(const Ports& ports, float value)
     {
         const bool wasOpen = mGate.isHigh();
@@ -68,9 +76,10 @@ private:
         mNumber = number;
         const bool holds = number == mHeldLevel && mGate.isHigh();
         mMoving = !holds && number < mSegmentCount;
-        if (mMoving)
+        if (mMoving) {
             mSegment = readSegment(ports, segments + number * EnvelopeSegment::size);
-        else if (!holds)
+            mStep = stepOf(mSegment);
+        } else if (!holds)
             mDone.take(ports, doneAction);
     }
 
@@ -84,17 +93,56 @@ private:
                 .curvature = ports.value(first + EnvelopeSegment::curvature)};
     }
 
-    // What is left of a sample when a segment ends goes to the next, so that rounding never adds up.
+    // What is left of a sample when a segment ends goes to the next, so that rounding never adds up. A
+    // segment begins where the formula puts it, and goes on by its step where it has one.
     void advance(const Ports& ports, double samples)
     {
         mElapsed += samples;
+        bool entered = samples == 0;
         while (mMoving && !(mElapsed < mSegment.length)) {
             mElapsed -= confine(mSegment.length, 0.0, mElapsed);
             mLevel = mSegment.end;
             enter(ports, mNumber + 1);
+            entered = true;
         }
-        if (mMoving)
+        if (!mMoving)
+            return;
+        if (mStep && !entered)
+            mLevel = mLevel * mStep->factor + mStep->offset;
+        else
             mLevel = levelAt(mElapsed / mSegment.length);
+    }
+
+    // Samples are whole steps only after the first.
+    static std::optional<Step> stepOf(const Segment& segment)
+    {
+        const auto [begin, end, length, curve, curvature] = segment;
+        const Step line{1, (end - begin) / length};
+        const auto finiteOr = [&](Step step) {
+            return std::isfinite(step.factor) && std::isfinite(step.offset) ? step : line;
+        };
+        switch (curve) {
+        case EnvelopeCurve::exponential: {
+            const double ratio = end / begin;
+            return ratio >= 0 ? finiteOr({std::pow(ratio, 1 / length), 0}) : line;
+        }
+        case EnvelopeCurve::curvature: {
+            if (std::abs(curvature) < kLeastEnvelopeCurvature)
+                return line;
+            // The level is base - scale * growth^n, n samples in.
+            const double scale = (end - begin) / (1 - std::exp(curvature)), base = begin + scale;
+            const double growth = std::exp(curvature / length);
+            return finiteOr({growth, base * (1 - growth)});
+        }
+        case EnvelopeCurve::step:
+        case EnvelopeCurve::sine:
+        case EnvelopeCurve::welch:
+        case EnvelopeCurve::squared:
+        case EnvelopeCurve::cubed:
+            return std::nullopt;
+        default:
+            return line;
+        }
     }
 
     // A curve that cannot join its levels, such as an exponential one from 0, becomes a line.
@@ -115,7 +163,8 @@ private:
     bool mMoving = false;
     int mNumber = 0;
     Segment mSegment{};
-    double mElapsed = 0; // samples into the segment
+    std::optional<Step> mStep; // none where each sample takes the formula
+    double mElapsed = 0;       // samples into the segment
 };
 
 } // namespace

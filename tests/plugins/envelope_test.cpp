@@ -27,6 +27,32 @@ TEST_F(Units, EnvelopeCurvesHaveTheirShapes)
     }
 }
 
+// A segment goes on from sample to sample without the formula, and must not stray from it: over ten
+// seconds, from a start between two samples, each sample is the formula's to float precision.
+TEST_F(Units, LongSegmentsFollowTheirFormulaToFloatPrecision)
+{
+    using Curve = EnvelopeCurve;
+    constexpr double start = 100.5, length = 10 * sampleRate;
+    const struct {
+        Curve curve;
+        double bend, begin, end;
+    } cases[] = {{Curve::linear, 0, 0.25, 1},       {Curve::exponential, 0, 0.001, 1},
+                 {Curve::exponential, 0, 1, 0.001}, {Curve::curvature, -4, 1, 0},
+                 {Curve::curvature, 4, -0.5, 1},    {Curve::curvature, -30, 0, 1}};
+    for (const auto& [curve, bend, begin, end] : cases) {
+        play({ar("Envelope", {1, 0, begin, 2, -1, 0,                //
+                              begin, start / sampleRate, linear, 0, //
+                              end, length / sampleRate, double(curve), bend})});
+        const std::vector<float> samples = listen(size_t(start + length));
+        double worst = 0;
+        for (size_t i = size_t(start) + 1; i < samples.size(); ++i) {
+            const double expected = envelopeLevel(curve, bend, begin, end, (double(i) - start) / length);
+            worst = std::max(worst, std::abs(samples[i] - expected));
+        }
+        EXPECT_LT(worst, 2e-7) << int(curve) << " with " << bend;
+    }
+}
+
 TEST_F(Units, AControlRateEnvelopeShapesASignalWithoutDelay)
 {
     const Signal level = kr("Envelope", {1, freeSynth, 0, 99, -1, 0,     //
