@@ -79,7 +79,12 @@ bool BufferCommand::Allocate(SndBuf& mirror, int channels, int64_t frames, doubl
 {
     if (channels == 0 || frames == 0)
         return true;
-    if (frames <= INT32_MAX && bufAlloc(&mirror, channels, static_cast<int>(frames), sampleRate) == errNone)
+    // Units index samples with 32 bits, so more would wrap the buffer's size.
+    const int64_t samples = int64_t{channels} * frames;
+    if (channels > 0 && frames > 0 && samples > INT32_MAX)
+        return Fail("%lld frames of %d channels are %lld samples, more than the %d that a buffer can hold.\n",
+                    static_cast<long long>(frames), channels, static_cast<long long>(samples), INT32_MAX);
+    if (bufAlloc(&mirror, channels, static_cast<int>(frames), sampleRate) == errNone)
         return true;
     return Fail("Could not allocate %lld frames of %d channels.\n", static_cast<long long>(frames), channels);
 }

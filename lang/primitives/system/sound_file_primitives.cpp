@@ -139,7 +139,11 @@ int prSFOpenRead(VMGlobals* g, int numArgsPushed)
         return call.answer(false);
     call.store(wrapper, headerNameSlot, headerFormatToString(info));
     call.store(wrapper, sampleNameSlot, sampleFormatToString(info));
-    call.store(wrapper, framesSlot, info.frames);
+    // An Integer would wrap a longer file's count.
+    if (info.frames <= INT32_MAX)
+        call.store(wrapper, framesSlot, info.frames);
+    else
+        call.store(wrapper, framesSlot, double(info.frames));
     call.store(wrapper, channelsSlot, info.channels);
     call.store(wrapper, rateSlot, info.samplerate);
     return call.answer(true);

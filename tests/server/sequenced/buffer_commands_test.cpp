@@ -130,12 +130,33 @@ TEST_F(BufferCommands, AFullDiskKeepsTheOldFileWhole)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.path()), {}), 2); // no partial file
 }
 
+// An 8-bit mono WAV whose samples take no room on the disk.
+void writeSparseWav(const std::string& path, uint32_t frames)
+{
+    SF_INFO info{.samplerate = 8000, .channels = 1, .format = SF_FORMAT_WAV | SF_FORMAT_PCM_U8};
+    openSoundFile(path.c_str(), SFM_WRITE, info);
+    std::string header = readFile(path);
+    const auto putSize = [&](size_t at, uint32_t size) {
+        for (int byte = 0; byte < 4; ++byte)
+            header[at + byte] = char(size >> (8 * byte));
+    };
+    const size_t data = header.rfind("data") + 4;
+    putSize(4, uint32_t(data + 4 - 8 + frames));
+    putSize(data, frames);
+    writeFile(path, header);
+    std::filesystem::resize_file(path, data + 4 + frames);
+}
+
 TEST_F(BufferCommands, AFailureLeavesTheBufferAlone)
 {
+    writeSparseWav("huge.wav", 2'200'000'000);
     done("/b_gen 1 ramp 2");
     const std::pair<std::string, std::string> failures[] = {
         {"/b_alloc 1 -2 -2", "Could not allocate"},
-        {"/b_alloc 1 65536 65536", "Could not allocate"},
+        {"/b_alloc 1 65536 65536", "65536 frames of 65536 channels are 4294967296 samples, more than the "
+                                   "2147483647 that a buffer can hold.\n"},
+        {"/b_allocRead 1 huge.wav", "2200000000 frames of 1 channels are 2200000000 samples, more than the "
+                                    "2147483647 that a buffer can hold.\n"},
         {"/b_gen 1 nothing", "buf gen routine not found"},
         {"/b_gen 1 5", "wrong argument type"},
         {"/b_allocRead 1", "wrong argument type"},
