@@ -1,6 +1,7 @@
 #include "lang/console/line_editor.h"
 
 #include "foundation/files/replacing_file.h"
+#include "lang/console/terminal_modes.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
 #include "lang/runtime/post/post.h"
 
@@ -64,9 +65,25 @@ bool terminalHasMore()
     return poll(&input, 1, 0) > 0;
 }
 
+// A read from the background would stop the program inside it, and what the terminal shows of the line
+// would be gone when it goes on. So the program stops before it reads, and waits for keys in poll, which
+// a stop ends, so that the line is drawn again first.
 int readKey(FILE*)
 {
-    if (gTypedAhead.isEmpty()) {
+    while (gTypedAhead.isEmpty()) {
+        if (takeTerminalResumed())
+            gEditor->redraw();
+        if (!ownsTerminal()) {
+            if (!stopForTerminal())
+                return EOF;
+            continue;
+        }
+        pollfd input{.fd = STDIN_FILENO, .events = POLLIN};
+        if (poll(&input, 1, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return EOF;
+        }
         const ssize_t size =
             TEMP_FAILURE_RETRY(read(STDIN_FILENO, gTypedAhead.bytes.data(), gTypedAhead.bytes.size()));
         if (size <= 0)
@@ -158,6 +175,7 @@ LineEditor::LineEditor(std::string historyPath) : mHistoryPath(std::move(history
 {
     gEditor = this;
     setPostSink(this);
+    keepTerminalModes();
     const ReadlineLocale locale;
     rl_readline_name = "qzlang";
     // Signals are the console's, and the programs that the language starts see the environment unchanged.
@@ -201,6 +219,7 @@ LineEditor::~LineEditor()
     removeDeferredOperationsFor(this);
     setEditing(false);
     gEditor = nullptr;
+    restoreTerminalModes();
 }
 
 void LineEditor::start(const char* prompt)
@@ -242,6 +261,15 @@ bool LineEditor::cancel()
     rl_callback_handler_remove();
     setEditing(false);
     return typed;
+}
+
+void LineEditor::redraw()
+{
+    if (!mEditing)
+        return;
+    const ReadlineLocale locale;
+    rl_on_new_line();
+    rl_redisplay();
 }
 
 void LineEditor::remember(const std::string& block)

@@ -6,6 +6,7 @@
 // Readline is one per process, so there is one editor at a time, on the main thread. It reads standard
 // input itself, a read at a time, and hands back whole lines. While it lives it is also the post sink:
 // text that other threads post while a line is edited shows above the line, which is then drawn again.
+// The terminal has its own modes back whenever the program lets it go (terminal_modes.h).
 #pragma once
 
 #include "lang/runtime/post/post_sink.h"
@@ -35,6 +36,9 @@ public:
     // Ctrl+C: forgets the line and what was typed ahead of it, and stops editing. Answers whether
     // anything had been typed.
     bool cancel();
+
+    // Shows the prompt and the line being edited again, on a line of their own, as after a stop.
+    void redraw();
 
     // Adds a block to the history, also in the file.
     void remember(const std::string& block);

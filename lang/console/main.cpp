@@ -7,6 +7,7 @@
 #include "lang/console/options.h"
 #include "lang/console/standard_input.h"
 #include "lang/io/language_host.h"
+#include "lang/runtime/interpreter/program_exit.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/post/standard_output_sink.h"
 
@@ -45,9 +46,9 @@ int run(const Options& options)
     MainLoop loop;
     if (!startLibrary(options.verbose ? StartUpText::Always : StartUpText::OnFailure))
         return EXIT_FAILURE;
-    if (options.wait)
-        loop.catchStopSignals();
-    else if (interactive)
+    // At a terminal Ctrl+C is the user's key, and only a wait ends by signals alone.
+    loop.catchStopSignals(!interactive || options.wait);
+    if (interactive && !options.wait)
         loop.catchInterrupts();
 
     if (options.source == Options::Source::StandardInput)
@@ -59,7 +60,7 @@ int run(const Options& options)
 
     while (options.wait && !loop.stopRequested())
         loop.runOnce();
-    if (const int signal = loop.haltingSignal())
+    if (const int signal = options.wait ? loop.haltingSignal() : loop.stopSignal())
         return signalledStatus + signal;
     return !interactive && languageHasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;
 }
@@ -78,9 +79,11 @@ int main(int argc, char** argv)
         return EXIT_SUCCESS;
     }
 
+    catchCrashes();
     initLanguage();
     StandardOutputSink output;
     const int status = run(options);
     finiLanguage();
+    runExitActions();
     return status;
 }

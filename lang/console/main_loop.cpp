@@ -5,6 +5,7 @@
 #include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/interpreter/hooks.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/interpreter/program_exit.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -18,6 +19,7 @@ namespace {
 // Never closed, because threads and signals may wake the loop until the process ends.
 const int gWakeEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 std::atomic<bool> gStopRequested = false;
+std::atomic<int> gStopSignal = 0;
 std::atomic<bool> gInterrupted = false; // while nothing ran
 std::atomic<bool> gHalted = false;
 std::atomic<int> gHaltingSignal = 0; // a stop signal that halted running code
@@ -30,9 +32,11 @@ void wake()
 void onStopSignal(int signal)
 {
     const int savedErrno = errno;
+    if (gStopRequested.exchange(true))
+        endAbruptly(signal);
+    gStopSignal = signal;
     if (haltRunningCode())
         gHaltingSignal = signal;
-    gStopRequested = true;
     wake();
     errno = savedErrno;
 }
@@ -54,9 +58,7 @@ void onInterrupt(int signal)
     case Interruption::overdue:
         // The code waits in a primitive that does not return, so this ends the program, as it did before
         // Ctrl+C halted anything.
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
-        break;
+        endAbruptly(signal);
     }
     errno = savedErrno;
 }
@@ -73,13 +75,15 @@ MainLoop::MainLoop()
     gRuntimeHooks.wakeMainThread = wake;
 }
 
-void MainLoop::catchStopSignals()
+void MainLoop::catchStopSignals(bool interrupts)
 {
     struct sigaction action = {};
     action.sa_handler = onStopSignal;
-    action.sa_flags = int(SA_RESTART | SA_RESETHAND);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    action.sa_flags = SA_RESTART;
+    for (const int signal : {SIGTERM, SIGHUP, SIGQUIT})
+        sigaction(signal, &action, nullptr);
+    if (interrupts)
+        sigaction(SIGINT, &action, nullptr);
 }
 
 void MainLoop::catchInterrupts()
@@ -103,6 +107,11 @@ bool MainLoop::takeHalt()
 bool MainLoop::stopRequested() const
 {
     return gStopRequested;
+}
+
+int MainLoop::stopSignal() const
+{
+    return gStopSignal;
 }
 
 int MainLoop::haltingSignal() const

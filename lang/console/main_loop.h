@@ -8,10 +8,13 @@ public:
     MainLoop(const MainLoop&) = delete;
     MainLoop& operator=(const MainLoop&) = delete;
 
-    // From now on SIGINT and SIGTERM end the run in progress and ask the loop to stop. The same signal
-    // a second time kills the program.
-    void catchStopSignals();
+    // From now on SIGTERM, SIGHUP and SIGQUIT, and with `interrupts` SIGINT too, end the run in progress
+    // and ask the loop to stop, so that the program ends in order. Another of them while that end is under
+    // way ends the program at once.
+    void catchStopSignals(bool interrupts);
     bool stopRequested() const;
+    // The first stop signal, or 0.
+    int stopSignal() const;
     // The stop signal that halted code that ran, or 0.
     int haltingSignal() const;
 

@@ -5,6 +5,7 @@
 #include "lang/console/console.h"
 #include "lang/console/line_editor.h"
 #include "lang/console/main_loop.h"
+#include "lang/console/terminal_modes.h"
 #include "lang/runtime/interpreter/halt.h"
 #include "lang/runtime/post/post.h"
 
@@ -93,6 +94,8 @@ void runStandardInput(MainLoop& loop)
         const bool reading = !editor || editor->isEditing();
         const bool readable =
             (reading && editor && editor->hasInput()) || loop.runOnce(reading ? STDIN_FILENO : -1);
+        if (takeTerminalResumed() && editor)
+            editor->redraw();
         if (loop.takeInterrupt()) {
             ended = !dropOpenBlock(reader, editor);
             continue;

@@ -8,6 +8,7 @@
 #include "lang/io/synthesis/shared_controls.h"
 #include "lang/runtime/core_primitives/slot_text_access.h"
 #include "lang/runtime/interpreter/primitive_call.h"
+#include "lang/runtime/interpreter/program_exit.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/post/post_sink.h"
 
@@ -229,8 +230,7 @@ int prExit(VMGlobals* g, int numArgsPushed)
         return primWrongType;
     if (const PostSink* sink = gPostView; sink && sink->acceptsAnyThread())
         flushPostBuf();
-    std::fflush(nullptr);
-    _exit(*status);
+    exitProgram(*status);
 }
 
 } // namespace

@@ -45,9 +45,14 @@ std::pair<FileDescriptor, FileDescriptor> openPipe()
 
 } // namespace
 
-Session::Session(Input input, const std::vector<std::string>& arguments) : mKind(input)
+Session::Session(Input input, const std::vector<std::string>& arguments)
+    : Session(input, test::binPath("qzlang"), arguments)
 {
-    std::vector<std::string> words{test::binPath("qzlang")};
+}
+
+Session::Session(Input input, std::string program, const std::vector<std::string>& arguments) : mKind(input)
+{
+    std::vector<std::string> words{std::move(program)};
     words.insert(words.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& word : words)
@@ -122,6 +127,13 @@ bool Session::hasEnded() const
 {
     siginfo_t info{};
     return waitid(P_PID, id_t(mPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == mPid;
+}
+
+termios Session::terminalModes() const
+{
+    termios modes{};
+    check(tcgetattr(mWriter.get(), &modes) == 0, "cannot read the terminal's modes");
+    return modes;
 }
 
 bool Session::readSome(double seconds)

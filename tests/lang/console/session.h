@@ -8,13 +8,16 @@
 
 #include <string>
 #include <string_view>
+#include <termios.h>
 #include <vector>
 
 class Session {
 public:
     enum class Input { terminal, pipe };
 
+    // Runs `qzlang`, or another program that is named first among the arguments.
     Session(Input input, const std::vector<std::string>& arguments = {});
+    Session(Input input, std::string program, const std::vector<std::string>& arguments);
     Session(const Session&) = delete;
     Session& operator=(const Session&) = delete;
     ~Session();
@@ -32,6 +35,8 @@ public:
         return waitFor(text);
     }
     pid_t pid() const { return mPid; }
+    // The terminal's modes now, which outlast the program.
+    termios terminalModes() const;
     // Whether the program has ended, which leaves it to `finish` to collect.
     bool hasEnded() const;
     // Everything printed so far.

@@ -1,0 +1,103 @@
+#include "lang/console/terminal_modes.h"
+
+#include "lang/runtime/interpreter/hooks.h"
+#include "lang/runtime/interpreter/program_exit.h"
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int terminal = STDIN_FILENO;
+constexpr int stopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
+termios gKept{};
+std::atomic<bool> gIsKept = false;
+// The program's own modes, from a stop in the foreground until it is continued there, perhaps after
+// a time in the background.
+termios gOwn{};
+std::atomic<bool> gOwnAwaitForeground = false;
+std::atomic<bool> gResumed = false;
+
+std::atomic<unsigned> gStops = 0;
+
+void takeStopSignal(int signal);
+
+void catchStopSignal(int signal)
+{
+    struct sigaction action = {};
+    action.sa_handler = takeStopSignal;
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
+// Stops as the signal would have, with the kept modes on the terminal meanwhile.
+void takeStopSignal(int signal)
+{
+    const int savedErrno = errno;
+    if (!gOwnAwaitForeground && ownsTerminal() && tcgetattr(terminal, &gOwn) == 0) {
+        gOwnAwaitForeground = true;
+        restoreTerminalModes();
+    }
+
+    struct sigaction byDefault = {};
+    byDefault.sa_handler = SIG_DFL;
+    sigaction(signal, &byDefault, nullptr);
+    sigset_t only, before;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    pthread_sigmask(SIG_UNBLOCK, &only, &before);
+    raise(signal);
+    // Continued.
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    catchStopSignal(signal);
+
+    if (gOwnAwaitForeground && ownsTerminal()) {
+        tcsetattr(terminal, TCSANOW, &gOwn);
+        gOwnAwaitForeground = false;
+    }
+    ++gStops;
+    gResumed = true;
+    callHook(gRuntimeHooks.wakeMainThread);
+    errno = savedErrno;
+}
+
+} // namespace
+
+void keepTerminalModes()
+{
+    if (gIsKept || tcgetattr(terminal, &gKept) != 0)
+        return;
+    gIsKept = true;
+    atAbruptExit(restoreTerminalModes);
+    for (const int signal : stopSignals)
+        catchStopSignal(signal);
+}
+
+void restoreTerminalModes()
+{
+    if (gIsKept && ownsTerminal())
+        tcsetattr(terminal, TCSANOW, &gKept);
+}
+
+// A terminal that is not the controlling one has no foreground to be in.
+bool ownsTerminal()
+{
+    const pid_t foreground = tcgetpgrp(terminal);
+    return foreground < 0 || foreground == getpgrp();
+}
+
+bool stopForTerminal()
+{
+    const unsigned stops = gStops;
+    raise(SIGTTIN);
+    return gStops != stops;
+}
+
+bool takeTerminalResumed()
+{
+    return gResumed.exchange(false);
+}

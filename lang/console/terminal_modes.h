@@ -1,0 +1,25 @@
+// The modes of the terminal at standard input, given back whenever the program lets the terminal go. The
+// line editor turns line mode and echo off while it edits; the shell after the program, or around it
+// while it is stopped, expects the modes that it left. So once kept, they are given back on every way out
+// (program_exit.h) and at every stop by the terminal (Ctrl+Z, or a read or write from the background),
+// and the editor's modes come back when the program is continued in the foreground.
+#pragma once
+
+// Keeps the modes that the terminal has now and takes the stop signals over. Main thread, once, before
+// the modes change.
+void keepTerminalModes();
+
+// Gives the kept modes back. Async-signal-safe.
+void restoreTerminalModes();
+
+// Whether the program's group is in the foreground of the terminal, which it may then read and change;
+// also when the terminal is not the program's controlling one.
+bool ownsTerminal();
+
+// Stops as a read from the background would, until the program is continued; false when the stop is
+// not possible, in a group that no shell controls.
+bool stopForTerminal();
+
+// Whether the program has been continued after a stop since this was last asked: what the terminal
+// showed of the line being edited may then be gone.
+bool takeTerminalResumed();
