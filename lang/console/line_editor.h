@@ -45,6 +45,7 @@ public:
 
     void show(std::string_view text) override;
     bool acceptsAnyThread() const override { return true; }
+    bool holdsUpPosters() const override { return mOutput && mOutput->holdsUpPosters(); }
 
 private:
     // Readline's handler of a finished line, which it hands over as null at the end.

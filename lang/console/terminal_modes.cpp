@@ -38,6 +38,11 @@ void catchStopSignal(int signal)
 void takeStopSignal(int signal)
 {
     const int savedErrno = errno;
+    // Only the background has the terminal's stops, and one may come late, after a shell's fg.
+    if (signal != SIGTSTP && ownsTerminal()) {
+        errno = savedErrno;
+        return;
+    }
     if (!gOwnAwaitForeground && ownsTerminal() && tcgetattr(terminal, &gOwn) == 0) {
         gOwnAwaitForeground = true;
         restoreTerminalModes();
@@ -94,7 +99,7 @@ bool stopForTerminal()
 {
     const unsigned stops = gStops;
     raise(SIGTTIN);
-    return gStops != stops;
+    return gStops != stops || ownsTerminal();
 }
 
 bool takeTerminalResumed()

@@ -149,7 +149,7 @@ constinit std::atomic<FILE*> postfile = nullptr;
 // Guards the reading side and the use of the sink. A sink may run an event loop that flushes again.
 std::recursive_mutex flushMutex;
 PostTextDecoder decoder;
-std::atomic<bool> sinkAcceptsAnyThread = false;
+std::atomic<bool> sinkHoldsUpPosters = false;
 
 // What goes to the sink, after the post file has had all of it.
 std::string_view echoed(std::string_view text)
@@ -161,10 +161,10 @@ std::string_view echoed(std::string_view text)
     return text.substr(0, text.find('\0'));
 }
 
-// A sink that takes text on any thread is given it as it comes, whenever much waits, and so loses none.
+// A sink that holds posters up is given the text as it comes, whenever much waits, and so loses none.
 void append(std::string_view text)
 {
-    if (!sinkAcceptsAnyThread)
+    if (!sinkHoldsUpPosters)
         return mainPostBuf().write(text);
     while (!text.empty()) {
         if (mainPostBuf().waiting() > PostBuf::maxWaiting / 2)
@@ -273,7 +273,7 @@ bool flushPostBuf()
 void setPostSink(PostSink* sink)
 {
     const std::lock_guard lock(flushMutex);
-    sinkAcceptsAnyThread = sink && sink->acceptsAnyThread();
+    sinkHoldsUpPosters = sink && sink->holdsUpPosters();
     gPostView = sink;
 }
 

@@ -18,9 +18,13 @@ public:
     // Shows valid UTF-8 whose lines end in line feeds. Calls never overlap.
     virtual void show(std::string_view text) = 0;
 
-    // If so, the language flushes itself when much text waits, instead of dropping any, and each flush
-    // takes all that waits.
+    // If so, any thread may flush, and each flush takes all that waits.
     virtual bool acceptsAnyThread() const { return false; }
+
+    // If so, a thread that posts while much text waits flushes it itself and waits for the sink, so that
+    // none is dropped. Otherwise posting never waits for the sink, whatever holds it up, and past the
+    // limit the oldest lines give way.
+    virtual bool holdsUpPosters() const { return acceptsAnyThread(); }
 };
 
 // Only `setPostSink` writes it.

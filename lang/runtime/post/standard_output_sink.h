@@ -1,5 +1,7 @@
 // The sink of a front end without windows. While it lives, posted text goes to standard output from a
-// thread of its own, and none of the language's text is dropped.
+// thread of its own, so that a reader that is slow or has stopped, or a terminal paused with Ctrl+S,
+// holds up no clock: what cannot be written yet waits, and past the post buffer's limit the oldest lines
+// give way, with a line that says how much went.
 #pragma once
 
 #include "lang/runtime/post/post_sink.h"
@@ -15,6 +17,7 @@ public:
 
     void show(std::string_view text) override;
     bool acceptsAnyThread() const override { return true; }
+    bool holdsUpPosters() const override { return false; }
 
 private:
     void drainUntilStopped();

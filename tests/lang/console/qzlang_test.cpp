@@ -1,11 +1,17 @@
 // Runs the real `qzlang`.
 
+#include "foundation/files/file_descriptor.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
 #include <gmock/gmock.h>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using testing::EndsWith;
 using testing::HasSubstr;
@@ -165,4 +171,51 @@ TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
             EXPECT_EQ(process.stop(signal).status, 128 + signal) << arguments.back();
         }
     }
+}
+
+// A reader that has stopped holds up no clock: posting waits for nobody, and what cannot be written waits
+// within a bound, past which the oldest lines give way with a line that says so.
+TEST(Qzlang, OutputThatNobodyReadsHoldsUpNoClock)
+{
+    const std::string report = test::scratchPath("lateness");
+    const std::string piece = test::scratchPath("flood.qz");
+    test::writeFile(piece, "var line = String.fill(199, $a), late = 0, start = Process.elapsedTime;\n"
+                           "Routine { loop { 200.do { line.postln }; 0.01.wait } }.play;\n"
+                           "Routine { loop {\n"
+                           "    late = late.max(Process.elapsedTime - thisThread.seconds);\n"
+                           "    if (Process.elapsedTime - start > 3) { File.use(\""
+                               + report
+                               + "\", \"w\", _.write(late.asString)); nil.alwaysYield };\n"
+                                 "    0.005.wait } }.play;\n");
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    const FileDescriptor reader(ends[0]), writer(ends[1]);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, writer.get(), STDOUT_FILENO);
+    const std::vector<std::string> words = qzlang({"--wait", piece});
+    std::vector<char*> argv;
+    for (const std::string& word : words)
+        argv.push_back(const_cast<char*>(word.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+
+    const bool reported =
+        test::waitUntil([&] { return std::filesystem::exists(report) && !test::readFile(report).empty(); });
+    const std::string lateness = reported ? test::readFile(report) : "";
+    std::string output;
+    const bool toldOfDrop =
+        reported && test::waitUntil([&] {
+            char buffer[1 << 16];
+            const ssize_t size = read(reader.get(), buffer, sizeof buffer);
+            output.append(buffer, size_t(std::max<ssize_t>(size, 0)));
+            return output.find("bytes of posted text were dropped here") != std::string::npos;
+        });
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(reported);
+    EXPECT_LT(std::stod(lateness), 0.005);
+    EXPECT_TRUE(toldOfDrop);
 }
