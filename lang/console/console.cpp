@@ -89,6 +89,15 @@ void evaluateFile(const std::string& path, std::string_view text)
     evaluate(text);
 }
 
+bool stopWhatPlays()
+{
+    bool played = false;
+    enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry& entry) {
+        played = entry.send(entry.process(), "stopIfPlaying").isTrue();
+    });
+    return played;
+}
+
 bool languageHasFailed()
 {
     if (gRunEndedInException || askProcessIfFailed())

@@ -15,5 +15,8 @@ void evaluate(std::string_view text);
 void evaluateAndPost(std::string_view text);
 void evaluateFile(const std::string& path, std::string_view text);
 
+// Stops whatever plays, as the process's `stop` does, and answers whether anything played.
+bool stopWhatPlays();
+
 // Whether a command line has failed to compile, or an error has gone uncaught in any run.
 bool languageHasFailed();

@@ -232,6 +232,7 @@ void LineEditor::start(const char* prompt)
     if (mUnsaved > 0 && !hasInput())
         append_history(std::exchange(mUnsaved, 0), mHistoryPath.c_str());
     setEditing(true);
+    const auto held = holdTerminalModes();
     rl_callback_handler_install(prompt, takeLine);
 }
 

@@ -39,15 +39,18 @@ void runBlocks(BlockReader& reader, MainLoop& loop, LineEditor* editor)
     }
 }
 
-// Ctrl+C with nothing running drops the line and the block that are open. False when there are none,
-// which ends the input.
-bool dropOpenBlock(BlockReader& reader, LineEditor* editor)
+// Ctrl+C with nothing running drops the line and the block that are open. With none open, it stops
+// what plays, and keeps the session. False when nothing was open and nothing played, which ends the input.
+bool takeIdleInterrupt(BlockReader& reader, LineEditor* editor)
 {
     const bool lineTyped = editor && editor->cancel();
-    if (!lineTyped && !reader.isOpen())
+    const bool blockOpen = lineTyped || reader.isOpen();
+    if (!blockOpen && !stopWhatPlays())
         return false;
     reader.drop();
     std::fputs("\n", stderr);
+    if (!blockOpen)
+        post("Stopped everything that played. Ctrl+D ends the session.\n");
     return true;
 }
 
@@ -97,7 +100,7 @@ void runStandardInput(MainLoop& loop)
         if (takeTerminalResumed() && editor)
             editor->redraw();
         if (loop.takeInterrupt()) {
-            ended = !dropOpenBlock(reader, editor);
+            ended = !takeIdleInterrupt(reader, editor);
             continue;
         }
         if (!readable)

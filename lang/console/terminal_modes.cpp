@@ -24,6 +24,13 @@ std::atomic<bool> gResumed = false;
 
 std::atomic<unsigned> gStops = 0;
 
+// Never destroyed: the end of the program holds it.
+std::mutex& terminalMutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
 void takeStopSignal(int signal);
 
 void catchStopSignal(int signal)
@@ -78,8 +85,17 @@ void keepTerminalModes()
         return;
     gIsKept = true;
     atAbruptExit(restoreTerminalModes);
+    atProgramExit([] {
+        terminalMutex().lock();
+        restoreTerminalModes();
+    });
     for (const int signal : stopSignals)
         catchStopSignal(signal);
+}
+
+std::unique_lock<std::mutex> holdTerminalModes()
+{
+    return std::unique_lock(terminalMutex());
 }
 
 void restoreTerminalModes()

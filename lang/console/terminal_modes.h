@@ -5,9 +5,15 @@
 // and the editor's modes come back when the program is continued in the foreground.
 #pragma once
 
+#include <mutex>
+
 // Keeps the modes that the terminal has now and takes the stop signals over. Main thread, once, before
 // the modes change.
 void keepTerminalModes();
+
+// Held while the line editor sets its modes, so that an end on another thread, as by `0.exit` from a
+// clock, finds them set or not yet set, and gives the kept ones back for good.
+std::unique_lock<std::mutex> holdTerminalModes();
 
 // Gives the kept modes back. Async-signal-safe.
 void restoreTerminalModes();

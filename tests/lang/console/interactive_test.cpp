@@ -369,3 +369,26 @@ TEST(Interactive, OnlyACommandThatIsWaitedForReadsTheTerminal)
     for (const auto& [typed, answer] : steps)
         ASSERT_TRUE(session.answers(typed, answer)) << typed << " in:\n" << session.output();
 }
+
+// While something plays, Ctrl+C at an idle prompt stops it, as stopping everything does, and keeps what the
+// session holds; with nothing playing it ends the session.
+TEST(Interactive, ControlCAtRestStopsWhatPlaysAndKeepsTheSession)
+{
+    const char* clocks[] = {"", "TempoClock.new", "AppClock", "SystemClock"};
+    Session session(Session::Input::terminal);
+    ASSERT_TRUE(session.answers("x = 42\n", "\n42\n> ")) << session.output();
+    for (const char* clock : clocks) {
+        SCOPED_TRACE(clock);
+        ASSERT_TRUE(session.answers(
+            "Routine { loop { \"tick\".postln; 0.5.wait } }.play(" + std::string(clock) + ");\n", "tick\n"))
+            << session.output();
+        session.type("\x03");
+        ASSERT_TRUE(session.waitFor("Stopped everything that played. Ctrl+D ends the session.\n"))
+            << session.output();
+        ASSERT_TRUE(session.answers("x\n", "\n42\n> ")) << session.output();
+    }
+    session.type("\x03");
+    const test::Outcome outcome = session.finish();
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_THAT(outcome.output, EndsWith("42\n> \n"));
+}

@@ -110,3 +110,18 @@ TEST(LaunchedServer, OneThatWasFoundRunningStays)
     EXPECT_TRUE(session.answers(bootCode + "\n", "was found running.\n")) << session.output();
     EXPECT_TRUE(synth.isRunning());
 }
+
+// A node on a server that the language runs plays as a routine does: Ctrl+C at rest frees it and keeps the
+// session, and then, with nothing left, ends it.
+TEST(LaunchedServer, ControlCAtRestFreesItsNodesAndKeepsTheSession)
+{
+    Session session(Session::Input::terminal);
+    ASSERT_TRUE(session.answers(bootCode + "\n", "up\n")) << session.output();
+    ASSERT_TRUE(session.answers("r.sendMsg('/g_new', 2000); r.sync { \"made\".postln }\n", "made\n"))
+        << session.output();
+    session.type("\x03");
+    ASSERT_TRUE(session.waitFor("Stopped everything that played.")) << session.output();
+    ASSERT_TRUE(session.answers("r.sync { \"freed\".postln }\n", "freed\n")) << session.output();
+    session.type("\x03");
+    EXPECT_EQ(session.finish().status, 0) << session.output();
+}
