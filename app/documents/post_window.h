@@ -12,5 +12,9 @@ inline bool isPostWindow(const MyDocument& document)
     return postWindow() == &document;
 }
 
+// How much text the post window keeps, in characters. Past that the oldest lines give way, and one line at
+// the top counts them.
+inline int postWindowLimit = 4 << 20;
+
 void postWindowToFront();
 void clearPostWindow();

@@ -85,11 +85,13 @@ int replaceMatches(QZTextView& view, const std::vector<Match>& matches)
 {
     if (view.isReadOnly())
         return 0;
+    // Read once: a copy of the whole text for each match made a Replace All quadratic.
+    const QString text = view.text();
     QTextCursor step(view.document());
     step.beginEditBlock();
     // The last first, so that the other ranges stay true.
     for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
-        if (view.textIn(match->range) == match->replacement)
+        if (QStringView(text).mid(match->range.location, match->range.length) == match->replacement)
             continue;
         QTextCharFormat format = formatAt(view, match->range.location);
         format.clearProperty(QTextFormat::ObjectType);

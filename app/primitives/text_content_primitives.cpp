@@ -1,4 +1,5 @@
 // A document's text as the language reads, selects, changes and styles it.
+#include "app/documents/post_window.h"
 #include "app/editor/commands.h"
 #include "app/formats/syntax_colors.h"
 #include "app/primitives/document_access.h"
@@ -166,6 +167,17 @@ int prSetPostTextColor(PrimitiveCall& call)
     return primOk;
 }
 
+// Fewer than a line or two of characters would keep nothing worth reading.
+int prSetPostWindowLimit(PrimitiveCall& call)
+{
+    constexpr int leastLimit = 1000;
+    const auto limit = call.arg(1).asInteger();
+    if (!limit)
+        return primWrongType;
+    postWindowLimit = std::max(*limit, leastLimit);
+    return primOk;
+}
+
 int prSetSyntaxColorTheme(PrimitiveCall& call)
 {
     int position = 0;
@@ -206,5 +218,6 @@ void initTextContentPrimitives()
         {"_TextWindow_SetDefaultFont", onMainThread<prSetDefaultFont>, 2},
         {"_PostWindow_SetTextColor", onAnyThread<prSetPostTextColor>, 2},
         {"_TextWindow_SetSyntaxColorTheme", onAnyThread<prSetSyntaxColorTheme>, 7},
+        {"_PostWindow_SetLimit", onMainThread<prSetPostWindowLimit>, 2},
     });
 }

@@ -1,8 +1,11 @@
-// What the editor costs: opening a long code file, showing a flood of posts, and doing nothing.
+// What the editor costs: opening long code files, replacing every match in one, showing a flood of posts
+// and keeping the post window within its bound, and doing nothing.
 
 #include "app/application.h"
 #include "app/controller.h"
 #include "app/documents/document_controller.h"
+#include "app/documents/post_window.h"
+#include "app/find/search.h"
 #include "lang/runtime/post/post.h"
 #include "tests/support/files.h"
 #include "tests/support/qt_application.h"
@@ -10,10 +13,14 @@
 
 #include <QEventLoop>
 #include <ctime>
+#include <fstream>
+#include <unistd.h>
 
 namespace {
 
 constexpr int numFileLines = 10'000, numPostedLines = 100'000, linesPerBatch = 2'000, idleSeconds = 5;
+constexpr int numMatches = 50'000, numFloodLines = 400'000;
+constexpr size_t megabyte = 1 << 20;
 
 // Until the result is on the screen.
 template <class Work>
@@ -50,6 +57,84 @@ double secondsToOpen()
     return secondsFor([&] { openDocument(QString::fromStdString(path)); });
 }
 
+// Lines of code of about 60 bytes, up to that size.
+std::string codeOfSize(size_t bytes)
+{
+    std::string code;
+    for (int line = 0; code.size() < bytes; ++line)
+        code += "\tSynth(\\ping, [\\freq, " + std::to_string(line) + "]).set(\"level\", nil); // a note\n";
+    return code;
+}
+
+MyDocument* openCode(const std::string& name, const std::string& code)
+{
+    const std::string path = test::scratchPath(name);
+    test::writeFile(path, code);
+    return openDocument(QString::fromStdString(path));
+}
+
+double residentMegabytes()
+{
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0, resident = 0;
+    statm >> pages >> resident;
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / double(megabyte);
+}
+
+void replaceAllInFiveMegabytes()
+{
+    std::string code = codeOfSize(5 * megabyte);
+    // Every so many lines holds the word that is replaced.
+    const size_t lineLength = code.find('\n') + 1, every = code.size() / lineLength / numMatches;
+    for (size_t line = 0; line < size_t(numMatches); ++line)
+        code.replace(line * every * lineLength + 1, 5, "Sinth");
+    MyDocument* document = openCode("replace.qz", code);
+    QZTextView& view = document->textView();
+    const Search search{"Sinth", "Synth"};
+    size_t count = 0;
+    const double seconds = secondsFor([&] {
+        count = replaceMatches(view, findAll(view.text(), {0, view.length()}, search));
+    });
+    std::printf("replace all %6zu matches in 5 MB %6.2f s   goal 1 s\n", count, seconds);
+    document->closeWindow();
+}
+
+void openBigFiles()
+{
+    for (const size_t megabytes : {1, 5}) {
+        const std::string code = codeOfSize(megabytes * megabyte);
+        const double before = residentMegabytes();
+        MyDocument* document = nullptr;
+        const double seconds = secondsFor([&] { document = openCode("big.qz", code); });
+        std::printf("open and show %2zu MB              %6.2f s   goal %d s, %5.0f MB more   goal %zu MB\n",
+                    megabytes, seconds, megabytes < 20 ? 1 : 3, residentMegabytes() - before, 4 * megabytes);
+        document->closeWindow();
+        QApplication::processEvents();
+    }
+}
+
+// Long enough to pass the post window's bound several times over.
+void floodThePostWindow()
+{
+    const auto flood = [](int lines) {
+        for (int line = 1; line <= lines; ++line) {
+            post("line %d of a long flood of posts\n", line);
+            if (line % linesPerBatch == 0) {
+                while (!flushPostBuf()) {
+                }
+                QApplication::processEvents();
+            }
+        }
+    };
+    // The first floods fill the window up to its bound and the allocator's free lists; then it stays level.
+    for (int round = 0; round < 2; ++round)
+        flood(numFloodLines);
+    const double before = residentMegabytes();
+    flood(numFloodLines);
+    std::printf("post %6d lines more past the bound %5.0f MB more   goal 0 (bound %d characters)\n",
+                numFloodLines, residentMegabytes() - before, postWindowLimit);
+}
+
 void postInBatches()
 {
     for (int line = 1; line <= numPostedLines; ++line) {
@@ -79,5 +164,8 @@ int main()
         flushPostBuf();
     });
     std::printf("post one line after those      %6.2f ms\n", 1000 * lineSeconds);
+    replaceAllInFiveMegabytes();
+    openBigFiles();
+    floodThePostWindow();
     QZVirtualMachine::sharedInstance().applicationWillTerminate();
 }

@@ -26,16 +26,6 @@ protected:
         ASSERT_TRUE(activateWindow("^" + name)) << mProgram->output();
     }
 
-    // The text of the document of that title, or nothing while the program cannot answer.
-    static std::string documentText(const std::string& title)
-    {
-        const std::string path = scratchPath("shown");
-        const std::string dump = "File.use(\"" + path
-                                 + "\", \"w\", _.write(CocoaDocument.all.find { |d| d.title == \"" + title
-                                 + "\" }.text))";
-        return run({binPath("quzari_eval")}, dump).status == 0 ? readFile(path) : "";
-    }
-
     static bool shows(const std::string& title, const std::string& text)
     {
         return waitUntil([&] { return documentText(title) == text; });
@@ -91,7 +81,12 @@ TEST_F(EditorFiles, BytesThatAreNotUtf8AreSavedAsTheyWere)
     const std::string bytes = "caf\xE9 caf\xC3\xA9 \xFF\xFE\n";
     ASSERT_NO_FATAL_FAILURE(startWith("bytes.qz", bytes));
     EXPECT_TRUE(posted("bytes.qz holds bytes that are not UTF-8."));
-    pressKeys("EuroSign");
+    // xdotool maps a key for the sign only while it presses it, and a slow program may read the key after
+    // that and take it for none; such a press is tried again.
+    for (int tries = 0; tries < 5 && documentText("bytes.qz").find("\u20AC") == std::string::npos; ++tries) {
+        pressKeys("EuroSign");
+        (void)waitUntil([&] { return documentText("bytes.qz").find("\u20AC") != std::string::npos; }, 2);
+    }
     pressKeys("ctrl+s");
     EXPECT_TRUE(fileHolds("bytes.qz", "\u20AC" + bytes));
 }

@@ -18,15 +18,6 @@ protected:
             << mProgram->output();
     }
 
-    static std::string documentText(const std::string& title)
-    {
-        const std::string path = scratchPath("shown");
-        const std::string dump = "File.use(\"" + path
-                                 + "\", \"w\", _.write(CocoaDocument.all.find { |d| d.title == \"" + title
-                                 + "\" }.text))";
-        return run({binPath("quzari_eval")}, dump).status == 0 ? readFile(path) : "";
-    }
-
     std::optional<Process> mProgram;
 };
 

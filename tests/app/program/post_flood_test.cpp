@@ -48,7 +48,8 @@ TEST_F(QuzariPostFlood, EveryLineOfALoopAndItsResultAreShownInOrder)
 }
 
 // More than the window can take while the loop keeps the main thread: the oldest lines may give way, said
-// in one line, but the newest are there, and so are the line that the halt posts and the next answer.
+// in one line, and the window keeps only its newest, but those are there, and so are the line that the halt
+// posts and the next answer.
 TEST_F(QuzariPostFlood, AHaltedFloodEndsInItsInterruptionAndTheNextAnswer)
 {
     EXPECT_EQ(run({binPath("quzari_eval")}, "\"flooding\".postln").status, 0);
@@ -74,7 +75,12 @@ TEST_F(QuzariPostFlood, AHaltedFloodEndsInItsInterruptionAndTheNextAnswer)
     lines.pop_back();
     // After the answers to the looks at the text, which name the file that takes it.
     auto flood = std::find(lines.rbegin(), lines.rend(), "flooding").base();
-    ASSERT_NE(flood, lines.begin());
+    // The window keeps only its newest lines, and the first of the rest may have given way to the line that
+    // counts them.
+    if (flood == lines.begin()) {
+        ASSERT_THAT(lines.front(), testing::HasSubstr(" earlier lines of posted text were dropped here"));
+        ++flood;
+    }
     while (flood != lines.end() && *flood == "a File")
         ++flood;
     const std::vector<std::string> flooded(flood, lines.end());

@@ -62,4 +62,14 @@ inline std::string postWindowText()
     return run({binPath("quzari_eval")}, dump).status == 0 ? readFile(path) : "";
 }
 
+// The text of the open document of that title, or nothing while the program cannot answer.
+inline std::string documentText(const std::string& title)
+{
+    const std::string path = scratchPath("shown");
+    const std::string dump = "File.use(\"" + path
+                             + "\", \"w\", _.write(CocoaDocument.all.find { |d| d.title == \"" + title
+                             + "\" }.text))";
+    return run({binPath("quzari_eval")}, dump).status == 0 ? readFile(path) : "";
+}
+
 } // namespace test

@@ -1,0 +1,71 @@
+// The real program with much text: a Replace All of many matches in a long file, and a post window that
+// keeps only the newest lines of a long flood.
+#include "tests/app/support/real_program.h"
+
+#include <gtest/gtest.h>
+
+using namespace test;
+
+namespace {
+
+class EditorBig : public testing::Test {
+protected:
+    void startWith(const std::string& name, std::string_view bytes)
+    {
+        writeFile(scratchPath(name), bytes);
+        mProgram.emplace(std::vector{binPath("quzari"), scratchPath(name)});
+        ASSERT_TRUE(activateWindow("^" + name)) << mProgram->output();
+    }
+
+    std::optional<Process> mProgram;
+};
+
+// Copying the whole text for each match took minutes here.
+TEST_F(EditorBig, ReplaceAllOfManyMatchesIsOneStepThatUndoTakesBack)
+{
+    std::string code;
+    for (int line = 0; line < 50'000; ++line)
+        code += "Sinth(\\ping, [\\freq, " + std::to_string(line) + "]).play; // a note\n";
+    ASSERT_NO_FATAL_FAILURE(startWith("long.qz", code));
+    pressKeys("ctrl+f");
+    ASSERT_TRUE(activateWindow("^Find"));
+    pressKeys("ctrl+a");
+    typeKeys("Sinth");
+    pressKeys("alt+w");
+    typeKeys("Synth");
+    pressKeys("alt+a");
+    std::string replaced;
+    ASSERT_TRUE(waitUntil([&] {
+        replaced = documentText("long.qz");
+        return !replaced.empty() && replaced.find("Sinth") == std::string::npos;
+    }));
+    EXPECT_EQ(replaced.size(), code.size());
+    EXPECT_EQ(replaced.substr(0, 5), "Synth");
+
+    ASSERT_TRUE(activateWindow("^long.qz"));
+    pressKeys("ctrl+z");
+    EXPECT_TRUE(waitUntil([&] { return documentText("long.qz") == code; }));
+}
+
+TEST_F(EditorBig, ThePostWindowKeepsTheNewestLinesWithinItsBound)
+{
+    ASSERT_NO_FATAL_FAILURE(startWith("song.qz", ""));
+    ASSERT_EQ(run({binPath("quzari_eval")}, "CocoaDocument.postLimit = 100000").status, 0);
+    for (int round = 0; round < 3; ++round)
+        ASSERT_EQ(run({binPath("quzari_eval")}, "20000.do { |i| (\"flood \" ++ i).postln }; \"done\".postln")
+                      .status,
+                  0);
+    std::string shown;
+    ASSERT_TRUE(waitUntil([&] {
+        shown = postWindowText();
+        return shown.find("flood 19999\ndone\n") != std::string::npos
+               && shown.find("dropped here") != std::string::npos;
+    })) << shown.substr(0, 300);
+    EXPECT_LE(shown.size(), 100'000u);
+    EXPECT_TRUE(shown.starts_with("\u2022 ")) << shown.substr(0, 200);
+    EXPECT_NE(shown.find(" earlier lines of posted text were dropped here, to keep the window within 100000 "
+                         "characters.\n"),
+              std::string::npos);
+}
+
+} // namespace
