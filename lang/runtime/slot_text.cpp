@@ -1,6 +1,7 @@
 #include "lang/runtime/slot_text.h"
 
 #include "foundation/streams/c_locale.h"
+#include "foundation/streams/utf8.h"
 #include "lang/runtime/classes/class.h"
 #include "lang/runtime/post/post.h"
 
@@ -73,12 +74,13 @@ std::string charSource(int code)
     return code >= ' ' && code <= '~' ? formatted("$%c", code) : formatted("%d.asAscii", code);
 }
 
+// Names and texts may have come from a peer, so what could steer a terminal is written as \xHH.
 std::string quotedSymbol(const KroSymbol* symbol)
 {
     constexpr int maxLength = 240;
     if (symbol && symbol->length > maxLength)
-        return formatted("'%.*s...'", maxLength, symbol->name);
-    return formatted("'%s'", symbol ? symbol->name : "?");
+        return printableText(formatted("'%.*s...'", maxLength, symbol->name));
+    return printableText(formatted("'%s'", symbol ? symbol->name : "?"));
 }
 
 // A String of `limit` characters or more is cut so that it, the dots and a terminator fit in `limit`.
@@ -86,8 +88,8 @@ std::string quotedString(const KroObject* string, size_t limit)
 {
     const std::string_view text = string->text();
     if (text.size() < limit)
-        return formatted("\"%.*s\"", int(text.size()), text.data());
-    return formatted("\"%.*s...\"", int(limit - ellipsis.size() - 1), text.data());
+        return printableText(formatted("\"%.*s\"", int(text.size()), text.data()));
+    return printableText(formatted("\"%.*s...\"", int(limit - ellipsis.size() - 1), text.data()));
 }
 
 // This walks the superclasses, because the class tree is numbered only when a compilation ends.
@@ -264,7 +266,7 @@ std::string description(kroslot slot)
     case tagFloat:
         return formatted("Float %f   %08X %08X", printable(slot.asFloat()), slot.valueWord(), slot.tagWord());
     case tagChar:
-        return formatted("Character %d '%c'", slot.asChar(), slot.asChar());
+        return printableText(formatted("Character %d '%c'", slot.asChar(), slot.asChar()));
     case tagSymbol:
         return "Symbol " + quotedSymbol(slot.asSymbol());
     case tagRawPointer:
@@ -280,7 +282,7 @@ std::string oneWord(kroslot slot)
 {
     switch (slot.tag()) {
     case tagChar:
-        return formatted("$%c", slot.asChar());
+        return printableText(formatted("$%c", slot.asChar()));
     case tagSymbol:
         return quotedSymbol(slot.asSymbol());
     case tagRawPointer:

@@ -1,11 +1,13 @@
 // Runs the real `qzlang`.
 
 #include "foundation/files/file_descriptor.h"
+#include "tests/lang/console/session.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -218,4 +220,25 @@ TEST(Qzlang, OutputThatNobodyReadsHoldsUpNoClock)
     ASSERT_TRUE(reported);
     EXPECT_LT(std::stod(lateness), 0.005);
     EXPECT_TRUE(toldOfDrop);
+}
+
+// What the language writes of its own accord never lets a peer's bytes steer the terminal: the report of
+// an error, a back trace and the value of a line escape them. The user's own post of a String does not.
+TEST(Qzlang, ItsOwnTextsEscapeWhatCouldSteerATerminal)
+{
+    Session session(Session::Input::pipe);
+    session.type(
+        "OSCListener('/x', { |message| Runtime.dumpBackTrace; message[1].foo }); \"ready\".postln;\n");
+    ASSERT_TRUE(session.waitFor("ready\n")) << session.output();
+    const std::string steering = "\x1b]0;owned\x07\x1b[2J";
+    ASSERT_EQ(test::run({"oscsend", "127.0.0.1", "57120", "/x", "s", steering}).status, 0);
+    ASSERT_TRUE(session.waitFor("call stack:")) << session.output();
+    session.type("e = 27.asAscii.asString ++ \"[31m\"; [e, e.asSymbol]\n");
+    session.type("e\n(e ++ \"mine\").postln; \"done\".postln;\n");
+    ASSERT_TRUE(session.waitFor("done\n")) << session.output();
+    const std::string& output = session.output();
+    EXPECT_EQ(std::count(output.begin(), output.end(), '\x1b'), 1) << output;
+    EXPECT_EQ(output.find('\x07'), std::string::npos) << output;
+    EXPECT_THAT(output, HasSubstr("\\x1b]0;owned\\x07\\x1b[2J"));
+    EXPECT_THAT(output, HasSubstr("[\\x1b[31m, \\x1b[31m]\n\\x1b[31m\n\x1b[31mmine\n"));
 }
