@@ -2,6 +2,7 @@
 
 #include "foundation/files/replacing_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -43,6 +44,32 @@ constexpr SampleName kSampleNames[] = {
     {'i', 3, '3', SF_FORMAT_PCM_32}, {'u', 4, '8', SF_FORMAT_PCM_U8}, {'f', 0, 'f', SF_FORMAT_FLOAT},
     {'d', 0, 'd', SF_FORMAT_DOUBLE}, {'m', 0, 'm', SF_FORMAT_ULAW},   {'a', 0, 'a', SF_FORMAT_ALAW},
 };
+
+// The containers whose headers count the samples' bytes in 32 bits, and have no larger form.
+constexpr HeaderName kSmallHeaders[] = {
+    {"AIFF", SF_FORMAT_AIFF}, {"WAVEX", SF_FORMAT_WAVEX}, {"Sun", SF_FORMAT_AU},
+    {"SVX", SF_FORMAT_SVX},   {"VOC", SF_FORMAT_VOC},     {"AVR", SF_FORMAT_AVR},
+};
+
+// What a header of 32 bits can count, less room for the header itself.
+constexpr uint64_t kLargestSmallData = 0xFFFFFFFFull - 0x10000;
+
+int bytesPerSample(int encoding)
+{
+    switch (encoding) {
+    case SF_FORMAT_PCM_16:
+        return 2;
+    case SF_FORMAT_PCM_24:
+        return 3;
+    case SF_FORMAT_PCM_32:
+    case SF_FORMAT_FLOAT:
+        return 4;
+    case SF_FORMAT_DOUBLE:
+        return 8;
+    default:
+        return 1;
+    }
+}
 
 // A pipe with nobody at its other end fails at once instead of blocking.
 int openBlocking(int folder, const char* name, int flags)
@@ -173,13 +200,35 @@ OwnedSoundFile finishOpening(SNDFILE* opened, int mode, std::string* error)
     return file;
 }
 
+// A WAV header counts its sizes in 32 bits, so a WAV is written as RF64, which the library turns back
+// into a plain WAV at its close unless its data passed 4 GiB.
+template <class Open>
+SNDFILE* openGrowable(int mode, SF_INFO& info, Open open)
+{
+    SF_INFO growable = info;
+    growable.format = SF_FORMAT_RF64 | (info.format & ~SF_FORMAT_TYPEMASK);
+    if (mode != SFM_WRITE || (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_WAV
+        || !sf_format_check(&growable))
+        return open(info);
+    SNDFILE* file = open(growable);
+    if (file) {
+        sf_command(file, SFC_RF64_AUTO_DOWNGRADE, nullptr, SF_TRUE);
+        growable.format = info.format;
+        info = growable;
+    }
+    return file;
+}
+
 // The descriptor becomes the file's.
 OwnedSoundFile openDescriptor(int descriptor, int mode, SF_INFO& info, std::string* error)
 {
     if (descriptor < 0)
         return failWith(error, std::strerror(errno));
     const std::lock_guard lock(openingMutex());
-    return finishOpening(sf_open_fd(descriptor, mode, &info, SF_TRUE), mode, error);
+    return finishOpening(
+        openGrowable(mode, info,
+                     [&](SF_INFO& chosen) { return sf_open_fd(descriptor, mode, &chosen, SF_TRUE); }),
+        mode, error);
 }
 
 OwnedSoundFile openReplacing(ReplacingFile replacing, SF_INFO& info, std::string* error)
@@ -191,8 +240,10 @@ OwnedSoundFile openReplacing(ReplacingFile replacing, SF_INFO& info, std::string
 
     auto write = std::make_unique<PendingWrite>(PendingWrite{std::move(replacing)});
     const std::lock_guard lock(openingMutex());
-    OwnedSoundFile file =
-        finishOpening(sf_open_virtual(&pendingFunctions, SFM_WRITE, &info, write.get()), SFM_WRITE, error);
+    const auto open = [&](SF_INFO& chosen) {
+        return sf_open_virtual(&pendingFunctions, SFM_WRITE, &chosen, write.get());
+    };
+    OwnedSoundFile file = finishOpening(openGrowable(SFM_WRITE, info, open), SFM_WRITE, error);
     if (file)
         pendingWrites().add(file.get(), std::move(write));
     return file;
@@ -230,6 +281,18 @@ int soundFileFormat(const char* headerName, const char* sampleName)
     if (!header || !encoding)
         return 0;
     return header | (header == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : encoding);
+}
+
+std::string soundFileSizeProblem(int format, int channels, int64_t frames)
+{
+    const auto small = std::ranges::find(kSmallHeaders, format & SF_FORMAT_TYPEMASK, &HeaderName::code);
+    if (small == std::end(kSmallHeaders) || channels <= 0 || frames <= 0)
+        return {};
+    const uint64_t bytes = uint64_t(frames) * uint64_t(channels) * bytesPerSample(format & SF_FORMAT_SUBMASK);
+    if (bytes <= kLargestSmallData)
+        return {};
+    return "The " + std::string(small->name) + " header counts at most 4 GiB of samples, and these take "
+           + std::to_string(bytes) + " bytes: write a WAV, which becomes RF64, or a W64 or CAF.";
 }
 
 std::string closeSoundFile(SNDFILE* file)

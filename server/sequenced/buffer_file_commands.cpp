@@ -218,6 +218,11 @@ class BufWriteCmd final : public BufferCommand {
 
     bool Work(SndBuf& mirror) override
     {
+        const int framesLeft = mirror.frames - mStart;
+        const int frames = mFrames < 0 ? framesLeft : std::min(mFrames, framesLeft);
+        if (const std::string problem = soundFileSizeProblem(mFormat, mirror.channels, frames);
+            !problem.empty())
+            return Fail("File '%s' was not written. %s\n", mPath.Text(), problem.c_str());
         SF_INFO info{
             .samplerate = toInt32(mirror.sampleRate), .channels = mirror.channels, .format = mFormat};
         std::string error = std::strerror(EACCES);
@@ -227,8 +232,6 @@ class BufWriteCmd final : public BufferCommand {
         if (!file)
             return Fail("File '%s' could not be opened. '%s'\n", mPath.Text(), error.c_str());
 
-        const int framesLeft = mirror.frames - mStart;
-        const int frames = mFrames < 0 ? framesLeft : std::min(mFrames, framesLeft);
         const bool written =
             frames <= 0 || writeFrames(file.get(), mirror.data + mStart * mirror.channels, frames);
         if (written && mLeaveOpen) {

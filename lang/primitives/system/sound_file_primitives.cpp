@@ -25,6 +25,8 @@ const char* headerFormatToString(const SF_INFO& info)
 {
     switch (info.format & SF_FORMAT_TYPEMASK) {
     case SF_FORMAT_WAV:
+    case SF_FORMAT_WAVEX: // as a WAV is written, so that it can pass 4 GiB
+    case SF_FORMAT_RF64:
     case SF_FORMAT_W64:
         return "WAV";
     case SF_FORMAT_AIFF:

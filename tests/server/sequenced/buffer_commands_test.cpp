@@ -147,6 +147,19 @@ void writeSparseWav(const std::string& path, uint32_t frames)
     std::filesystem::resize_file(path, data + 4 + frames);
 }
 
+// A header that counts in 32 bits is refused a buffer that it cannot count, before anything is written.
+TEST_F(BufferCommands, AWriteThatAHeaderCannotCountIsRefused)
+{
+    done("/b_alloc 2 600000000 1");
+    EXPECT_THAT(
+        server.command("/b_write 2 big.aiff aiff double"),
+        ElementsAre("/fail /b_write File 'big.aiff' was not written. The AIFF header counts at most 4 GiB "
+                    "of samples, and these take 4800000000 bytes: write a WAV, which becomes RF64, or a "
+                    "W64 or CAF.\n"));
+    EXPECT_FALSE(std::filesystem::exists("big.aiff"));
+    done("/b_write 2 short.aiff aiff double 1000");
+}
+
 TEST_F(BufferCommands, AFailureLeavesTheBufferAlone)
 {
     writeSparseWav("huge.wav", 2'200'000'000);
