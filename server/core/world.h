@@ -1,6 +1,7 @@
 // The side of a world that plug-ins do not see: what it owns, and the operations on it.
 #pragma once
 
+#include "foundation/files/confined_folder.h"
 #include "foundation/memory/alloc_pool.h"
 #include "foundation/numbers/rgen.h"
 #include "foundation/sync/counting_semaphore.h"
@@ -63,6 +64,8 @@ struct HiddenWorld {
     QZ_FIFO<DeleteGraphDefMsg, 512> mDeleteSynthDefFifo;
 
     const std::string mPassword; // empty for none
+    // Opened once, at the start, when the file commands are kept inside a folder; null otherwise.
+    const std::unique_ptr<const ConfinedFolder> mRestrictedFolder;
     QZ_Semaphore mQuitSemaphore{0};
     std::unique_ptr<QZ_AudioDriver> mAudioDriver; // null in a rendering
     std::vector<std::unique_ptr<PacketSource>> mPorts;

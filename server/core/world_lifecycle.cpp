@@ -57,6 +57,18 @@ std::string PasswordOf(const WorldOptions& options)
     return std::string(options.mPassword ? options.mPassword : "").substr(0, kMaxPasswordLength);
 }
 
+// A folder that cannot be opened keeps the file commands from every file, as nothing opens beneath it.
+std::unique_ptr<const ConfinedFolder> RestrictedFolderOf(const WorldOptions& options)
+{
+    if (!options.mRestrictedPath)
+        return nullptr;
+    auto folder = std::make_unique<const ConfinedFolder>(options.mRestrictedPath);
+    if (!folder->isOpen())
+        qzprintf("WARNING: the restricted folder '%s' cannot be opened, so no file command can use a file.\n",
+                 options.mRestrictedPath);
+    return folder;
+}
+
 // A rendering can wait for the pages that it uses, and so does not pay for the others.
 AllocPool::AreaAllocFunc PoolMemoryFor(const WorldOptions& options)
 {
@@ -162,6 +174,7 @@ HiddenWorld::HiddenWorld(const WorldOptions& options)
       mMaxWireBuffers(options.mMaxWireBuffers),
       mMaxUsers(options.mMaxLogins),
       mPassword(PasswordOf(options)),
+      mRestrictedFolder(RestrictedFolderOf(options)),
       mAudioBus(NewSampleMemory(size_t{options.mAudioBusCount} * options.mBlockSize)),
       mControlBus(options.mControlBusCount),
       mAudioBusWriteBlock(options.mAudioBusCount),

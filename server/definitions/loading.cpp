@@ -1,5 +1,6 @@
 #include "server/definitions/loading.h"
 
+#include "foundation/files/confined_folder.h"
 #include "foundation/files/file_descriptor.h"
 #include "foundation/files/folders.h"
 #include "foundation/files/paths.h"
@@ -8,17 +9,13 @@
 #include "server/definitions/library.h"
 #include "server/definitions/reader.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace server {
 namespace {
 
 constexpr std::string_view kDefinitionExtension = ".qzsyndef";
-
-bool MayOpen(const LoadHooks& hooks, const std::string& path)
-{
-    return !hooks.mayOpen || hooks.mayOpen(path);
-}
 
 void Refuse(const LoadHooks& hooks, const std::string& text)
 {
@@ -29,8 +26,9 @@ void Refuse(const LoadHooks& hooks, const std::string& text)
 void ReportUnreadableFolder(const LoadHooks& hooks, const std::string& path)
 {
     qzprintf("*** ERROR: open directory failed '%s'\n", path.c_str());
-    Refuse(hooks,
-           "'" + path + (qz_DirectoryExists(path) ? "': the folder cannot be read" : "': no such folder"));
+    const bool exists = hooks.confinedTo ? bool(hooks.confinedTo->open(path, O_PATH | O_DIRECTORY))
+                                         : qz_DirectoryExists(path);
+    Refuse(hooks, "'" + path + (exists ? "': the folder cannot be read" : "': no such folder"));
 }
 
 // `path` is null for data that came in a message.
@@ -57,14 +55,39 @@ GraphDef* ReadReporting(World* world, std::span<const char> data, const char* pa
     }
 }
 
-// Opening anything but a regular file, a pipe for one, could hold up the driver thread for ever.
-OwnedFile OpenRegularFile(const std::string& path, size_t& size)
+// Opening anything but a regular file, a pipe for one, could hold up the driver thread for ever, so the
+// file is opened without waiting and then judged by what it is.
+FileDescriptor OpenRegularFile(const LoadHooks& hooks, const std::string& path)
 {
-    struct stat status;
-    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
-        return nullptr;
-    size = static_cast<size_t>(status.st_size);
-    return OwnedFile(fopenLocalOrRemote(path.c_str(), "rb"));
+    constexpr int kFlags = O_RDONLY | O_NONBLOCK | O_CLOEXEC;
+    FileDescriptor file =
+        hooks.confinedTo ? hooks.confinedTo->open(path, kFlags) : FileDescriptor(open(path.c_str(), kFlags));
+    struct stat status {};
+    if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode))
+        return {};
+    return file;
+}
+
+// Reads the whole of an open regular file.
+GraphDef* LoadOpenFile(World* world, FileDescriptor file, const std::string& path, GraphDef* list,
+                       const LoadHooks& hooks)
+{
+    struct stat status {};
+    fstat(file.get(), &status);
+    const auto size = static_cast<size_t>(status.st_size);
+    const std::unique_ptr<char[]> data(size <= INT32_MAX ? new (std::nothrow) char[size] : nullptr);
+    if (!data) {
+        qzprintf("*** ERROR: can't malloc buffer size %zu\n", size);
+        return list;
+    }
+    size_t read = 0;
+    while (read < size) {
+        const ssize_t count = ::read(file.get(), data.get() + read, size - read);
+        if (count <= 0)
+            break;
+        read += size_t(count);
+    }
+    return ReadReporting(world, {data.get(), read}, path.c_str(), list, hooks);
 }
 
 void DefineFolder(World* world, const std::string& folder)
@@ -81,20 +104,13 @@ GraphDef* GraphDef_Recv(World* world, std::span<const char> data, GraphDef* list
 
 GraphDef* GraphDef_Load(World* world, const std::string& path, GraphDef* list, const LoadHooks& hooks)
 {
-    size_t size = 0;
-    const OwnedFile file = MayOpen(hooks, path) ? OpenRegularFile(path, size) : nullptr;
+    FileDescriptor file = OpenRegularFile(hooks, path);
     if (!file) {
         qzprintf("*** ERROR: can't fopen '%s'\n", path.c_str());
         Refuse(hooks, "'" + path + "' cannot be opened");
         return list;
     }
-    const std::unique_ptr<char[]> data(size <= INT32_MAX ? new (std::nothrow) char[size] : nullptr);
-    if (!data) {
-        qzprintf("*** ERROR: can't malloc buffer size %zu\n", size);
-        return list;
-    }
-    size = std::fread(data.get(), 1, size, file.get());
-    return ReadReporting(world, {data.get(), size}, path.c_str(), list, hooks);
+    return LoadOpenFile(world, std::move(file), path, list, hooks);
 }
 
 GraphDef* GraphDef_LoadDir(World* world, const std::string& folder, GraphDef* list, const LoadHooks& hooks)
@@ -104,17 +120,24 @@ GraphDef* GraphDef_LoadDir(World* world, const std::string& folder, GraphDef* li
             list = GraphDef_Load(world, path, list, hooks);
     };
     const auto onUnreadable = [&](const std::string& path) { ReportUnreadableFolder(hooks, path); };
-    if (MayOpen(hooks, folder))
+    if (!hooks.confinedTo) {
         FolderWalker().walk(folder, onFile, onUnreadable);
-    else
-        onUnreadable(folder);
+        return list;
+    }
+    hooks.confinedTo->walk(
+        folder,
+        [&](const std::string& path, FileDescriptor file) {
+            if (path.ends_with(kDefinitionExtension))
+                list = LoadOpenFile(world, std::move(file), path, list, hooks);
+        },
+        onUnreadable);
     return list;
 }
 
 GraphDef* GraphDef_LoadGlob(World* world, const std::string& pattern, GraphDef* list, const LoadHooks& hooks)
 {
     bool named = false;
-    for (const std::string& path : qz_Glob(pattern)) {
+    for (const std::string& path : hooks.confinedTo ? hooks.confinedTo->glob(pattern) : qz_Glob(pattern)) {
         if (path.ends_with(kDefinitionExtension)) {
             list = GraphDef_Load(world, path, list, hooks);
             named = true;

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+class ConfinedFolder;
+
 namespace server {
 
 struct GraphDef;
@@ -15,8 +17,8 @@ struct World;
 
 // Either may be empty.
 struct LoadHooks {
-    // A file or folder that this refuses counts as one that cannot be opened.
-    std::function<bool(const std::string& path)> mayOpen;
+    // When set, every path and pattern is relative to this folder, and nothing outside it is opened.
+    const ConfinedFolder* confinedTo = nullptr;
     // Hears why a file, a folder, a pattern or data gave nothing, after that has been printed: the text
     // names the path, except for data.
     std::function<void(const char* text)> onRefusal;

@@ -44,10 +44,10 @@ protected:
     // Opens the file and fits the range to it. Negative `frames` reach to its end.
     bool Open(Source& source, int start, int frames)
     {
-        if (MayOpen(mWorld, mPath.Text()))
-            source.file = openSoundFile(mPath.Text(), SFM_READ, source.info);
+        std::string error;
+        source.file = OpenSoundFileToRead(mWorld, mPath.Text(), source.info, error);
         if (!source.file)
-            return Fail("File '%s' could not be opened.\n", mPath.Text());
+            return Fail("File '%s' could not be opened.\n", Shown().c_str());
         if (!CheckChannels(source.info.channels))
             return Fail("Channel index out of range.\n");
 
@@ -75,6 +75,8 @@ protected:
             left -= frames;
         }
     }
+
+    std::string Shown() const { return std::string(ShownPath(mWorld, mPath.Text())); }
 
     PooledBytes mPath;
     int mFileStart = 0;
@@ -165,8 +167,8 @@ class BufReadCmd : public QZ_BufReadCommand {
         if (!Open(source, mFileStart, mFrames))
             return false;
         if (source.channels != mirror.channels) {
-            return Fail("channel mismatch. File'%s' has %d channels. Buffer has %d channels.\n", mPath.Text(),
-                        source.channels, mirror.channels);
+            return Fail("channel mismatch. File'%s' has %d channels. Buffer has %d channels.\n",
+                        Shown().c_str(), source.channels, mirror.channels);
         }
         source.frames = std::min<sf_count_t>(source.frames, room);
         Read(source, mirror.data + mBufferStart * mirror.channels);
@@ -225,12 +227,11 @@ class BufWriteCmd final : public BufferCommand {
             return Fail("File '%s' was not written. %s\n", mPath.Text(), problem.c_str());
         SF_INFO info{
             .samplerate = toInt32(mirror.sampleRate), .channels = mirror.channels, .format = mFormat};
-        std::string error = std::strerror(EACCES);
-        OwnedSoundFile file;
-        if (MayCreate(mWorld, mPath.Text()))
-            file = openSoundFile(mPath.Text(), SFM_WRITE, info, &error);
+        const std::string shown(ShownPath(mWorld, mPath.Text()));
+        std::string error;
+        OwnedSoundFile file = OpenSoundFileToWrite(mWorld, mPath.Text(), info, error);
         if (!file)
-            return Fail("File '%s' could not be opened. '%s'\n", mPath.Text(), error.c_str());
+            return Fail("File '%s' could not be opened. '%s'\n", shown.c_str(), error.c_str());
 
         const bool written =
             frames <= 0 || writeFrames(file.get(), mirror.data + mStart * mirror.channels, frames);
@@ -243,7 +244,7 @@ class BufWriteCmd final : public BufferCommand {
         const std::string failure = closeSoundFile(file.release());
         if (written && failure.empty())
             return true;
-        return Fail("File '%s' could not be written. '%s'\n", mPath.Text(),
+        return Fail("File '%s' could not be written. '%s'\n", shown.c_str(),
                     (failure.empty() ? reason : failure).c_str());
     }
 

@@ -25,13 +25,16 @@ protected:
     virtual int InitSource(qz_msg_iter& msg) { return ReadPathArgument(mWorld, msg, mSource); }
     virtual GraphDef* Load(const LoadHooks& hooks) = 0;
 
+    // Relative to the restricted folder, if there is one.
+    std::string SourcePath() const { return std::string(ShownPath(mWorld, mSource.Text())); }
+
     PooledBytes mSource;
 
 private:
     bool Stage2() final
     {
         mDefinitions = Load({
-            .mayOpen = [this](const std::string& path) { return MayOpen(mWorld, path); },
+            .confinedTo = RestrictedFolder(mWorld),
             .onRefusal = [this](const char* text) { SendFailure(&mReplyAddress, Name(), text); },
         });
         return true;
@@ -76,7 +79,7 @@ class LoadSynthDefCmd final : public DefinitionCommand {
 
     GraphDef* Load(const LoadHooks& hooks) override
     {
-        return GraphDef_LoadGlob(mWorld, PathAsPattern(mWorld, mSource.Text()), nullptr, hooks);
+        return GraphDef_LoadGlob(mWorld, SourcePath(), nullptr, hooks);
     }
 };
 
@@ -87,7 +90,7 @@ class LoadSynthDefDirCmd final : public DefinitionCommand {
 
     GraphDef* Load(const LoadHooks& hooks) override
     {
-        return GraphDef_LoadDir(mWorld, mSource.Text(), nullptr, hooks);
+        return GraphDef_LoadDir(mWorld, SourcePath(), nullptr, hooks);
     }
 };
 

@@ -1,7 +1,13 @@
 #include "server/sequenced/restricted_path.h"
 
+#include "foundation/files/confined_folder.h"
 #include "foundation/files/paths.h"
+#include "server/core/world.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace server {
@@ -60,31 +66,52 @@ int ReadPathArgument(World* world, qz_msg_iter& msg, PooledBytes& path)
     return errNone;
 }
 
-bool MayOpen(const World* world, const std::string& path)
+std::string_view ShownPath(const World* world, std::string_view path)
 {
     if (!world->mRestrictedPath)
-        return true;
-    const auto folder = realPath(world->mRestrictedPath);
-    const auto file = realPath(path);
-    return folder && file && IsInside(*file, *folder);
+        return path;
+    path.remove_prefix(std::min(path.size(), std::strlen(world->mRestrictedPath)));
+    while (path.starts_with('/'))
+        path.remove_prefix(1);
+    return path.empty() ? "." : path;
 }
 
-bool MayCreate(const World* world, const std::string& path)
+const ConfinedFolder* RestrictedFolder(const World* world)
 {
-    const bool exists = qz_IsSymlink(path) || access(path.c_str(), F_OK) == 0;
-    return MayOpen(world, path.substr(0, path.rfind('/') + 1)) && (!exists || MayOpen(world, path));
+    return world->mHiddenWorld->mRestrictedFolder.get();
 }
 
-std::string PathAsPattern(const World* world, std::string_view path)
+OwnedSoundFile OpenSoundFileToRead(const World* world, const std::string& path, SF_INFO& info,
+                                   std::string& error)
 {
-    const size_t literalLength = world->mRestrictedPath ? std::strlen(world->mRestrictedPath) : 0;
-    std::string pattern;
-    for (const char c : path.substr(0, literalLength)) {
-        if (std::strchr("*?[\\~", c))
-            pattern += '\\';
-        pattern += c;
+    const ConfinedFolder* folder = RestrictedFolder(world);
+    if (!folder)
+        return openSoundFile(path.c_str(), SFM_READ, info, &error);
+    // A pipe with nobody at its other end fails at once instead of blocking.
+    FileDescriptor file = folder->open(ShownPath(world, path), O_RDONLY | O_NONBLOCK);
+    if (!file || fcntl(file.get(), F_SETFL, 0) != 0) {
+        error = std::strerror(errno);
+        return nullptr;
     }
-    return pattern.append(path.substr(literalLength));
+    return readSoundFile(file.release(), info, &error);
+}
+
+OwnedSoundFile OpenSoundFileToWrite(const World* world, const std::string& path, SF_INFO& info,
+                                    std::string& error)
+{
+    const ConfinedFolder* folder = RestrictedFolder(world);
+    if (!folder)
+        return openSoundFile(path.c_str(), SFM_WRITE, info, &error);
+    std::string name;
+    const FileDescriptor parent = folder->openParent(ShownPath(world, path), name);
+    struct stat status {};
+    if (parent && fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
+        && S_ISLNK(status.st_mode))
+        errno = EACCES;
+    else if (parent)
+        return openSoundFileIn(parent.get(), name.c_str(), SFM_WRITE, info, &error);
+    error = std::strerror(errno);
+    return nullptr;
 }
 
 } // namespace server

@@ -2,7 +2,10 @@
 #include "tests/server/support/stepped_server.h"
 #include "tests/support/files.h"
 
+#include <csignal>
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <sys/wait.h>
 
 using namespace test;
 using testing::Contains;
@@ -52,6 +55,56 @@ TEST(RestrictedPath, NeitherLinksNorWildcardsLeadOut)
         EXPECT_THAT(server.command(words), ElementsAre(HasSubstr("could not be opened"))) << words;
     EXPECT_THAT(server.command("/b_read 0 " + std::string(1023 - jail.size(), 'x')),
                 ElementsAre("/fail /b_read access denied"));
+}
+
+// Writes a mono sound file of `frames` frames of `value`.
+void writeSound(const std::string& path, int frames, float value)
+{
+    SF_INFO info{.samplerate = 8000, .channels = 1, .format = SF_FORMAT_WAV | SF_FORMAT_FLOAT};
+    const OwnedSoundFile file = openSoundFile(path.c_str(), SFM_WRITE, info);
+    const std::vector<float> samples(size_t(frames), value);
+    sf_writef_float(file.get(), samples.data(), frames);
+}
+
+// A second process, which may write in the folder, swaps the checked files for links to files outside it,
+// again and again, while the server reads and writes them.
+TEST(RestrictedPath, ALinkSwappedInAfterAnyCheckLeadsNowhereOutside)
+{
+    const std::string jail = scratchPath("race");
+    std::filesystem::create_directories(jail);
+    writeSound(jail + "/inside.wav", 10, 0.25f);
+    writeSound(scratchPath("secret.wav"), 20, 0.5f);
+    test::writeFile(scratchPath("victim.wav"), "kept");
+    const pid_t swapper = fork();
+    ASSERT_GE(swapper, 0);
+    if (swapper == 0) {
+        const std::string take = jail + "/take.wav", out = jail + "/out.wav", spare = jail + "/spare";
+        for (;;) {
+            link((jail + "/inside.wav").c_str(), spare.c_str());
+            rename(spare.c_str(), take.c_str());
+            symlink("../secret.wav", spare.c_str());
+            rename(spare.c_str(), take.c_str());
+            symlink("../victim.wav", spare.c_str());
+            rename(spare.c_str(), out.c_str());
+        }
+    }
+    server::WorldOptions options = testWorldOptions();
+    options.mRestrictedPath = jail.c_str();
+    SteppedServer server(options);
+
+    int reads = 0, outside = 0;
+    for (int attempt = 0; attempt < 3000; ++attempt) {
+        if (server.command("/b_allocRead 0 take.wav") == Lines{"/done /b_allocRead 0"}) {
+            ++reads;
+            outside += server.world()->mSndBufs[0].frames != 10;
+        }
+        server.command("/b_write 0 out.wav wav float");
+    }
+    kill(swapper, SIGKILL);
+    waitpid(swapper, nullptr, 0);
+    EXPECT_EQ(outside, 0);
+    EXPECT_GT(reads, 100); // the race was run
+    EXPECT_EQ(readFile(scratchPath("victim.wav")), "kept");
 }
 
 } // namespace
