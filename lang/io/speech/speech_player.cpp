@@ -2,6 +2,9 @@
 
 #include "lang/runtime/post/post.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 std::unique_ptr<AudioDevice> openDefaultOutput()
@@ -12,18 +15,25 @@ std::unique_ptr<AudioDevice> openDefaultOutput()
                   : AudioDevice::open({.output = {.device = kNullAudioDevice, .channels = stereo}});
 }
 
-bool render(Utterance& utterance, const std::stop_token& stop)
+// The renderer keeps each text this far ahead of what is heard, and no further.
+constexpr double secondsKeptAhead = 4;
+constexpr auto restWhileAhead = std::chrono::milliseconds(50);
+
+// Renders the next piece. False if the text is not wanted any more, or cannot be rendered.
+bool renderPiece(Utterance& utterance, const std::stop_token& stop)
 {
     const auto isWanted = [&] {
         return !stop.stop_requested() && utterance.ending == Utterance::Ending::WithText;
     };
-    std::optional<RenderedSpeech> speech = renderSpeech(utterance.text, utterance.settings, isWanted);
+    std::optional<RenderedSpeech> speech = renderSpeech(utterance.nextPiece(), utterance.settings, isWanted);
     if (!speech) {
         error("The speech synthesizer cannot start with this voice.\n");
         return false;
     }
-    utterance.speech = std::move(*speech);
-    return isWanted();
+    if (!isWanted())
+        return false;
+    utterance.addRendered(std::move(*speech));
+    return true;
 }
 
 } // namespace
@@ -59,21 +69,57 @@ void SpeechPlayer::renderAll(const std::stop_token& stop)
     if (!isPlaying)
         error("The audio device for speech cannot start.\n");
 
-    while (const std::shared_ptr<Utterance> utterance = waitForText(stop)) {
-        if (!isPlaying || !render(*utterance, stop) || !startSounding(utterance))
-            mListener(utterance, Event::Done);
+    std::vector<std::shared_ptr<Utterance>> rendering;
+    while (takeTexts(rendering, stop)) {
+        // The text that has least to play is served first, so that all of them speak at once.
+        const auto next =
+            std::ranges::min_element(rendering, {}, [](const std::shared_ptr<Utterance>& utterance) {
+                return utterance->secondsAhead();
+            });
+        const std::shared_ptr<Utterance> utterance = *next;
+        if (utterance->isOver() || !renderOne(utterance, isPlaying, stop))
+            utterance->finishRendering();
+        if (utterance->isRendered())
+            rendering.erase(next);
+        for (const std::shared_ptr<Utterance>& other : rendering)
+            other->releasePlayed();
     }
 }
 
-std::shared_ptr<Utterance> SpeechPlayer::waitForText(const std::stop_token& stop)
+// False when the text is to end here.
+bool SpeechPlayer::renderOne(const std::shared_ptr<Utterance>& utterance, bool isPlaying,
+                             const std::stop_token& stop)
+{
+    const bool isFirst = !utterance->hasRendered();
+    if (isPlaying && renderPiece(*utterance, stop) && (!isFirst || startSounding(utterance)))
+        return true;
+    if (isFirst)
+        mListener(utterance, Event::Done);
+    return false;
+}
+
+// Waits while there is nothing to render, or all is far enough ahead. False when the renderer is to end.
+bool SpeechPlayer::takeTexts(std::vector<std::shared_ptr<Utterance>>& rendering, const std::stop_token& stop)
 {
     std::unique_lock lock(mMutex);
-    mTextArrived.wait(lock, stop, [this] { return !mWaiting.empty(); });
+    const auto hasNews = [this] { return !mWaiting.empty(); };
+    const auto isAllAhead = [&] {
+        return std::ranges::all_of(rendering, [](const std::shared_ptr<Utterance>& utterance) {
+            return utterance->secondsAhead() >= secondsKeptAhead && !utterance->isOver();
+        });
+    };
+    if (rendering.empty())
+        mTextArrived.wait(lock, stop, hasNews);
+    while (!stop.stop_requested() && !hasNews() && isAllAhead()) {
+        mTextArrived.wait_for(lock, stop, restWhileAhead, hasNews);
+        for (const std::shared_ptr<Utterance>& utterance : rendering)
+            utterance->releasePlayed();
+    }
     if (stop.stop_requested())
-        return nullptr;
-    std::shared_ptr<Utterance> next = std::move(mWaiting.front());
-    mWaiting.pop_front();
-    return next;
+        return false;
+    std::ranges::move(mWaiting, std::back_inserter(rendering));
+    mWaiting.clear();
+    return true;
 }
 
 bool SpeechPlayer::startSounding(const std::shared_ptr<Utterance>& utterance)

@@ -1,5 +1,6 @@
-// Speaks any number of utterances at once. A worker renders each and hands it to the audio thread, which
-// mixes them; a third thread tells the listener how far they have come.
+// Speaks any number of utterances at once. A worker renders them piece by piece, a little of each in turn,
+// and hands each to the audio thread when its first piece is there; the audio thread mixes them, and a third
+// thread tells the listener how far they have come.
 #pragma once
 
 #include "foundation/sync/fifo.h"
@@ -35,7 +36,8 @@ private:
     };
 
     void renderAll(const std::stop_token& stop);
-    std::shared_ptr<Utterance> waitForText(const std::stop_token& stop);
+    bool takeTexts(std::vector<std::shared_ptr<Utterance>>& rendering, const std::stop_token& stop);
+    bool renderOne(const std::shared_ptr<Utterance>& utterance, bool isPlaying, const std::stop_token& stop);
     bool startSounding(const std::shared_ptr<Utterance>& utterance);
     void reportAll(const std::stop_token& stop);
     bool report(Sounding& sounding);

@@ -91,6 +91,27 @@ TEST_F(Speech, PausesAndStopsWithoutDisturbingTheNextText)
     EXPECT_EQ(ask("Speech.isSpeaking"), "false");
 }
 
+// A long text is spoken piece by piece, so that it starts at once and holds up no other channel.
+TEST_F(Speech, ALongTextStartsAtOnceAndEveryChannelSpeaksOnItsOwn)
+{
+    ask(R"(~long = Array.fill(9000) { "word" }.join(" "))");
+    gNumLoudSamples = 0;
+    const double asked = test::monotonicSeconds();
+    ask("Speech.speak(~long, 10)");
+    ASSERT_TRUE(runUntil([] { return gNumLoudSamples > 0; }));
+    const double untilHeard = test::monotonicSeconds() - asked;
+
+    ask(R"(~log.clear; Speech.speak("short", 20))");
+    const double askedAgain = test::monotonicSeconds();
+    ASSERT_TRUE(becomes("~log.includes(\\done)", "true"));
+    const double untilSpoken = test::monotonicSeconds() - askedAgain;
+    // Rendering the whole long text first took seven seconds; a piece takes a few hundredths.
+    EXPECT_LT(untilHeard, 1);
+    EXPECT_LT(untilSpoken, 2);
+    EXPECT_EQ(ask("[Speech.isSpeaking(10), ~log.includes(10), ~log.includes(20)]"), "[true, true, true]");
+    ask("Speech.stop(10)");
+}
+
 TEST_F(Speech, ChecksItsArguments)
 {
     expectAnswers({
