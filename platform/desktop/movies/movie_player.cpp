@@ -62,7 +62,19 @@ void MoviePlayer::advance(double seconds)
         return;
     if (seconds > mSound->secondsAhead())
         playheadChanged();
+    else
+        followSound();
     mSound->feed(mMovie);
+}
+
+// The picture keeps to the sound that is heard: a tenth of the difference goes at each step, which locks the
+// two together without a visible jump. A greater difference is a loop's turn, which the playhead has taken.
+void MoviePlayer::followSound()
+{
+    constexpr double share = 0.1, farthest = movieTimeScale / 4.0;
+    const std::optional<double> heard = mSound->heardTime();
+    if (heard && std::abs(*heard - mPlayhead.time) < farthest)
+        mPlayhead.time += (*heard - mPlayhead.time) * share;
 }
 
 void MoviePlayer::setTime(MovieTime time)

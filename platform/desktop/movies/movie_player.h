@@ -45,6 +45,7 @@ private:
     TimeRange playedRange() const;
     void replace(TimeRange range, const Movie& other);
     void playheadChanged();
+    void followSound();
     void applyGain();
 
     Movie mMovie;

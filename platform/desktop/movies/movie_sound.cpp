@@ -36,6 +36,10 @@ MovieSound::Block MovieSound::nextBlock(const Movie& movie)
 {
     const double sampleRate = mDevice->format().sampleRate;
     Block block{.run = mRun};
+    if (mPlayhead) {
+        block.start = mPlayhead->time;
+        block.ticksPerFrame = mPlayhead->velocity() * movieTimeScale / sampleRate;
+    }
     for (int i = 0; i < blockFrames && mPlayhead; ++i) {
         block.frames[i] = movie.soundAt(mPlayhead->time, int(sampleRate));
         if (!mPlayhead->advance(1 / sampleRate))
@@ -67,6 +71,15 @@ std::array<float, 2> MovieSound::nextFrame(unsigned run)
     return mPlaying.frames[mFramesPlayed++];
 }
 
+std::optional<double> MovieSound::heardTime() const
+{
+    if (mHeardRun != mRun)
+        return std::nullopt;
+    return mHeardTime.load();
+}
+
+// What this cycle writes is heard in the next one, while the last cycle's is heard now: until the next cycle
+// the sound heard lies, on average, a cycle and a half before the end of this one.
 void MovieSound::process(const AudioCycle& cycle)
 {
     const unsigned run = mRun;
@@ -75,5 +88,9 @@ void MovieSound::process(const AudioCycle& cycle)
         const auto frame = nextFrame(run);
         for (size_t channel = 0; channel < std::min(cycle.outputs.size(), frame.size()); ++channel)
             cycle.outputs[channel][i] = frame[channel] * gain;
+    }
+    if (mPlaying.run == run && mPlaying.ticksPerFrame != 0) {
+        mHeardTime = mPlaying.start + (mFramesPlayed - 1.5 * cycle.frames) * mPlaying.ticksPerFrame;
+        mHeardRun = run;
     }
 }

@@ -22,11 +22,15 @@ public:
     void feed(const Movie& movie);
     double secondsAhead() const;
 
+    // The movie time, in ticks, that is being heard, once the sound of the last `playFrom` is.
+    std::optional<double> heardTime() const;
+
 private:
     static constexpr int blockFrames = 256, ringBlocks = 64;
 
     struct Block {
-        unsigned run = 0; // which call of `playFrom` it belongs to
+        unsigned run = 0;                    // which call of `playFrom` it belongs to
+        double start = 0, ticksPerFrame = 0; // the movie time of its first frame, and its pace
         std::array<std::array<float, 2>, blockFrames> frames{};
     };
 
@@ -45,6 +49,9 @@ private:
 
     Block mPlaying; // the audio thread's
     int mFramesPlayed = blockFrames;
+    // What the audio thread last played, of which run; the time is written first.
+    std::atomic<double> mHeardTime = 0;
+    std::atomic<unsigned> mHeardRun = ~0u;
 
     std::unique_ptr<AudioDevice> mDevice; // last, so that it stops first
 };

@@ -62,7 +62,8 @@ MovieWidget::MovieWidget()
 MoviePlayer& MovieWidget::player()
 {
     if (!mPlayer.isPlaying()) {
-        mSinceTick.start();
+        mClock.start();
+        mLastTick = 0;
         mTimer.start();
     }
     return mPlayer;
@@ -70,7 +71,9 @@ MoviePlayer& MovieWidget::player()
 
 void MovieWidget::tick()
 {
-    mPlayer.advance(double(mSinceTick.restart()) / 1000);
+    // In nanoseconds: whole milliseconds would lose a thirtieth of the time at this rate.
+    const qint64 now = mClock.nsecsElapsed();
+    mPlayer.advance(double(now - std::exchange(mLastTick, now)) * 1e-9);
     if (!mPlayer.isPlaying())
         mTimer.stop();
     update();

@@ -39,7 +39,8 @@ private:
 
     MoviePlayer mPlayer;
     QTimer mTimer;
-    QElapsedTimer mSinceTick;
+    QElapsedTimer mClock;
+    qint64 mLastTick = 0; // on mClock, in nanoseconds
     bool mShowsController = true;
     Part mPressed = Part::picture;
     std::optional<MovieTime> mAnchor; // of the selection being dragged

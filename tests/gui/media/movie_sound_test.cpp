@@ -1,7 +1,12 @@
 #include "platform/desktop/movies/movie_player.h"
+#include "platform/desktop/movies/movie_widget.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/qt_application.h"
 #include "tests/support/sound.h"
+#include "tests/support/wait.h"
+
+#include <QImage>
 
 #include <future>
 #include <gtest/gtest.h>
@@ -29,7 +34,94 @@ test::Sound listenTo(MoviePlayer& player)
     return recording.get();
 }
 
+// The starts of the sounds that follow silence, in seconds.
+std::vector<double> onsets(std::span<const float> samples, double sampleRate)
+{
+    const size_t silence = size_t(sampleRate / 10);
+    std::vector<double> found;
+    size_t quiet = silence;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) < 0.05) {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= silence)
+            found.push_back(double(i) / sampleRate);
+        quiet = 0;
+    }
+    return found;
+}
+
 } // namespace
+
+// The picture and the sound of a movie that plays in a widget, as the widget shows it and JACK hears it: the
+// time from each flash to its beep must stay the same, whichever clock each is read on. Each flash lasts
+// a tenth of a second, so that the widget is seen to show it.
+TEST(MovieSound, ThePictureKeepsToTheSoundThatIsHeard)
+{
+    constexpr int seconds = 10;
+    test::qtApplication();
+    const std::tuple<const char*, std::vector<std::string>> files[] = {
+        {"flashes30.mp4", {"-r", "30", "-c:v", "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac"}},
+        {"flashes25.webm", {"-r", "25", "-c:v", "libvpx-vp9", "-deadline", "realtime", "-c:a", "libopus"}},
+    };
+    for (const auto& [name, codecs] : files) {
+        const std::string path = test::scratchPath(name);
+        std::vector<std::string> command = {
+            "ffmpeg",
+            "-v",
+            "error",
+            "-f",
+            "lavfi",
+            "-i",
+            "color=black:s=32x16:d=" + std::to_string(seconds + 2)
+                + ",drawbox=c=white:t=fill:enable='lt(mod(t,1),0.1)'",
+            "-f",
+            "lavfi",
+            "-i",
+            "aevalsrc='if(lt(mod(t,1),0.05),0.5*sin(2*PI*1000*t),0)':s=48000:d="
+                + std::to_string(seconds + 2)};
+        command.insert(command.end(), codecs.begin(), codecs.end());
+        command.push_back(path);
+        const test::Outcome made = test::run(command);
+        ASSERT_EQ(made.status, 0) << made.output;
+
+        MovieWidget widget;
+        widget.resize(32, 48);
+        widget.player().setMovie(Movie::open(path).value());
+        widget.player().start();
+        auto recording = std::async([] { return test::recordJack({"Quzari:out_1"}, seconds); });
+        std::vector<double> flashes;
+        bool wasWhite = false;
+        while (recording.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+            QApplication::processEvents(QEventLoop::AllEvents, 2);
+            const bool isWhite = qGray(widget.grab().toImage().pixel(16, 8)) > 128;
+            if (isWhite && !wasWhite)
+                flashes.push_back(test::monotonicSeconds());
+            wasWhite = isWhite;
+        }
+        const test::Sound sound = recording.get();
+        const std::vector<double> beeps = onsets(sound.channels[0], sound.sampleRate);
+        widget.player().stop();
+
+        // Each flash with the beep of its second; the first or last of either may have been missed.
+        ASSERT_GE(beeps.size(), size_t(seconds - 2)) << name;
+        ASSERT_GE(flashes.size(), size_t(seconds - 2)) << name;
+        std::vector<double> gaps;
+        for (const double flash : flashes) {
+            const double sinceStart = flash - flashes.front();
+            const auto distance = [&](double beep) { return std::abs(beep - beeps.front() - sinceStart); };
+            const auto nearest = std::ranges::min_element(beeps, {}, distance);
+            if (distance(*nearest) < 0.5)
+                gaps.push_back(flash - *nearest);
+        }
+        ASSERT_GE(gaps.size(), size_t(seconds - 2)) << name;
+        // The picture runs on its own until the sound is first heard; a dropout on a busy machine may move
+        // the sound by a frame or two. A drift of a thirtieth, as there was, makes a quarter of a second.
+        const auto [least, most] = std::ranges::minmax(std::span(gaps).subspan(1));
+        EXPECT_LT(most - least, 0.1) << name << ": the flashes drift from the beeps";
+    }
+}
 
 TEST(MovieSound, ReadsWithoutGapsForwardsAndIsThereBackwards)
 {
