@@ -181,7 +181,8 @@ int applyLinkOfChain(Argument link, CIImage& picture)
     if (int failure =
             makeFilter(object->slots()[nameSlot], object->slots()[settingsSlot], FilterUse::inChain, filter))
         return failure;
-    const std::optional<CIImage> output = filter->outputImage(picture);
+    // The chain is rendered once, in blocks, so its links keep their recipes rather than their pixels.
+    const std::optional<CIImage> output = filter->outputImage(picture, CIImage::kMostSteps);
     if (!output)
         return primFailed;
     picture = *output;
@@ -206,8 +207,12 @@ int prApplyMultiple(PrimitiveCall& call, QZImage& image)
 int prApplyKernel(PrimitiveCall& call, QZImage& image)
 {
     image.setAccelerated(true);
+    // Only the pixels that the crop keeps are computed.
+    PixelArea domain = image.ciimage().area();
+    if (QZRect crop; !call.arg(2).isNil() && slotGetQZRect(call.arg(2), &crop) == primOk)
+        domain = domain & PixelArea::enclosing(crop);
     std::optional<CIImage> picture;
-    if (int failure = applyKroKernel(call.globals(), call.arg(1), image.ciimage().area(), &picture))
+    if (int failure = applyKroKernel(call.globals(), call.arg(1), domain, &picture))
         return failure;
     if (int failure = cropResult(*picture, image, call.arg(2)))
         return failure;

@@ -1,11 +1,10 @@
 #include "platform/desktop/filters/ci_image.h"
 
+#include "platform/desktop/filters/parts.h"
+
 namespace {
 
 constexpr QZRect unboundedExtent{-1.7e38f, -1.7e38f, 3.4e38f, 3.4e38f};
-
-constexpr int stepsWorthKeeping = 16;
-constexpr int mostSteps = 256;
 
 } // namespace
 
@@ -58,13 +57,25 @@ Tile CIImage::render(PixelArea wanted) const
     return tile;
 }
 
-std::optional<CIImage> CIImage::compacted() const
+// Each block's recipe needs only its own part of every step, so that memory stays near the result's.
+Tile CIImage::renderInBlocks() const
 {
-    if (mRecipe->steps <= stepsWorthKeeping)
+    Tile result(area());
+    const std::vector<PixelArea> blocks = blocksOf(area());
+    inParts(int(blocks.size()), 1, [&](int begin, int end) {
+        for (const PixelArea& block : std::span(blocks).subspan(begin, end - begin))
+            result.paste(render(block));
+    });
+    return result;
+}
+
+std::optional<CIImage> CIImage::compacted(int longest) const
+{
+    if (mRecipe->steps <= std::min(longest, kMostSteps))
         return *this;
     try {
-        return CIImage(render(area()));
+        return CIImage(renderInBlocks());
     } catch (const std::bad_alloc&) {
-        return mRecipe->steps <= mostSteps ? std::optional(*this) : std::nullopt;
+        return mRecipe->steps <= kMostSteps ? std::optional(*this) : std::nullopt;
     }
 }

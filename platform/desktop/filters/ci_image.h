@@ -24,11 +24,15 @@ public:
     // Throws std::bad_alloc when the recipe needs more pixels than a tile holds.
     Tile render(PixelArea area) const;
 
-    // The same image, with a recipe that has grown long replaced by its pixels, so that filtering an image
-    // over and over neither slows down nor exhausts the stack. None if that is overdue and cannot be done.
-    std::optional<CIImage> compacted() const;
+    // The same image, with a recipe of more than `longest` steps replaced by its pixels, so that filtering
+    // an image over and over neither slows down nor exhausts the stack. None if that is overdue and cannot
+    // be done. A recipe that is rendered only once, as a chain of filters is, need not be compacted so soon.
+    static constexpr int kStepsWorthKeeping = 16, kMostSteps = 256;
+    std::optional<CIImage> compacted(int longest = kStepsWorthKeeping) const;
 
 private:
+    Tile renderInBlocks() const;
+
     struct Recipe;
     std::shared_ptr<const Recipe> mRecipe;
 };

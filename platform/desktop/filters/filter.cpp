@@ -93,10 +93,10 @@ bool Filter::set(std::string_view key, FilterValue value)
     return true;
 }
 
-std::optional<CIImage> Filter::outputImage(const CIImage& input)
+std::optional<CIImage> Filter::outputImage(const CIImage& input, int longestRecipe)
 {
     set(inputImageKey, input);
     if (!std::ranges::all_of(mValues, [](const auto& value) { return value.has_value(); }))
         return std::nullopt;
-    return mDescription->apply(*this).compacted();
+    return mDescription->apply(*this).compacted(longestRecipe);
 }

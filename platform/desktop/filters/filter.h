@@ -70,7 +70,7 @@ public:
     const CIImage& image(std::string_view key = inputImageKey) const { return get<CIImage>(key); }
 
     // None while an input lacks a value. A filter without an image input ignores `input`.
-    std::optional<CIImage> outputImage(const CIImage& input);
+    std::optional<CIImage> outputImage(const CIImage& input, int longestRecipe = CIImage::kStepsWorthKeeping);
 
 private:
     explicit Filter(const FilterDescription& description);

@@ -1,9 +1,12 @@
 #include "platform/desktop/images/raster.h"
 
+#include "platform/desktop/filters/parts.h"
 #include "platform/desktop/graphics/bitmap.h"
 #include "platform/desktop/system_log.h"
 
 namespace {
+
+constexpr int leastRowsForAThread = 64;
 
 QImage noRaster()
 {
@@ -19,22 +22,24 @@ Pixel quantized(Rgba pixel)
     return {sample(pixel.r), sample(pixel.g), sample(pixel.b), alpha};
 }
 
-// In blocks, because floats take four times the raster's memory at every step of the recipe.
+// In blocks, because floats take four times the raster's memory at every step of the recipe; the blocks are
+// shared out among the cores.
 void renderInto(QImage& raster, const CIImage& source)
 {
-    constexpr int side = 1024;
     const PixelArea whole = source.area();
-    for (int bottom = whole.bottom; bottom < whole.top; bottom += side) {
-        for (int left = whole.left; left < whole.right; left += side) {
-            const PixelArea block = PixelArea{left, bottom, left + side, bottom + side} & whole;
+    const std::vector<PixelArea> blocks = blocksOf(whole);
+    // With fewer blocks than cores, each block's steps share out their rows instead.
+    const int leastBlocks = int(blocks.size()) < coreCount() ? int(blocks.size()) : 1;
+    inParts(int(blocks.size()), leastBlocks, [&](int begin, int end) {
+        for (const PixelArea& block : std::span(blocks).subspan(begin, end - begin)) {
             const Tile tile = source.render(block);
             for (int y = block.bottom; y < block.top; ++y) {
-                const std::span row(&tile.at(left, y), block.width());
-                std::ranges::transform(row, rowOf(raster, whole.top - 1 - y) + (left - whole.left),
+                const std::span row(&tile.at(block.left, y), block.width());
+                std::ranges::transform(row, rowOf(raster, whole.top - 1 - y) + (block.left - whole.left),
                                        quantized);
             }
         }
-    }
+    });
 }
 
 } // namespace
@@ -75,13 +80,15 @@ CIImage ciImageOfRaster(const QImage& raster)
 {
     return CIImage({0, 0, raster.width(), raster.height()}, [raster](PixelArea area) {
         Tile tile(area);
-        for (int y = area.bottom; y < area.top; ++y) {
-            const std::span row(constRowOf(raster, raster.height() - 1 - y) + area.left, area.width());
-            std::ranges::transform(row, &tile.at(area.left, y), [](Pixel pixel) {
-                return Rgba{pixel.red / 255.0f, pixel.green / 255.0f, pixel.blue / 255.0f,
-                            pixel.alpha / 255.0f};
-            });
-        }
+        inParts(area.height(), leastRowsForAThread, [&](int begin, int end) {
+            for (int y = area.bottom + begin; y < area.bottom + end; ++y) {
+                const std::span row(constRowOf(raster, raster.height() - 1 - y) + area.left, area.width());
+                std::ranges::transform(row, &tile.at(area.left, y), [](Pixel pixel) {
+                    return Rgba{pixel.red / 255.0f, pixel.green / 255.0f, pixel.blue / 255.0f,
+                                pixel.alpha / 255.0f};
+                });
+            }
+        });
         return tile;
     });
 }
