@@ -175,6 +175,14 @@ TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
     }
 }
 
+// The lateness that the posting routine's own runs give the ticking one, which waits for the language
+// meanwhile: a sanitizer makes each post several times slower.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr double tickLatenessBound = 0.05;
+#else
+constexpr double tickLatenessBound = 0.005;
+#endif
+
 // A reader that has stopped holds up no clock: posting waits for nobody, and what cannot be written waits
 // within a bound, past which the oldest lines give way with a line that says so.
 TEST(Qzlang, OutputThatNobodyReadsHoldsUpNoClock)
@@ -218,7 +226,7 @@ TEST(Qzlang, OutputThatNobodyReadsHoldsUpNoClock)
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     ASSERT_TRUE(reported);
-    EXPECT_LT(std::stod(lateness), 0.005);
+    EXPECT_LT(std::stod(lateness), tickLatenessBound);
     EXPECT_TRUE(toldOfDrop);
 }
 
