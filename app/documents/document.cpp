@@ -3,6 +3,7 @@
 #include "app/documents/document_controller.h"
 #include "app/documents/post_window.h"
 #include "app/editor/commands.h"
+#include "app/editor/lazy_layout.h"
 #include "app/help/help_commands.h"
 #include "gui/windows/menus/main_menu.h"
 #include "lang/runtime/interpreter/entry.h"
@@ -66,6 +67,8 @@ QZTextView* MyDocument::makeTextView()
 {
     auto* view = new QZTextView(*this);
     view->setFrameShape(QFrame::NoFrame);
+    // A long file is then laid out only where it is seen, so no key waits for the whole of it.
+    LazyDocumentLayout::use(*view->document(), true);
     giveDefaultSettings(*view);
     mSplitView->addWidget(view);
     return view;

@@ -1,7 +1,6 @@
 #include "app/documents/post_window.h"
 
 #include "app/documents/document.h"
-#include "app/editor/lazy_layout.h"
 #include "lang/runtime/post/post_sink.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 
@@ -62,15 +61,12 @@ public:
     }
 };
 
-// Posted text cannot be undone, or it would all be kept twice. A flood of it is laid out as it
-// comes into sight, not as it comes.
+// Posted text cannot be undone, or it would all be kept twice.
 void updateRole(MyDocument* document)
 {
     if (!document)
         return;
-    QZTextView& view = document->textView();
-    view.setUndoRedoEnabled(!isPostWindow(*document));
-    LazyDocumentLayout::use(*view.document(), isPostWindow(*document));
+    document->textView().setUndoRedoEnabled(!isPostWindow(*document));
     document->updateEditedMark();
 }
 

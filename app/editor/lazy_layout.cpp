@@ -1,5 +1,6 @@
 #include "app/editor/lazy_layout.h"
 
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPixmap>
@@ -274,6 +275,7 @@ void LazyDocumentLayout::estimateAll()
     const QTextDocument& text = *document();
     const QFontMetricsF metrics(text.defaultFont());
     mCharWidth = metrics.averageCharWidth();
+    mFixedAdvance = QFontInfo(text.defaultFont()).fixedPitch() ? metrics.horizontalAdvance(u'M') : 0;
     // As high as Qt sets a line of that font.
     QTextLayout probe(QStringLiteral("x"), text.defaultFont());
     probe.beginLayout();
@@ -337,6 +339,40 @@ double LazyDocumentLayout::estimatedHeight(const QTextBlock& block) const
     const double width = std::max(lineWidth(format), 1.0);
     const double lines = std::max(1.0, std::ceil((block.length() - 1) * mCharWidth / width));
     return format.topMargin() + lines * mLineHeight + format.bottomMargin();
+}
+
+bool LazyDocumentLayout::fitsOneLine(const QTextBlock& block) const
+{
+    const int number = block.blockNumber();
+    if (number < 0 || size_t(number) >= mParagraphs.size() || mParagraphs[number].isLaidOut)
+        return false;
+    const QTextDocument& text = *document();
+    if (mFixedAdvance <= 0)
+        return false;
+    for (auto run = block.begin(); !run.atEnd(); ++run) {
+        const QTextCharFormat format = run.fragment().charFormat();
+        if (format.isImageFormat() || format.hasProperty(QTextFormat::FontFamilies)
+            || format.hasProperty(QTextFormat::FontPointSize)
+            || format.hasProperty(QTextFormat::FontPixelSize)
+            || format.hasProperty(QTextFormat::FontLetterSpacing)
+            || format.hasProperty(QTextFormat::FontWordSpacing)
+            || format.hasProperty(QTextFormat::FontStretch) || format.hasProperty(QTextFormat::FontWeight)
+            || format.hasProperty(QTextFormat::FontItalic))
+            return false;
+    }
+    // Below the combining marks every character of such a font is as wide as any other, and a tab at
+    // most as wide as a tab stop.
+    constexpr char16_t firstOfOtherWidths = 0x0250;
+    const double tabWidth = text.defaultTextOption().tabStopDistance();
+    const QString characters = block.text();
+    double width = 0;
+    for (const QChar c : characters) {
+        if (c.unicode() >= firstOfOtherWidths)
+            return false;
+        width += c == '\t' ? std::max(tabWidth, mFixedAdvance) : mFixedAdvance;
+    }
+    const QTextBlockFormat format = block.blockFormat();
+    return width <= lineWidth(format) - format.textIndent();
 }
 
 double LazyDocumentLayout::lineWidth(const QTextBlockFormat& format) const

@@ -1,6 +1,7 @@
 // A layout of a text that lays a paragraph out only when it is drawn, hit or asked for its place, and
 // until then counts it at the height that its length suggests. Appending to a long text then costs
-// only what is shown, however much of it scrolls by: the post window needs that. It knows
+// only what is shown, however much of it scrolls by, as the post window needs, and a key that goes to
+// the end of a long file lays out only the end. It knows
 // paragraphs alone; a text that gets a table or another frame goes back to Qt's own layout.
 // Main thread only.
 #pragma once
@@ -39,6 +40,11 @@ public:
     QRectF frameBoundingRect(QTextFrame* frame) const override;
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
+    // True when the paragraph is sure to take one line without being laid out: its characters are all of
+    // one width in the text's fixed-pitch font, and they fit. So counting the lines of a long text lays out
+    // only those that may wrap.
+    bool fitsOneLine(const QTextBlock& block) const;
+
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
     // Qt's own layout alone knows how to show a picture.
@@ -72,5 +78,6 @@ private:
     mutable std::vector<Paragraph> mParagraphs;
     mutable HeightIndex mTops;
     double mLineHeight = 0, mCharWidth = 0;
+    double mFixedAdvance = 0; // of every character of a fixed-pitch font, or 0 for another font
     mutable QSizeF mAnnouncedSize;
 };

@@ -1,4 +1,5 @@
 #include "app/editor/commands.h"
+#include "app/editor/lazy_layout.h"
 #include "app/editor/text_view.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -12,6 +13,17 @@ TextRange rangeOfLine(const QTextBlock& paragraph, int index)
     const QTextLine line = paragraph.layout()->lineAt(index);
     const bool isLast = index == paragraph.layout()->lineCount() - 1;
     return {paragraph.position() + line.textStart(), line.textLength() + (isLast ? 1 : 0)};
+}
+
+// As the paragraph is wrapped: a paragraph that surely takes one line need not be laid out to say so.
+int lineCountOf(const QTextDocument& text, const QTextBlock& paragraph)
+{
+    const auto* lazy = dynamic_cast<const LazyDocumentLayout*>(text.documentLayout());
+    if (lazy && lazy->fitsOneLine(paragraph))
+        return 1;
+    // Asking for its place has it laid out.
+    text.documentLayout()->blockBoundingRect(paragraph);
+    return paragraph.layout()->lineCount();
 }
 
 bool isAsciiSpace(QChar unit)
@@ -30,19 +42,21 @@ void selectLine(QZTextView& view, int number)
 {
     const QTextDocument& text = *view.document();
     int linesLeft = std::max(number, 1);
-    TextRange reached;
+    QTextBlock reached;
+    int reachedLine = 0;
     for (QTextBlock paragraph = text.begin(); paragraph.isValid() && paragraph.position() < view.length();
          paragraph = paragraph.next()) {
-        // Asking for its place has it laid out.
-        text.documentLayout()->blockBoundingRect(paragraph);
-        const int numLines = std::min(paragraph.layout()->lineCount(), linesLeft);
+        const int numLines = std::min(lineCountOf(text, paragraph), linesLeft);
         if (numLines > 0)
-            reached = rangeOfLine(paragraph, numLines - 1);
+            std::tie(reached, reachedLine) = std::pair(paragraph, numLines - 1);
         linesLeft -= numLines;
         if (linesLeft == 0)
             break;
     }
-    view.setSelectedRange(reached);
+    if (!reached.isValid())
+        return view.setSelectedRange({});
+    text.documentLayout()->blockBoundingRect(reached);
+    view.setSelectedRange(rangeOfLine(reached, reachedLine));
 }
 
 int numberOfLineAt(const QZTextView& view, int position)
@@ -52,6 +66,10 @@ int numberOfLineAt(const QZTextView& view, int position)
     int number = 0;
     for (QTextBlock paragraph = text.begin(); paragraph.isValid() && paragraph.position() <= position;
          paragraph = paragraph.next()) {
+        if (paragraph.position() + paragraph.length() <= position) {
+            number += lineCountOf(text, paragraph);
+            continue;
+        }
         text.documentLayout()->blockBoundingRect(paragraph);
         for (int line = 0; line < paragraph.layout()->lineCount(); ++line)
             number += rangeOfLine(paragraph, line).location <= position;

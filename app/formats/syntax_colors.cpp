@@ -205,24 +205,51 @@ private:
     bool afterBrace = false;
 };
 
-void paint(QTextDocument& text, const Token& token)
-{
-    QTextCharFormat format;
-    format.setForeground(toQt(*token.color));
-    cursorOver(text, token.start, token.end).mergeCharFormat(format);
-}
+// One cursor, and one format for each colour, serve the whole range: a long file has a token in every few
+// characters.
+class Painter {
+public:
+    explicit Painter(QTextDocument& text) : mCursor(&text) {}
+
+    void paint(int start, int end, const QZColor& color)
+    {
+        mCursor.setPosition(start);
+        mCursor.setPosition(end, QTextCursor::KeepAnchor);
+        mCursor.mergeCharFormat(formatOf(color));
+    }
+
+    QTextCursor& cursor() { return mCursor; }
+
+private:
+    const QTextCharFormat& formatOf(const QZColor& color)
+    {
+        for (const auto& [known, format] : mFormats) {
+            if (known == &color)
+                return format;
+        }
+        QTextCharFormat format;
+        format.setForeground(toQt(color));
+        return mFormats.emplace_back(&color, format).second;
+    }
+
+    QTextCursor mCursor;
+    std::vector<std::pair<const QZColor*, QTextCharFormat>> mFormats;
+};
 
 } // namespace
 
 void colorizeRange(QTextDocument& text, int start, int end)
 {
     const QString characters = charactersOf(text);
-    QTextCursor step(&text);
-    step.beginEditBlock();
-    paint(text, {start, end, &synColText});
-    for (const Token& token : Scanner(characters, start, end).scan())
-        paint(text, token);
-    step.endEditBlock();
+    Painter painter(text);
+    painter.cursor().beginEditBlock();
+    painter.paint(start, end, synColText);
+    for (const Token& token : Scanner(characters, start, end).scan()) {
+        // The text's own colour is there already.
+        if (*token.color != synColText)
+            painter.paint(token.start, token.end, *token.color);
+    }
+    painter.cursor().endEditBlock();
 }
 
 void SyntaxColorize(QTextEdit& view)

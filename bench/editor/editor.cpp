@@ -5,6 +5,7 @@
 #include "app/controller.h"
 #include "app/documents/document_controller.h"
 #include "app/documents/post_window.h"
+#include "app/editor/commands.h"
 #include "app/find/search.h"
 #include "lang/runtime/post/post.h"
 #include "tests/support/files.h"
@@ -12,6 +13,7 @@
 #include "tests/support/wait.h"
 
 #include <QEventLoop>
+#include <QKeyEvent>
 #include <ctime>
 #include <fstream>
 #include <unistd.h>
@@ -99,15 +101,40 @@ void replaceAllInFiveMegabytes()
     document->closeWindow();
 }
 
+double secondsForKey(QZTextView& view, int key, Qt::KeyboardModifiers modifiers = {},
+                     const QString& text = {})
+{
+    return secondsFor([&] {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+        QApplication::sendEvent(&view, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QApplication::sendEvent(&view, &release);
+    });
+}
+
+// The keys of the largest file, each with what it shows.
+void moveThrough(QZTextView& view)
+{
+    std::printf("   Ctrl+End %6.3f s", secondsForKey(view, Qt::Key_End, Qt::ControlModifier));
+    secondsForKey(view, Qt::Key_Home, Qt::ControlModifier);
+    std::printf("   Page Down %6.3f s", secondsForKey(view, Qt::Key_PageDown));
+    std::printf("   Go to Line %6.3f s",
+                secondsFor([&] { selectLine(view, view.document()->blockCount() / 2); }));
+    std::printf("   a typed key %6.3f s   goal 0.1 s each\n", secondsForKey(view, Qt::Key_A, {}, "a"));
+}
+
 void openBigFiles()
 {
-    for (const size_t megabytes : {1, 5}) {
+    for (const size_t megabytes : {1, 5, 20}) {
         const std::string code = codeOfSize(megabytes * megabyte);
         const double before = residentMegabytes();
         MyDocument* document = nullptr;
         const double seconds = secondsFor([&] { document = openCode("big.qz", code); });
         std::printf("open and show %2zu MB              %6.2f s   goal %d s, %5.0f MB more   goal %zu MB\n",
                     megabytes, seconds, megabytes < 20 ? 1 : 3, residentMegabytes() - before, 4 * megabytes);
+        if (megabytes == 20)
+            moveThrough(document->textView());
+        document->textView().document()->setModified(false);
         document->closeWindow();
         QApplication::processEvents();
     }

@@ -152,7 +152,9 @@ TEST_F(Document, AFloodOfPostsKeepsItsEndInSightAndAllOfItsText)
         if (line % 2000 == 0)
             flushPostBuf();
     }
-    flushPostBuf();
+    // A flush takes what it can in its time, which a loaded machine makes little.
+    while (!flushPostBuf()) {
+    }
     settle();
     EXPECT_TRUE(view().viewport()->rect().contains(view().cursorRect()));
     const QString shown = view().text();

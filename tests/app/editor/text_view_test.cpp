@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
 
@@ -204,8 +205,11 @@ TEST_F(TextView, CopyingKeepsFormatsAndBlanks)
 
 TEST_F(TextView, LinesAreCountedAsTheyAreWrapped)
 {
-    view().setLineWrapMode(QTextEdit::FixedColumnWidth);
-    view().setLineWrapColumnOrWidth(4);
+    // Wide enough for "bbb c", so that "ccc" goes to a line of its own.
+    const QTextDocument& text = *view().document();
+    view().setLineWrapMode(QTextEdit::FixedPixelWidth);
+    view().setLineWrapColumnOrWidth(
+        int(2 * text.documentMargin() + QFontMetricsF(text.defaultFont()).horizontalAdvance("bbb c")));
     setMarkedText("|a\nbbb ccc\nd\n");
     for (const auto& [number, marked] :
          {std::pair{0, "<a\n>bbb ccc\nd\n"}, std::pair{2, "a\n<bbb >ccc\nd\n"},

@@ -1,7 +1,9 @@
-// The real program with much text: a Replace All of many matches in a long file, and a post window that
-// keeps only the newest lines of a long flood.
+// The real program with much text: the keys of a long file, a Replace All of many matches in it, and a
+// post window that keeps only the newest lines of a long flood.
 #include "tests/app/support/real_program.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using namespace test;
@@ -17,15 +19,52 @@ protected:
         ASSERT_TRUE(activateWindow("^" + name)) << mProgram->output();
     }
 
+    // Where the insertion point of the document stands, or -1 while the program cannot answer.
+    static int insertionPoint(const std::string& title)
+    {
+        const std::string path = scratchPath("point");
+        const std::string dump = "File.use(\"" + path
+                                 + "\", \"w\", _.write(CocoaDocument.all.find { |d| d.title == \"" + title
+                                 + "\" }.selectionStart.asString))";
+        return run({binPath("quzari_eval")}, dump).status == 0 ? std::atoi(readFile(path).c_str()) : -1;
+    }
+
+    static std::string longCode(int lines)
+    {
+        std::string code;
+        for (int line = 0; line < lines; ++line)
+            code += "Sinth(\\ping, [\\freq, " + std::to_string(line) + "]).play; // a note\n";
+        return code;
+    }
+
     std::optional<Process> mProgram;
 };
+
+// Laying out the whole text for Ctrl+End took minutes here, and a signal could not end the program meanwhile.
+TEST_F(EditorBig, TheKeysOfALongFileGoWhereTheySayAtOnce)
+{
+    // 10 MB, which a layout of all of it takes seconds for.
+    const std::string code = longCode(180'000);
+    constexpr double deadline = 5;
+    ASSERT_NO_FATAL_FAILURE(startWith("long.qz", code));
+    pressKeys("ctrl+End");
+    typeKeys("x");
+    EXPECT_TRUE(waitUntil([&] { return insertionPoint("long.qz") == int(code.size()) + 1; }, deadline));
+    pressKeys("ctrl+Home");
+    pressKeys("Next");
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            const int point = insertionPoint("long.qz");
+            return point > 0 && point < 10'000;
+        },
+        deadline));
+    EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
+}
 
 // Copying the whole text for each match took minutes here.
 TEST_F(EditorBig, ReplaceAllOfManyMatchesIsOneStepThatUndoTakesBack)
 {
-    std::string code;
-    for (int line = 0; line < 50'000; ++line)
-        code += "Sinth(\\ping, [\\freq, " + std::to_string(line) + "]).play; // a note\n";
+    const std::string code = longCode(50'000);
     ASSERT_NO_FATAL_FAILURE(startWith("long.qz", code));
     pressKeys("ctrl+f");
     ASSERT_TRUE(activateWindow("^Find"));
