@@ -125,18 +125,22 @@ KroObject* newByteArray(VMGlobals* g, Bytes bytes)
     return array;
 }
 
+void PerformOSCPacket(LanguageEntry& entry, const OSC_Packet& packet)
+{
+    // A flood of packets may allocate nothing but their own Arrays.
+    entry.globals()->gc->CollectIfDue();
+    KroObject* netAddr = ConvertReplyAddress(entry.globals(), packet.mReplyAddr.mSockAddr);
+    if (isBundle(packet.mData))
+        PerformOSCBundle(entry, packet.mData, netAddr);
+    else
+        PerformOSCMessage(entry, packet.mData, netAddr);
+}
+
 void ProcessOSCPacket(const OSC_Packet& packet, std::stop_token stop)
 {
     const auto perform = [&](LanguageEntry& entry) {
-        if (stop.stop_requested())
-            return;
-        // A flood of packets may allocate nothing but their own Arrays.
-        entry.globals()->gc->CollectIfDue();
-        KroObject* netAddr = ConvertReplyAddress(entry.globals(), packet.mReplyAddr.mSockAddr);
-        if (isBundle(packet.mData))
-            PerformOSCBundle(entry, packet.mData, netAddr);
-        else
-            PerformOSCMessage(entry, packet.mData, netAddr);
+        if (!stop.stop_requested())
+            PerformOSCPacket(entry, packet);
     };
     enterLanguageNow(OSAccess::Denied, perform, stop);
 }

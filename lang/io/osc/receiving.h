@@ -40,5 +40,9 @@ struct OSC_Packet {
 // compiled, or when `stop` is requested before its turn comes.
 void ProcessOSCPacket(const OSC_Packet& packet, std::stop_token stop = {});
 
+class LanguageEntry;
+// The same for a caller that is inside the language already.
+void PerformOSCPacket(LanguageEntry& entry, const OSC_Packet& packet);
+
 // A new Int8Array, made without collecting.
 KroObject* newByteArray(VMGlobals* g, std::span<const char> bytes);

@@ -37,7 +37,9 @@ void udp_reply_func(const ReplyAddress& sender, std::span<const char> reply)
 } // namespace
 
 QZ_UdpInPort::QZ_UdpInPort(int firstPort)
-    : QZ_ComPort(bindFirstFreePort(firstPort), udp_reply_func), mThread([this] { Run(); })
+    : QZ_ComPort(bindFirstFreePort(firstPort), udp_reply_func),
+      mInbox(socket(), udp_reply_func),
+      mThread([this] { Run(); })
 {
 }
 
@@ -65,10 +67,17 @@ void QZ_UdpInPort::send(std::span<const char> bytes, const sockaddr_in& target)
 
 void QZ_UdpInPort::Run()
 {
+    // The datagrams are read as fast as they come, so that the kernel drops none that the inbox could
+    // keep, and the oldest give way there instead.
     char buffer[maxDatagramSize];
-    sockaddr_in sender{};
-    while (const size_t size = receiveDatagram(socket(), buffer, sender, mSocketWait))
-        deliver({buffer, size}, sender);
+    for (int wait = -1; mSocketWait.waitUntilReadable(socket(), wait); wait = mInbox.reportDropped()) {
+        sockaddr_in sender{};
+        socklen_t length = sizeof sender;
+        const ssize_t size = recvfrom(socket(), buffer, sizeof buffer, MSG_DONTWAIT,
+                                      reinterpret_cast<sockaddr*>(&sender), &length);
+        if (size > 0)
+            mInbox.put({buffer, size_t(size)}, sender);
+    }
 }
 
 void init_OSC(int port)
@@ -84,6 +93,11 @@ void init_OSC(int port)
 
 void closeUdpPort()
 {
-    const std::lock_guard lock(gLangMutex);
-    delete std::exchange(gUDPport, nullptr);
+    QZ_UdpInPort* port = nullptr;
+    {
+        const std::lock_guard lock(gLangMutex);
+        port = std::exchange(gUDPport, nullptr);
+    }
+    // The inbox may be in the middle of a turn, and needs the lock back to end it.
+    delete port;
 }

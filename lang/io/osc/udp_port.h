@@ -1,8 +1,9 @@
-// The language's one UDP port. Its thread hands every datagram to the language, and all datagrams leave
-// through its socket, so that replies come back to it.
+// The language's one UDP port. Its thread reads every datagram into an inbox, which hands them to the
+// language in turns, and all datagrams leave through its socket, so that replies come back to it.
 #pragma once
 
 #include "lang/io/osc/com_port.h"
+#include "lang/io/osc/packet_inbox.h"
 
 #include <map>
 #include <thread>
@@ -23,6 +24,7 @@ private:
 
     // The error of the last send to each address whose last send failed.
     std::map<std::pair<uint32_t, uint16_t>, int> mFailures;
+    PacketInbox mInbox;
     std::jthread mThread;
 };
 

@@ -1,6 +1,7 @@
 // The language among other programs and sockets.
 
 #include "platform/network/socket.h"
+#include "tests/lang/io/flooding_peer.h"
 #include "tests/lang/runtime/running_library.h"
 #include "tests/server/support/osc.h"
 #include "tests/support/files.h"
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <poll.h>
+#include <sstream>
 
 using namespace std::string_literals;
 
@@ -72,6 +74,45 @@ TEST(Peers, OscsendIsHeardAndOscdumpIsAnswered)
         return dump.output().find("/pong ifs 3 0.500000 \"1.exit\"") != std::string::npos;
     }));
     EXPECT_EQ(language.stop().status, 0);
+}
+
+// Under 2000 bundles a second, a wake-up that waited for the network came up to 170 ms late; one that does
+// not comes within about a millisecond, on a machine that is not busy with much else. A program built for
+// sanitizers takes longer over the packet after which it lets a clock in.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr double maxFloodLateness = 0.3;
+#else
+constexpr double maxFloodLateness = 0.06;
+#endif
+
+// A routine that waits 0.1 s on the system clock wakes on time while a peer floods the language's port with
+// more than it can take; what it cannot take is counted.
+TEST(Peers, AFloodOnThePortLeavesTheClocksOnTime)
+{
+    test::Process language(waitingLanguage(R"(
+        Routine {
+            var lateness = 20.collect { 0.1.wait; Process.elapsedTime - thisThread.seconds };
+            "late %".format(lateness.inject(0) { |most, each| most.max(each) }).postln;
+            3.wait;
+            0.exit;
+        }.play(SystemClock);
+        "ready")"));
+    ASSERT_TRUE(language.waitForOutput("ready"));
+    std::string output;
+    {
+        const test::FloodingPeer peer(languagePort, 2000);
+        ASSERT_TRUE(language.waitForOutput("late "));
+        output = language.output();
+    }
+    {
+        const test::FloodingPeer peer(languagePort);
+        EXPECT_TRUE(language.waitForOutput("packets from the network were dropped")) << language.output();
+    }
+    std::istringstream late(output.substr(output.find("late ") + 5));
+    double lateness = 1;
+    late >> lateness;
+    EXPECT_LT(lateness, maxFloodLateness) << output;
+    EXPECT_EQ(language.finish().status, 0);
 }
 
 TEST(Peers, TheLanguageTakesTheFirstFreeOfTenPortsOrDoesWithout)
