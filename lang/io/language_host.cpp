@@ -14,11 +14,28 @@
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/interpreter/hooks.h"
 #include "lang/runtime/interpreter/language_lock.h"
+#include "lang/runtime/interpreter/program_exit.h"
 #include "lang/runtime/memory/pools.h"
 #include "lang/runtime/post/post.h"
 
+namespace {
+
+// A server that the library launched, and has just told to quit, ends on its own in a moment.
+constexpr std::chrono::milliseconds launchedPatience{1000};
+
+// However the program ends, the servers' recordings end first: their last frames written, their files
+// closed. On `0.exit` the library has told the servers to quit just before.
+void endServers()
+{
+    finishInternalServers();
+    awaitLaunchedCommands(launchedPatience);
+}
+
+} // namespace
+
 void initLanguage()
 {
+    atProgramExit(endServers);
     kro_init_mem_pools();
     initPostBuffer();
     installPrimitiveHooks();
@@ -44,8 +61,6 @@ void tickLanguage()
 void finiLanguage()
 {
     shutdownLibrary();
-    // A server that the library launched, and has just told to quit, ends on its own in a moment.
-    constexpr std::chrono::milliseconds launchedPatience{1000};
     awaitLaunchedCommands(launchedPatience);
     closeDevices();
     closeUdpPort();

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
+#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -30,6 +31,17 @@ struct InternalSynthServer {
 
 // Never destroyed, because a quit thread may outlive the program's statics.
 InternalSynthServer& gInternalSynthServer = *new InternalSynthServer;
+
+// Stopped at the end of the program, and made anew by the next boot. A reply waits for the language lock
+// on the server's driver thread, and a server that quits must get past it to close its files, also when
+// the thread that ends the program holds the lock, as `0.exit` does. Under the mutex.
+std::stop_source& gRepliesEnd = *new std::stop_source;
+
+std::stop_token repliesEnd()
+{
+    const std::lock_guard lock(gInternalSynthServer.mutex);
+    return gRepliesEnd.get_token();
+}
 
 WorldHandle runningWorld()
 {
@@ -59,6 +71,8 @@ void setRunningWorld(server::World* world, std::shared_ptr<BootOptions> options)
         std::thread(wait_for_quit, released, options).detach();
     };
     const std::lock_guard lock(gInternalSynthServer.mutex);
+    if (gRepliesEnd.stop_requested())
+        gRepliesEnd = std::stop_source();
     gInternalSynthServer.running = WorldHandle(world, release);
     ++gInternalSynthServer.numBooted;
     ++gInternalSynthServer.numAlive;
@@ -66,7 +80,7 @@ void setRunningWorld(server::World* world, std::shared_ptr<BootOptions> options)
 
 void localServerReplyFunc(server::ReplyAddress*, const char* data, int size)
 {
-    ProcessOSCPacket({.mData = {data, size_t(size)}});
+    ProcessOSCPacket({.mData = {data, size_t(size)}}, repliesEnd());
 }
 
 } // namespace
@@ -132,6 +146,10 @@ int getScopeBuf(uint32_t index, BufferCopy& copy, bool& changed)
 
 void finishInternalServers()
 {
+    {
+        const std::lock_guard lock(gInternalSynthServer.mutex);
+        gRepliesEnd.request_stop();
+    }
     constexpr char quitMessage[8] = "/quit";
     sendToInternalServer(quitMessage);
     takeRunningWorld();

@@ -47,8 +47,8 @@ private:
 // waiting.
 int getScopeBuf(uint32_t index, BufferCopy& copy, bool& changed);
 
-// For the end of the program, without the language lock: quits the server and waits until its device
-// and files are closed.
+// For the end of the program: quits the server and waits until its device and files are closed. The
+// language hears no more of its replies. The thread that ends the program may hold the language lock.
 void finishInternalServers();
 
 int prBootInProcessServer(VMGlobals* g, int numArgsPushed);

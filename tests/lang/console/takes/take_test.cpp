@@ -1,0 +1,79 @@
+// A take that the language records, through a buffer that streams to a file, is whole however the
+// language ends: every sample that was heard is in the file, and its header counts them.
+
+#include "tests/lang/console/session.h"
+#include "tests/support/files.h"
+#include "tests/support/sound.h"
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+
+namespace {
+
+constexpr double sampleRate = 48000, rampFrequency = 0.05;
+
+// A rising ramp, so that each sample tells where it lies: to the speakers and into the take.
+std::string recordingCode(const std::string& path)
+{
+    return "~take = Buffer.streamTo(\"" + path
+           + "\", 1, \"WAV\", \"float\");\n"
+             "~synth = { var ramp = Saw.ar("
+           + std::to_string(rampFrequency)
+           + ") * 0.5;"
+             " FileOut.ar(~take, ramp); BusOutTimed.ar(0, [ramp, ramp]) }.play;\n"
+             "Server.default.sync { \"recording\".postln };\n";
+}
+
+// The greatest distance between two samples of the take, which holds one step of the ramp unless
+// samples are missing.
+double largestStep(const std::vector<float>& take)
+{
+    double largest = 0;
+    for (size_t i = 1; i < take.size(); ++i)
+        largest = std::max(largest, double(std::abs(take[i] - take[i - 1])));
+    return largest;
+}
+
+TEST(Takes, AreWholeHoweverTheLanguageEnds)
+{
+    const struct {
+        const char* name;
+        const char* typed; // null ends the input
+        int signal;        // sent instead, unless 0
+    } cases[] = {
+        {"0.exit", "0.exit\n", 0},
+        {"0.exit after freeing and quitting", "~synth.free; ~take.free; Server.default.quit; 0.exit\n", 0},
+        {"the end of the input", nullptr, 0},
+        {"SIGTERM", "", SIGTERM},
+        {"SIGHUP", "", SIGHUP},
+        {"SIGINT", "", SIGINT},
+    };
+    const double step = 2 * rampFrequency * 0.5 / sampleRate;
+    for (const auto& [name, typed, signal] : cases) {
+        SCOPED_TRACE(name);
+        const std::string path = test::scratchPath("take.wav");
+        std::remove(path.c_str());
+        Session session(Session::Input::pipe);
+        session.type(recordingCode(path));
+        ASSERT_TRUE(session.waitFor("recording\n")) << session.output();
+        const std::vector<float> heard = test::recordJack({"Quzari:out_1"}, 1).channels[0];
+        ASSERT_FALSE(heard.empty());
+        if (signal)
+            kill(session.pid(), signal);
+        else if (typed)
+            session.type(typed);
+        else
+            session.endInput();
+        (void)session.finish();
+
+        const std::vector<float> take = test::readSound(path).channels[0];
+        ASSERT_GT(take.size(), sampleRate);
+        EXPECT_LT(largestStep(take), 2 * step);
+        EXPECT_GE(take.back(), heard.back() - step) << "the take ends before what was heard";
+    }
+}
+
+} // namespace
