@@ -22,17 +22,18 @@ bool isContinuation(char byte)
     return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
 }
 
-// Where the piece that begins at `start` ends: after the last end of a sentence or clause in it, else at its
-// last space, else before a character that would not fit.
+// Where the piece that begins at `start` ends: after the last end of a sentence or clause in it that a space
+// follows (so that 2.5 stays whole), else at its last space, else before a character that would not fit.
 size_t endOfPiece(const std::string& text, size_t start)
 {
     if (text.size() - start <= longestPiece)
         return text.size();
-    const std::string_view window(text.data() + start, longestPiece);
-    for (const std::string_view marks : {".!?;:\n", ",", " \t"}) {
-        const size_t at = window.find_last_of(marks);
-        if (at != window.npos && at >= longestPiece / 3)
-            return start + at + 1;
+    const auto isSpace = [&](size_t at) { return text[at] == ' ' || text[at] == '\t' || text[at] == '\n'; };
+    for (const std::string_view marks : {".!?;:", ",", ""}) {
+        for (size_t end = start + longestPiece; end > start + longestPiece / 3; --end) {
+            if (isSpace(end) && (marks.empty() || marks.find(text[end - 1]) != marks.npos))
+                return end + 1;
+        }
     }
     size_t end = start + longestPiece;
     while (end > start + 1 && isContinuation(text[end]))
