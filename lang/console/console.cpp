@@ -1,6 +1,7 @@
 #include "lang/console/console.h"
 
 #include "lang/compiler/command_line.h"
+#include "lang/compiler/compilation.h"
 #include "lang/compiler/library_driver.h"
 #include "lang/io/language_host.h"
 #include "lang/runtime/interpreter/entry.h"
@@ -56,6 +57,16 @@ bool askProcessIfFailed()
     return failed;
 }
 
+// Posts what is wrong when the text does not parse. Text without code parses: running it says so.
+bool parses(std::string_view text)
+{
+    bool parsed = true;
+    enterLanguageNow(OSAccess::Allowed, [&](LanguageEntry& entry) {
+        parsed = compileCommandLine(entry.globals(), text) || compileErrors == 0;
+    });
+    return parsed;
+}
+
 } // namespace
 
 bool startLibrary(StartUpText show)
@@ -81,12 +92,17 @@ void evaluateAndPost(std::string_view text)
     runCommandLine(text, "interpretPrintCmdLine");
 }
 
-void evaluateFile(const std::string& path, std::string_view text)
+bool evaluateFile(const std::string& path, std::string_view text)
 {
     enterLanguageNow(OSAccess::Allowed,
                      [&](LanguageEntry& entry) { entry.send(entry.process(), "nowExecutingPath_", path); });
     const CommandLineFile file(path, text);
+    if (!parses(text)) {
+        gRunEndedInException = true;
+        return false;
+    }
     evaluate(text);
+    return true;
 }
 
 bool stopWhatPlays()

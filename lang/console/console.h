@@ -13,7 +13,8 @@ bool startLibrary(StartUpText show);
 // Each runs its text as one command line.
 void evaluate(std::string_view text);
 void evaluateAndPost(std::string_view text);
-void evaluateFile(const std::string& path, std::string_view text);
+// False when the file does not parse, which is posted, and then nothing of it runs.
+bool evaluateFile(const std::string& path, std::string_view text);
 
 // Stops whatever plays, as the process's `stop` does, and answers whether anything played.
 bool stopWhatPlays();

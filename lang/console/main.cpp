@@ -22,6 +22,7 @@ namespace {
 constexpr int usageErrorStatus = 2;
 constexpr int signalledStatus = 128;
 
+// False when the file cannot be read or does not parse, so that nothing waits for it.
 bool runFile(const std::string& path)
 {
     const FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
@@ -33,8 +34,7 @@ bool runFile(const std::string& path)
         error("Cannot read '%s': %s\n", path.c_str(), std::strerror(errno));
         return false;
     }
-    evaluateFile(realPath(path).value_or(path), text);
-    return true;
+    return evaluateFile(realPath(path).value_or(path), text);
 }
 
 // The exit status: failure when something went wrong, and the shell's status of a signal that stopped

@@ -101,6 +101,17 @@ TEST(Qzlang, TellsFailureByItsExitStatus)
     }
 }
 
+// Nothing of a file that does not parse runs, so there is nothing to wait for.
+TEST(Qzlang, AFileThatDoesNotParseEndsTheWait)
+{
+    const std::string path = test::scratchPath("broken.qz");
+    test::writeFile(path, "SystemClock.sched(0, { \"ran\".postln; nil });\n(1 + 2;\n");
+    const test::Outcome outcome = test::run(qzlang({"--wait", path}));
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.output, HasSubstr("Parse error\n   in file '" + path + "'\n"));
+    EXPECT_THAT(outcome.output, testing::Not(HasSubstr("ran")));
+}
+
 TEST(Qzlang, ReportsABadBracketOnce)
 {
     const std::pair<const char*, const char*> cases[] = {
