@@ -22,8 +22,12 @@ public:
     void next(const Ports& ports)
     {
         const SndBuf* buffer = findBuffer(ports, ports.outputCount());
-        if (!buffer)
+        if (!buffer) {
+            // A buffer without frames is played to its end as soon as it starts.
+            if (!hasFrames(ports))
+                mDone.take(ports, doneAction);
             return ports.silence();
+        }
         double position = mPosition.value_or(startOf(ports, *buffer));
         const double framesPerSample = buffer->sampleRate * ports.rate().mSampleDuration;
         for (int i = 0; i < ports.length(); ++i) {
@@ -45,6 +49,13 @@ private:
     static double startOf(const Ports& ports, const SndBuf& buffer)
     {
         return ports.value(rate) < 0 ? buffer.frames - 1 : 0;
+    }
+
+    // A number that names no buffer is no buffer without frames.
+    static bool hasFrames(const Ports& ports)
+    {
+        const int64_t number = ports.index(bufferInput, ports.world().mBufferCount);
+        return number < 0 || ports.world().mSndBufs[number].frames > 0;
     }
 
     static bool isInside(double position, const SndBuf& buffer)

@@ -43,6 +43,13 @@ TEST_F(Units, PlayInterpolatesEachChannelAndEnds)
 
     play({ar("Play", {0, -1, 1, 2}, 2)});
     EXPECT_THAT(listen(5), ElementsAre(8, 4, 2, 8, 4));
+
+    // A buffer without frames has nothing to play, and so it ends at once, looping or not.
+    for (const float loops : {0.f, 1.f}) {
+        play({ar("Play", {5, 1, loops, 2})});
+        server.step(2);
+        EXPECT_FALSE(isPlaying()) << loops;
+    }
 }
 
 TEST_F(Units, RecordWritesRoundAndCountsItsPasses)
