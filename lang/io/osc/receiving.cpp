@@ -7,6 +7,9 @@
 #include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/post/repeated_posts.h"
+
+#include <arpa/inet.h>
 
 #include <algorithm>
 #include <vector>
@@ -46,8 +49,38 @@ kroslot readArgument(VMGlobals* g, qz_msg_iter& reader, char tag)
     }
 }
 
-// Null when the address does not end. A bundle inside another counts as a message without type tags.
-KroObject* ConvertOSCMessage(VMGlobals* g, Bytes message)
+// Whether the data that an argument of this tag reads is all there. Tags that read no data always are.
+bool isWhole(const qz_msg_iter& reader, char tag)
+{
+    const size_t left = size_t(reader.endPos - reader.readPos);
+    switch (tag) {
+    case 'i':
+    case 'f':
+    case 'c':
+        return left >= sizeof(int32_t);
+    case 'd':
+        return left >= sizeof(double);
+    case 's':
+        return oscStringSize(reader.readPos, reader.endPos) > 0;
+    case 'b': {
+        const int32_t size = left >= sizeof(int32_t) ? OSCint(reader.readPos) : -1;
+        return size >= 0 && sizeof(int32_t) + roundUpTo(size_t(size), 4) <= left;
+    }
+    default:
+        return true;
+    }
+}
+
+std::string describeSender(const sockaddr_in& sender)
+{
+    char host[INET_ADDRSTRLEN] = "?";
+    inet_ntop(AF_INET, &sender.sin_addr, host, sizeof host);
+    return std::string(host) + ":" + std::to_string(ntohs(sender.sin_port));
+}
+
+// Null when the address does not end, or the data ends before the type tags do: no listener hears made-up
+// values. A bundle inside another counts as a message without type tags.
+KroObject* ConvertOSCMessage(VMGlobals* g, Bytes message, const sockaddr_in& sender)
 {
     const char* address = message.data();
     const size_t addressSize = oscStringSize(address, address + message.size());
@@ -58,15 +91,24 @@ KroObject* ConvertOSCMessage(VMGlobals* g, Bytes message)
     qz_msg_iter reader(int(rest.size()), rest.data());
     const bool hasTags = reader.tags && !isBundle(message);
     if (!hasTags && !rest.empty())
-        error("OSC messages must have type tags.  %s\n", printableText(address).c_str());
+        errorRepeatable("OSC messages must have type tags.  %s from %s", printableText(address).c_str(),
+                        describeSender(sender).c_str());
     const std::string_view tags = hasTags ? reader.tags : "";
 
     KroObject* array = newKroArray(g->gc, std::ssize(tags) + 1, 0, false);
     kroslot* next = array->slots();
     *next++ = kroslot::symbol(getsym(address));
-    for (char tag : tags)
+    bool whole = true;
+    for (char tag : tags) {
+        whole = whole && isWhole(reader, tag);
         *next++ = readArgument(g, reader, tag);
+    }
     array->size = int(tags.size()) + 1;
+    if (!whole || reader.malformed) {
+        errorRepeatable("The OSC message %s from %s ends before its arguments do, and was dropped.",
+                        printableText(address).c_str(), describeSender(sender).c_str());
+        return nullptr;
+    }
     return array;
 }
 
@@ -82,9 +124,9 @@ KroObject* ConvertReplyAddress(VMGlobals* g, const sockaddr_in& sender)
     return netAddr;
 }
 
-void PerformOSCMessage(LanguageEntry& entry, Bytes packet, KroObject* netAddr)
+void PerformOSCMessage(LanguageEntry& entry, Bytes packet, KroObject* netAddr, const sockaddr_in& sender)
 {
-    if (KroObject* message = ConvertOSCMessage(entry.globals(), packet))
+    if (KroObject* message = ConvertOSCMessage(entry.globals(), packet, sender))
         entry.send(entry.process(), s_recvoscmsg, elapsedTime(), netAddr, message);
 }
 
@@ -100,7 +142,7 @@ Bytes takeElement(Bytes& body)
     return element;
 }
 
-void PerformOSCBundle(LanguageEntry& entry, Bytes packet, KroObject* netAddr)
+void PerformOSCBundle(LanguageEntry& entry, Bytes packet, KroObject* netAddr, const sockaddr_in& sender)
 {
     if (packet.size() < bundleHeaderSize)
         return;
@@ -109,7 +151,7 @@ void PerformOSCBundle(LanguageEntry& entry, Bytes packet, KroObject* netAddr)
     std::vector<kroslot> slots{toSlot(g, entry.process()), toSlot(g, time), toSlot(g, netAddr)};
     Bytes body = packet.subspan(bundleHeaderSize);
     for (Bytes element; !(element = takeElement(body)).empty();) {
-        if (KroObject* message = ConvertOSCMessage(g, element))
+        if (KroObject* message = ConvertOSCMessage(g, element, sender))
             slots.push_back(kroslot::object(message));
     }
     entry.sendSlots(s_recvoscbndl, slots);
@@ -129,11 +171,12 @@ void PerformOSCPacket(LanguageEntry& entry, const OSC_Packet& packet)
 {
     // A flood of packets may allocate nothing but their own Arrays.
     entry.globals()->gc->CollectIfDue();
-    KroObject* netAddr = ConvertReplyAddress(entry.globals(), packet.mReplyAddr.mSockAddr);
+    const sockaddr_in& sender = packet.mReplyAddr.mSockAddr;
+    KroObject* netAddr = ConvertReplyAddress(entry.globals(), sender);
     if (isBundle(packet.mData))
-        PerformOSCBundle(entry, packet.mData, netAddr);
+        PerformOSCBundle(entry, packet.mData, netAddr, sender);
     else
-        PerformOSCMessage(entry, packet.mData, netAddr);
+        PerformOSCMessage(entry, packet.mData, netAddr, sender);
 }
 
 void ProcessOSCPacket(const OSC_Packet& packet, std::stop_token stop)

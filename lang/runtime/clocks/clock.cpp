@@ -7,6 +7,7 @@
 #include "lang/runtime/interpreter/interpreter.h"
 #include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/post/repeated_posts.h"
 #include "platform/host_clock.h"
 
 namespace {
@@ -96,7 +97,7 @@ int Clock::Add(double beats, kroslot task)
         return primImmutable;
     const std::optional<double> previous = firstBeat();
     if (!addheap(mVM, queue, beats, task)) {
-        post("scheduler queue is full.\n");
+        postRepeatable("scheduler queue is full.");
         return primOk;
     }
     setNextBeat(task, kroslot::computedFloat(beats));

@@ -3,6 +3,7 @@
 #include "foundation/streams/c_locale.h"
 #include "lang/runtime/post/post_sink.h"
 #include "lang/runtime/post/post_text_decoder.h"
+#include "lang/runtime/post/repeated_posts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -256,6 +257,7 @@ void initPostBuffer()
 
 bool flushPostBuf()
 {
+    postDueRepeats();
     const std::lock_guard lock(flushMutex);
     PostSink* sink = gPostView;
     const bool inTurns = sink && !sink->acceptsAnyThread();

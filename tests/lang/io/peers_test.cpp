@@ -191,7 +191,8 @@ TEST(Peers, WhatAnswersAStatusRequestWithAnythingElseIsNoServer)
     }));
     const std::string output = language.stop().output;
     EXPECT_THAT(output, testing::StartsWith("Server(127.0.0.1:9000, booting)\n"));
-    EXPECT_THAT(output, testing::HasSubstr("• ERROR: OSC messages must have type tags.  /y\\x07\n"));
+    EXPECT_THAT(output, testing::HasSubstr(
+                            "• ERROR: OSC messages must have type tags.  /y\\x07 from 127.0.0.1:9000\n"));
     EXPECT_THAT(output, testing::HasSubstr("• ERROR: What answers at 127.0.0.1:9000 is not a server: it sent "
                                            "/x\\x1b[2J\\x1b[31m.\nServer(127.0.0.1:9000, off)\n"));
     EXPECT_EQ(output.find_first_of("\x07\x1b"), std::string::npos);

@@ -3,6 +3,7 @@
 
 #include "lang/runtime/clocks/heap.h"
 #include "lang/runtime/interpreter/language_lock.h"
+#include "lang/runtime/post/repeated_posts.h"
 #include "tests/lang/runtime/running_library.h"
 
 #include <algorithm>
@@ -73,6 +74,18 @@ TEST_F(SteppedClock, AFullQueueRefusesWithAMessage)
         add(i, "nil");
     EXPECT_EQ(posted(), "");
     EXPECT_EQ(clock.Add(0, o_nil), primOk);
+    EXPECT_EQ(posted(), "scheduler queue is full.\n");
+
+    // Further refusals are counted, and posted as one line a second later.
+    for (int i = 0; i < 3; ++i)
+        clock.Add(0, o_nil);
+    postDueRepeats();
+    EXPECT_EQ(posted(), "");
+    postDueRepeats(std::chrono::steady_clock::now() + std::chrono::seconds(1));
+    EXPECT_EQ(posted(), "scheduler queue is full. (3 more times)\n");
+    // A line that has been quiet for a second is posted whole again.
+    postDueRepeats(std::chrono::steady_clock::now() + std::chrono::seconds(3));
+    clock.Add(0, o_nil);
     EXPECT_EQ(posted(), "scheduler queue is full.\n");
 }
 
