@@ -16,8 +16,8 @@ constexpr size_t kPieceSize = 256;
 
 // The beginnings of the lines that report a failure.
 constexpr std::string_view kReportPrefixes[] = {"FAILURE ", "*** ERROR: "};
-// How long a burst that goes on is held before what it has reported so far is printed.
-constexpr auto kLongestHold = std::chrono::seconds(1);
+// How often the repeats of a report are counted in one line.
+constexpr auto kCountInterval = std::chrono::seconds(1);
 
 std::atomic<PrintFunc> gPrint = nullptr;
 thread_local TextRing* tCapturingRing = nullptr;
@@ -116,43 +116,57 @@ void TextRing::Print(std::chrono::steady_clock::time_point now)
 {
     while (mCharacters.HasData())
         mText += mCharacters.Get();
-    bool isBurst = false;
     size_t lineStart = 0;
     for (size_t end; (end = mText.find('\n', lineStart)) != std::string::npos; lineStart = end + 1) {
         const std::string_view line = std::string_view(mText).substr(lineStart, end - lineStart);
         const auto reports = [&](std::string_view prefix) { return line.starts_with(prefix); };
-        if (std::ranges::any_of(kReportPrefixes, reports)) {
+        if (std::ranges::any_of(kReportPrefixes, reports))
             Hold(line, now);
-            isBurst = true;
-        } else {
+        else
             PrintPieces(std::string(line) + '\n');
-        }
     }
     // A line without its end yet is no report.
     PrintPieces(std::string_view(mText).substr(lineStart));
     mText.clear();
-    if (!isBurst || now - mBurstStart >= kLongestHold)
-        PrintReports();
+    PrintCounts(now);
     if (const size_t lost = mLostBytes.exchange(0, std::memory_order_relaxed))
         qzprintf("The audio thread's text outran its ring: %zu bytes were lost.\n", lost);
 }
 
 void TextRing::PrintReports()
 {
-    for (const auto& [report, count] : mReports)
-        PrintPieces(count == 1 ? report + '\n' : report + " (" + std::to_string(count) + " times)\n");
+    PrintCounts(std::chrono::steady_clock::time_point::max());
     mReports.clear();
 }
 
 void TextRing::Hold(std::string_view report, std::chrono::steady_clock::time_point now)
 {
-    if (mReports.empty())
-        mBurstStart = now;
-    const auto held = std::ranges::find(mReports, report, &std::pair<std::string, int>::first);
+    const auto held = std::ranges::find(mReports, report, &Report::text);
+    const bool isNew = held == mReports.end() || (held->count == 0 && now - held->printed >= kCountInterval);
+    if (!isNew) {
+        ++held->count;
+        return;
+    }
+    PrintPieces(std::string(report) + '\n');
     if (held == mReports.end())
-        mReports.emplace_back(report, 1);
+        mReports.push_back({std::string(report), now, 0});
     else
-        ++held->second;
+        held->printed = now;
+}
+
+void TextRing::PrintCounts(std::chrono::steady_clock::time_point now)
+{
+    for (Report& report : mReports) {
+        if (report.count > 0 && now - report.printed >= kCountInterval) {
+            const char* times = report.count == 1 ? " time)\n" : " times)\n";
+            PrintPieces(report.text + " (" + std::to_string(report.count) + " more" + times);
+            report.count = 0;
+            report.printed = now;
+        }
+    }
+    std::erase_if(mReports, [&](const Report& report) {
+        return report.count == 0 && now - report.printed >= kCountInterval;
+    });
 }
 
 } // namespace server

@@ -31,21 +31,28 @@ public:
 
     void Write(const char* text);
 
-    // The driver thread's, once for each buffer. A report of a failure is held back while more come, and
-    // each report of a burst is then printed once, with the number of times that it came when it repeats;
-    // a burst that goes on is printed so at least once a second.
+    // The driver thread's, once for each buffer. A report of a failure is printed when it first comes; its
+    // repeats are counted, and once a second one line says how many more times it came. A report that has
+    // been quiet for a second is printed whole again.
     void Print(std::chrono::steady_clock::time_point now = std::chrono::steady_clock::now());
+    // Prints the counts that wait, at the end.
     void PrintReports();
 
 private:
+    struct Report {
+        std::string text;
+        std::chrono::steady_clock::time_point printed;
+        long count = 0; // since it was last printed
+    };
+
     QZ_FIFO<char, 1 << 18> mCharacters;
     std::string mText;
-    std::vector<std::pair<std::string, int>> mReports;
-    std::chrono::steady_clock::time_point mBurstStart;
+    std::vector<Report> mReports; // those printed in the last second
 
     std::atomic<size_t> mLostBytes = 0;
 
     void Hold(std::string_view report, std::chrono::steady_clock::time_point now);
+    void PrintCounts(std::chrono::steady_clock::time_point now);
 };
 
 // Runs `work` and prints whatever it throws. False when it threw.

@@ -32,9 +32,8 @@ TEST(TextRing, LosesWholeTextsAndCountsTheirBytes)
     EXPECT_EQ(takePrinted(), expected);
 }
 
-// A burst of failures is printed once it ends, each kind with its count, and at least once a second while
-// it goes on.
-TEST(TextRing, PrintsABurstOfFailuresOnceAndAtLeastEverySecond)
+// A failure is printed when it first comes, and its repeats once a second as one line that counts them.
+TEST(TextRing, PrintsAFailureOnceAndThenCountsItEverySecond)
 {
     using std::chrono::milliseconds;
     takePrinted();
@@ -48,14 +47,21 @@ TEST(TextRing, PrintsABurstOfFailuresOnceAndAtLeastEverySecond)
         return takePrinted();
     };
     const char* failure = "FAILURE /n_free Node not found\n";
-    EXPECT_EQ(buffer(milliseconds(0), failure), "");
+    const char* other = "FAILURE /s_new too many nodes\n";
+    EXPECT_EQ(buffer(milliseconds(0), failure), failure);
     EXPECT_EQ(buffer(milliseconds(10), failure), "");
-    EXPECT_EQ(buffer(milliseconds(20), "late 0.1\n"), "late 0.1\nFAILURE /n_free Node not found (2 times)\n");
-    for (int time = 100; time < 1100; time += 20)
+    EXPECT_EQ(buffer(milliseconds(20), "late 0.1\n"), "late 0.1\n");
+    EXPECT_EQ(buffer(milliseconds(30), other), other);
+    for (int time = 100; time < 1000; time += 20)
         EXPECT_EQ(buffer(milliseconds(time), failure), "") << time;
-    EXPECT_EQ(buffer(milliseconds(1100), failure), "FAILURE /n_free Node not found (51 times)\n");
-    EXPECT_EQ(buffer(milliseconds(1120), failure), "");
-    EXPECT_EQ(buffer(milliseconds(1140), ""), "FAILURE /n_free Node not found\n");
+    EXPECT_EQ(buffer(milliseconds(1000), failure), "FAILURE /n_free Node not found (47 more times)\n");
+    EXPECT_EQ(buffer(milliseconds(1020), failure), "");
+    EXPECT_EQ(buffer(milliseconds(2020), ""), "FAILURE /n_free Node not found (1 more time)\n");
+    // Quiet for a second, it is new again.
+    EXPECT_EQ(buffer(milliseconds(3100), failure), failure);
+    EXPECT_EQ(buffer(milliseconds(3200), failure), "");
+    ring->PrintReports();
+    EXPECT_EQ(takePrinted(), "FAILURE /n_free Node not found (1 more time)\n");
 }
 
 // Names, paths and strings that a peer sent reach the terminal or the post window through the server's
