@@ -51,8 +51,10 @@ constexpr HeaderName kSmallHeaders[] = {
     {"SVX", SF_FORMAT_SVX},   {"VOC", SF_FORMAT_VOC},     {"AVR", SF_FORMAT_AVR},
 };
 
-// What a header of 32 bits can count, less room for the header itself.
+// What a header of 32 bits can count, less room for the header itself; and the file's own limit, past
+// which a write fails rather than wrap the header's sizes.
 constexpr uint64_t kLargestSmallData = 0xFFFFFFFFull - 0x10000;
+constexpr uint64_t kLargestSmallFile = 0xFFFFFFFFull;
 
 int bytesPerSample(int encoding)
 {
@@ -84,7 +86,8 @@ int openBlocking(int folder, const char* name, int flags)
 // makes it, keeps the new file from replacing the old one.
 struct PendingWrite {
     ReplacingFile file;
-    int failure = 0; // the errno of that write
+    uint64_t largest; // bytes that the header can count
+    int failure = 0;  // the errno of that write
 };
 
 PendingWrite& pendingOf(void* data)
@@ -117,6 +120,10 @@ sf_count_t pendingRead(void* bytes, sf_count_t count, void* data)
 sf_count_t pendingWrite(const void* bytes, sf_count_t count, void* data)
 {
     PendingWrite& pending = pendingOf(data);
+    if (uint64_t(pendingTell(data)) + uint64_t(count) > pending.largest) {
+        pending.failure = EFBIG;
+        return 0;
+    }
     sf_count_t done = 0;
     while (done < count) {
         const ssize_t written =
@@ -238,7 +245,10 @@ OwnedSoundFile openReplacing(ReplacingFile replacing, SF_INFO& info, std::string
     if (replacing.writesInPlace())
         return openDescriptor(fcntl(replacing.descriptor(), F_DUPFD_CLOEXEC, 0), SFM_WRITE, info, error);
 
-    auto write = std::make_unique<PendingWrite>(PendingWrite{std::move(replacing)});
+    const bool isSmall = std::ranges::find(kSmallHeaders, info.format & SF_FORMAT_TYPEMASK, &HeaderName::code)
+                         != std::end(kSmallHeaders);
+    auto write = std::make_unique<PendingWrite>(
+        PendingWrite{std::move(replacing), isSmall ? kLargestSmallFile : UINT64_MAX});
     const std::lock_guard lock(openingMutex());
     const auto open = [&](SF_INFO& chosen) {
         return sf_open_virtual(&pendingFunctions, SFM_WRITE, &chosen, write.get());
