@@ -288,7 +288,7 @@ void LazyDocumentLayout::estimateAll()
     mParagraphs.reserve(text.blockCount());
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         block.clearLayout();
-        mParagraphs.push_back({estimatedHeight(block), false});
+        mParagraphs.push_back(estimated(block));
     }
     reindex();
 }
@@ -300,9 +300,9 @@ void LazyDocumentLayout::estimate(const QTextBlock& first, int number, int oldCo
     if (number == oldCount) {
         QTextBlock block = first;
         for (auto paragraph = at; paragraph != at + number; ++paragraph, block = block.next()) {
-            const double height = estimatedHeight(block);
-            mTops.add(paragraph - mParagraphs.begin(), height - paragraph->height);
-            *paragraph = {height, false};
+            const Paragraph now = estimated(block);
+            mTops.add(paragraph - mParagraphs.begin(), now.height - paragraph->height);
+            *paragraph = now;
         }
         return;
     }
@@ -310,7 +310,7 @@ void LazyDocumentLayout::estimate(const QTextBlock& first, int number, int oldCo
     changed.reserve(number);
     QTextBlock block = first;
     for (int i = 0; i < number; ++i, block = block.next())
-        changed.push_back({estimatedHeight(block), false});
+        changed.push_back(estimated(block));
     if (at + oldCount == mParagraphs.end()) {
         mParagraphs.erase(at, mParagraphs.end());
         mTops.truncate(mParagraphs.size());
@@ -341,11 +341,23 @@ double LazyDocumentLayout::estimatedHeight(const QTextBlock& block) const
     return format.topMargin() + lines * mLineHeight + format.bottomMargin();
 }
 
+int LazyDocumentLayout::lineCount(const QTextBlock& block, int number) const
+{
+    if (number < 0 || size_t(number) >= mParagraphs.size())
+        return 0;
+    if (!mParagraphs[number].isLaidOut && mParagraphs[number].fitsOneLine)
+        return 1;
+    layOut(block, number);
+    return block.layout()->lineCount();
+}
+
+LazyDocumentLayout::Paragraph LazyDocumentLayout::estimated(const QTextBlock& block) const
+{
+    return {estimatedHeight(block), false, fitsOneLine(block)};
+}
+
 bool LazyDocumentLayout::fitsOneLine(const QTextBlock& block) const
 {
-    const int number = block.blockNumber();
-    if (number < 0 || size_t(number) >= mParagraphs.size() || mParagraphs[number].isLaidOut)
-        return false;
     const QTextDocument& text = *document();
     if (mFixedAdvance <= 0)
         return false;
@@ -404,8 +416,10 @@ void LazyDocumentLayout::layOutAround(const QTextBlock& block, int number) const
          paragraph = paragraph.previous(), --n)
         height += layOut(paragraph, n);
     height = 0;
-    for (auto [paragraph, n] = std::pair(block.next(), number + 1); paragraph.isValid() && height < reach;
-         paragraph = paragraph.next(), ++n)
+    // While Qt changes the text, it may ask before the paragraphs that it adds are counted.
+    const int count = int(mParagraphs.size());
+    for (auto [paragraph, n] = std::pair(block.next(), number + 1);
+         paragraph.isValid() && n < count && height < reach; paragraph = paragraph.next(), ++n)
         height += layOut(paragraph, n);
 }
 

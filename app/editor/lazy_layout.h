@@ -40,10 +40,10 @@ public:
     QRectF frameBoundingRect(QTextFrame* frame) const override;
     QRectF blockBoundingRect(const QTextBlock& block) const override;
 
-    // True when the paragraph is sure to take one line without being laid out: its characters are all of
-    // one width in the text's fixed-pitch font, and they fit. So counting the lines of a long text lays out
-    // only those that may wrap.
-    bool fitsOneLine(const QTextBlock& block) const;
+    // The lines of the paragraph of that number, as it is wrapped. One whose characters are all of one width
+    // in the text's fixed-pitch font, and fit, is known to take one line, so counting the lines of a long
+    // text lays out only the paragraphs that may wrap.
+    int lineCount(const QTextBlock& block, int number) const;
 
 protected:
     void documentChanged(int from, int charsRemoved, int charsAdded) override;
@@ -56,12 +56,15 @@ private:
     struct Paragraph {
         double height;
         bool isLaidOut;
+        bool fitsOneLine;
     };
 
     void estimateAll();
     void estimate(const QTextBlock& first, int number, int oldCount);
     void reindex();
+    Paragraph estimated(const QTextBlock& block) const;
     double estimatedHeight(const QTextBlock& block) const;
+    bool fitsOneLine(const QTextBlock& block) const;
     double lineWidth(const QTextBlockFormat& format) const;
 
     // Lays the paragraph out when it is not, and places it.

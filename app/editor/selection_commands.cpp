@@ -15,12 +15,11 @@ TextRange rangeOfLine(const QTextBlock& paragraph, int index)
     return {paragraph.position() + line.textStart(), line.textLength() + (isLast ? 1 : 0)};
 }
 
-// As the paragraph is wrapped: a paragraph that surely takes one line need not be laid out to say so.
-int lineCountOf(const QTextDocument& text, const QTextBlock& paragraph)
+// As the paragraph of that number is wrapped.
+int lineCountOf(const QTextDocument& text, const QTextBlock& paragraph, int number)
 {
-    const auto* lazy = dynamic_cast<const LazyDocumentLayout*>(text.documentLayout());
-    if (lazy && lazy->fitsOneLine(paragraph))
-        return 1;
+    if (const auto* lazy = dynamic_cast<const LazyDocumentLayout*>(text.documentLayout()))
+        return lazy->lineCount(paragraph, number);
     // Asking for its place has it laid out.
     text.documentLayout()->blockBoundingRect(paragraph);
     return paragraph.layout()->lineCount();
@@ -43,10 +42,10 @@ void selectLine(QZTextView& view, int number)
     const QTextDocument& text = *view.document();
     int linesLeft = std::max(number, 1);
     QTextBlock reached;
-    int reachedLine = 0;
+    int reachedLine = 0, paragraphNumber = 0;
     for (QTextBlock paragraph = text.begin(); paragraph.isValid() && paragraph.position() < view.length();
-         paragraph = paragraph.next()) {
-        const int numLines = std::min(lineCountOf(text, paragraph), linesLeft);
+         paragraph = paragraph.next(), ++paragraphNumber) {
+        const int numLines = std::min(lineCountOf(text, paragraph, paragraphNumber), linesLeft);
         if (numLines > 0)
             std::tie(reached, reachedLine) = std::pair(paragraph, numLines - 1);
         linesLeft -= numLines;
@@ -63,11 +62,11 @@ int numberOfLineAt(const QZTextView& view, int position)
 {
     const QTextDocument& text = *view.document();
     position = std::min(position, view.length() - 1);
-    int number = 0;
+    int number = 0, paragraphNumber = 0;
     for (QTextBlock paragraph = text.begin(); paragraph.isValid() && paragraph.position() <= position;
-         paragraph = paragraph.next()) {
+         paragraph = paragraph.next(), ++paragraphNumber) {
         if (paragraph.position() + paragraph.length() <= position) {
-            number += lineCountOf(text, paragraph);
+            number += lineCountOf(text, paragraph, paragraphNumber);
             continue;
         }
         text.documentLayout()->blockBoundingRect(paragraph);
