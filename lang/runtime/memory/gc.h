@@ -2,6 +2,12 @@
 // proportion to what is allocated. Each size class keeps its objects on one ring, ordered black, white,
 // free; so allocating moves one pointer, and so does freeing all the garbage of a cycle (a flip).
 //
+// After a flip it pauses until the heap has grown by as much as the last whole marking found live,
+// counting headers. (Minor flips keep their black objects, so their survivors include garbage.)
+// So a cycle, which costs about what is live, comes once for a share of that allocated, and the work per
+// allocated byte stays bounded however large the heap; without the pause a big heap would be scanned
+// again and again by a program that allocates fast.
+//
 // What its users owe it, always under the language lock:
 // - After storing an object into another, call `GCWrite`. The active stack needs no barrier, nor does
 //   an object since whose allocation nothing has been allowed to collect.
@@ -57,6 +63,7 @@ class KroGC {
 public:
     static constexpr int finalizerSet = maxSizeClass + 1;
     static constexpr int numSets = finalizerSet + 1;
+    static constexpr int64_t headerSlots = sizeof(KroObjectHdr) / sizeof(kroslot);
 
     // Installs itself as `g->gc`, makes `g->process`, and takes over the main thread's empty stack.
     KroGC(VMGlobals* g, AllocPool* pool, KroClass* processClass, size_t poolSize);
@@ -80,8 +87,8 @@ public:
     void GCWrite(const KroObject* object, kroslot value)
     {
         // Numbers are the common case in loops, and testing the value first spares two loads.
-        if (value.isObject() && IsBlack(object))
-            GCWriteBlack(value);
+        if (value.isObject() && IsBlack(object) && IsWhite(value.asObject())) [[unlikely]]
+            greyStored(const_cast<KroObject*>(object), value.asObject());
     }
     // The same for a destination known to be black.
     void GCWriteBlack(kroslot value)
@@ -126,7 +133,7 @@ public:
     // One slice of work, which may end with a flip.
     void Collect();
     void Collect(int64_t minToScan);
-    // The slice that earlier allocations have earned and were not allowed to run.
+    // The slice that earlier allocations have earned and were not allowed to run, or the end of a pause.
     void CollectIfDue()
     {
         if (mNumToScan > mSliceDue) [[unlikely]]
@@ -141,6 +148,12 @@ public:
 
     const GCCounters& Counters() const { return mCounters; }
     int64_t Budget() const { return mNumToScan; }
+    // Whether the collector waits for the heap to grow before its next cycle.
+    bool IsPaused() const { return mPaused; }
+    // The least growth, in slots, that a pause waits for; tests lower it to make small heaps collect often.
+    void SetLeastPause(int64_t slots) { mLeastPause = slots; }
+    // What the last marking from a major flip found live, headers included, in slots.
+    int64_t LiveSlots() const { return mLiveSlots; }
 
     // Checks, which explain a failure on standard error.
     bool SanityCheck();
@@ -169,9 +182,13 @@ private:
     void SweepBigObjects();
     static int setIndexOf(const KroObjectHdr* object);
 
+    void greyStored(KroObject* object, KroObject* value);
     void detach(KroObject* object);
     void collectDue();
     void scheduleSlices(int stackDepth);
+    void pause(int64_t live);
+    bool pauseIsOver();
+    void endPause();
     bool markWithinBudget();
     void spend(int64_t cost);
     void ScanOneObj();
@@ -211,6 +228,16 @@ private:
     int64_t mSliceDue = 0;  // the budget above which an allocation collects
     GCCounters mCounters;
 
+    // Pacing. While paused, `mSliceDue` is raised by the growth still to come.
+    bool mPaused = false;
+    bool mWholeCycle = false;               // the cycle began at a major flip
+    int64_t mBlackSlots = 0;                // headers included
+    int64_t mLiveSlots = 0;                 // as the last whole cycle found
+    int64_t mGrowth = 0;                    // since the flip: what the budget was charged, and headers
+    int64_t mPauseEnd = 0;                  // in `mGrowth`
+    int64_t mMarkingSliceDue = 0;           // `mSliceDue` once the pause ends
+    int64_t mLeastPause = int64_t{1} << 18; // 2 MB, which spares a small heap a cycle every few allocations
+
     VMGlobals* mVMGlobals;
     KroObject* mStack = nullptr;
     KroProcess* mProcess = nullptr;
@@ -234,8 +261,10 @@ inline KroObject* KroGC::allocate(Request request, size_t numBytes, int objFlags
     mCounters.mNumAllocs += 1;
     mCounters.mAllocTotal += cost;
     // A frame that may not collect is given back by its return, and so makes no work.
-    if (collect || request != Request::Frame)
+    if (collect || request != Request::Frame) {
         mNumToScan += cost;
+        mGrowth += cost + headerSlots;
+    }
     if (collect)
         CollectIfDue();
 

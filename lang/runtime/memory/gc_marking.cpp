@@ -21,9 +21,18 @@ constexpr int stackSlotsPerBudgetSlot = 4;
 
 constexpr int finalizedSlots = 2;
 
+// A cycle starts once the heap has grown by this share of what survived the last flip, and not before it
+// has grown by the least pause.
+constexpr int64_t pausePercent = 100;
+
 int64_t scanCost(const KroObject* object)
 {
     return int64_t{1} << object->obj_sizeclass;
+}
+
+int64_t heldSlots(const KroObjectHdr* object)
+{
+    return KroGC::headerSlots + (int64_t{1} << object->obj_sizeclass);
 }
 
 } // namespace
@@ -49,6 +58,8 @@ void KroGC::detach(KroObject* object)
 {
     if (IsGrey(object))
         --mNumGrey;
+    else if (IsBlack(object))
+        mBlackSlots -= heldSlots(object);
     if (object == mPartialScanObj)
         mPartialScanObj = nullptr;
     unlinkNode(object);
@@ -58,6 +69,8 @@ void KroGC::ToGrey2(KroObject* object)
 {
     if (IsGrey(object) || object->isPermanent())
         return;
+    if (IsBlack(object))
+        mBlackSlots -= heldSlots(object);
     unlinkNode(object);
     insertAfter(&mGrey, object);
     object->gc_color = mGreyColor;
@@ -70,11 +83,20 @@ void KroGC::ToGrey(KroObject* object)
     mNumToScan += scanCost(object);
 }
 
+// While paused, the object that was stored into is scanned again when the cycle starts rather than the
+// value greyed now: a value that is soon replaced, as in a loop that builds a String, then stays garbage
+// instead of surviving the flip.
+void KroGC::greyStored(KroObject* object, KroObject* value)
+{
+    ToGrey(mPaused ? object : value);
+}
+
 void KroGC::ToBlack(KroObject* object)
 {
     detach(object);
     insertAfter(&mSets[setIndexOf(object)].mBlack, object);
     object->gc_color = mBlackColor;
+    mBlackSlots += heldSlots(object);
 }
 
 void KroGC::ToWhite(KroObject* object)
@@ -110,6 +132,8 @@ void KroGC::SetStack(KroObject* stack)
 
 void KroGC::collectDue()
 {
+    if (mPaused && !pauseIsOver())
+        return;
     if (mStress)
         Collect(stressSlice);
     else
@@ -118,6 +142,8 @@ void KroGC::collectDue()
 
 void KroGC::Collect(int64_t minToScan)
 {
+    if (mPaused)
+        endPause();
     mNumToScan = std::max(mNumToScan, minToScan);
     mCheckDebt = std::max<int64_t>(mCheckDebt - minToScan, 0);
     Collect();
@@ -140,6 +166,8 @@ void KroGC::CollectAllGarbage()
 
 void KroGC::Collect()
 {
+    if (mPaused)
+        endPause();
     ++mCounters.mCollects;
     if (mNumToScan <= 0)
         return;
@@ -256,6 +284,10 @@ void KroGC::Flip()
 {
     // Under stress, a heap too large to check at every flip gets extra minor flips in between.
     const bool regular = mCheckDebt == 0;
+    // A cycle that began at a major flip found all that lives; a later one adds to it.
+    if (mWholeCycle)
+        mLiveSlots = mBlackSlots;
+    mWholeCycle = false;
     if (mStress && regular)
         checkOrAbort();
     ScanFinalizers();
@@ -276,6 +308,37 @@ void KroGC::Flip()
     mCanSweep = true;
     if (mStress && regular)
         checkOrAbort();
+    if (!mStress)
+        pause(mLiveSlots);
+}
+
+void KroGC::pause(int64_t live)
+{
+    mPaused = true;
+    mGrowth = 0;
+    mPauseEnd = std::max(live * pausePercent / 100, mLeastPause);
+    mMarkingSliceDue = mSliceDue;
+    pauseIsOver();
+}
+
+// The heap grows by at most 1 + `headerSlots` times what the budget grows by, so the growth is checked
+// again once the budget could have covered the rest.
+bool KroGC::pauseIsOver()
+{
+    if (mGrowth >= mPauseEnd) {
+        endPause();
+        return true;
+    }
+    mSliceDue = mNumToScan + std::max((mPauseEnd - mGrowth) / (1 + headerSlots), sliceThreshold);
+    return false;
+}
+
+// The pause earned no work: marking starts with one slice's budget.
+void KroGC::endPause()
+{
+    mPaused = false;
+    mSliceDue = mMarkingSliceDue;
+    mNumToScan = std::min(mNumToScan, mSliceDue + 1);
 }
 
 // Rotating the colours makes every survivor white without touching it.
@@ -285,6 +348,8 @@ void KroGC::majorFlip()
         set.MajorFlip();
     for (uint8_t* color : {&mBlackColor, &mGreyColor, &mWhiteColor, &mFreeColor})
         *color += colorStep;
+    mBlackSlots = 0;
+    mWholeCycle = true;
     mMinorFlipsLeft = minorFlipsPerMajor;
     ToBlack(mStack);
     Rooted::greyAll(*this);

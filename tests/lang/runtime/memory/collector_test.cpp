@@ -33,6 +33,7 @@ TEST_F(Collector, ASliceIsDueOnlyAboveTheThresholdAndWhenAllowed)
 {
     start();
     gc->FullCollection();
+    gc->Collect(0); // ends the pause after the flip
     const int64_t slices = gc->Counters().mCollects;
     while (gc->Budget() < 255)
         newArray(0, true);
@@ -44,9 +45,57 @@ TEST_F(Collector, ASliceIsDueOnlyAboveTheThresholdAndWhenAllowed)
     EXPECT_EQ(gc->Counters().mCollects, slices + 1);
 }
 
+// A cycle costs about what is live, so it may come only once the heap has grown by as much.
+TEST_F(Collector, ACycleWaitsUntilTheHeapHasGrownByWhatSurvived)
+{
+    start();
+    gc->SetLeastPause(0);
+    constexpr int numLive = 20000;
+    KroObject* live = push(newArray(numLive));
+    for (int i = 0; i < numLive; ++i)
+        store(live, i, newArray(2, true));
+    gc->CollectAllGarbage();
+    const int64_t survivors = gc->LiveSlots();
+    ASSERT_GE(survivors, numLive * (KroGC::headerSlots + 2));
+
+    constexpr int64_t garbageSlots = KroGC::headerSlots + 8; // an Array of 6 has room for 8
+    const int64_t collects = gc->Counters().mCollects;
+    for (int64_t grown = garbageSlots; grown < survivors; grown += garbageSlots)
+        newArray(6, true);
+    EXPECT_TRUE(gc->IsPaused());
+    EXPECT_EQ(gc->Counters().mCollects, collects);
+    for (int i = 0; i < 100; ++i)
+        newArray(6, true);
+    EXPECT_GT(gc->Counters().mCollects, collects);
+
+    const int64_t flips = gc->Counters().mFlips;
+    constexpr int rounds = 10;
+    for (int64_t grown = 0; grown < rounds * survivors; grown += garbageSlots)
+        newArray(6, true);
+    EXPECT_LE(gc->Counters().mFlips - flips, rounds);
+    EXPECT_GE(gc->Counters().mFlips - flips, rounds / 2);
+    EXPECT_EQ(live->slots()[numLive - 1].asObject()->size, 2);
+}
+
+// What was stored and replaced while the collector waited is garbage at the next flip, however old
+// the object that held it.
+TEST_F(Collector, AValueReplacedDuringThePauseDiesAtTheNextFlip)
+{
+    start();
+    KroObject* holder = push(newArray(1));
+    gc->CollectAllGarbage();
+    ASSERT_TRUE(gc->IsBlack(holder) && gc->IsPaused());
+    store(holder, 0, newWatched());
+    store(holder, 0, nullptr);
+    gc->FullCollection();
+    EXPECT_EQ(numFinalized, 1);
+    EXPECT_TRUE(gc->SanityCheck());
+}
+
 TEST_F(Collector, AHugeArrayIsScannedInShortSlices)
 {
     start();
+    gc->SetLeastPause(0);
     KroObject* huge = push(newArray(100000));
     store(huge, huge->size - 1, newWatched());
     gc->CollectAllGarbage();
@@ -55,7 +104,7 @@ TEST_F(Collector, AHugeArrayIsScannedInShortSlices)
         newArray(2, true);
         ASSERT_LT(gc->Counters().mSlotsScanned - before, 400);
     }
-    EXPECT_GT(gc->Counters().mNumPartialScans, 1000);
+    EXPECT_GT(gc->Counters().mNumPartialScans, 100000 / 400); // scanned whole at least once
     EXPECT_EQ(numFinalized, 0);
 }
 

@@ -16,6 +16,7 @@ protected:
     RandomMutator() : mMethod(define(class_object, "work"))
     {
         start(GetParam());
+        gc->SetLeastPause(0);
         for (int i = 0; i < 4; ++i)
             push(newArray(0));
     }
@@ -209,7 +210,7 @@ TEST_P(RandomMutator, LosesNothingLiveAndKeepsNothingDead)
         gc->CollectAllGarbage();
         ASSERT_EQ(countHeld(), verifyReachable());
     }
-    EXPECT_GT(gc->Counters().mFlips, 40);
+    EXPECT_GT(gc->Counters().mFlips, 2 * 8 + 8); // more than the two of each round's full collection
     EXPECT_GT(gc->Counters().mNumPartialScans, 0);
 }
 
