@@ -194,6 +194,7 @@ private:
     void ScanOneObj();
     std::span<const kroslot> unscannedSlots() const;
     void DoPartialScan();
+    void reach(KroObject* object);
     void ScanSlots(std::span<const kroslot> slots);
     void ScanStack();
     void ScanFrames();

@@ -248,12 +248,23 @@ void KroGC::CompletePartialScan(KroObject* object)
         ScanSlots(unscannedSlots());
 }
 
+// An object that holds no slots, such as a String, has nothing to scan and goes straight to black.
+void KroGC::reach(KroObject* object)
+{
+    if (object->hasSlots()) {
+        ToGrey2(object);
+    } else {
+        ToBlack(object);
+        spend(scanCost(object));
+    }
+}
+
 void KroGC::ScanSlots(std::span<const kroslot> slots)
 {
     const uint8_t white = mWhiteColor;
     for (kroslot slot : slots)
         if (slot.isObject() && slot.asObject()->gc_color == white)
-            ToGrey2(slot.asObject());
+            reach(slot.asObject());
     mCounters.mSlotsScanned += std::ssize(slots);
 }
 
