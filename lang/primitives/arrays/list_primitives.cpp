@@ -138,6 +138,7 @@ void initListPrimitives()
         {"_IdentDict_Put", prIdentDict_Put, 3},
         {"_IdentDict_PutGet", prIdentDict_PutGet, 3},
         {"_IdentDict_At", prIdentDict_At, 2},
+        {"_IdentDict_RemoveAt", prIdentDict_RemoveAt, 2},
         {"_Symbol_envirGet", prSymbol_envirGet, 1},
         {"_Symbol_envirPut", prSymbol_envirPut, 2},
         {"_ArrayMultiChannelExpand", prArrayMultiChanExpand, 1},

@@ -135,6 +135,29 @@ int putPair(VMGlobals* g, KroObject* dict, kroslot key, kroslot value, kroslot& 
     return primOk;
 }
 
+// Takes the pair at `index` out of a full table. A probe stops at a free place, so each pair after it
+// that could not have been found past the gap moves into it, and leaves a gap of its own.
+void removePair(KroObject* table, int index)
+{
+    kroslot* slots = table->slots();
+    const auto places = uint32_t(table->size / 2);
+    auto gap = uint32_t(index / 2);
+    for (uint32_t place = gap;;) {
+        if (++place == places)
+            place = 0;
+        if (slots[place * 2].isNil())
+            break;
+        const uint32_t home = homePlace(calcHash(slots[place * 2]), places);
+        // Whether `home` lies cyclically within (gap, place]: then the pair stays.
+        const bool stays = gap <= place ? gap < home && home <= place : gap < home || home <= place;
+        if (!stays) {
+            std::copy_n(slots + place * 2, 2, slots + gap * 2);
+            gap = place;
+        }
+    }
+    nilSlots(slots + gap * 2, 2);
+}
+
 } // namespace
 
 bool initPatterns()
@@ -278,6 +301,27 @@ int prIdentDict_PutGet(VMGlobals* g, int numArgsPushed)
         return failure;
     call.answer(previous);
     g->gc->CollectIfDue();
+    return primOk;
+}
+
+// Removes a key of the dictionary's own and answers its value, or nil. No new object points anywhere new,
+// so the moves need no barrier.
+int prIdentDict_RemoveAt(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    KroObject* dict = identDictOrNull(call.receiver());
+    KroObject* table = dict ? pairTableOf(dict) : nullptr;
+    if (!table || !dict->slots()[ivxIdentDict_size].isInt())
+        return primFailed;
+    kroslot& size = dict->slots()[ivxIdentDict_size];
+    const int index = arrayAtIdentityHashInPairs(table, call.arg(1));
+    if (index == pairTableFull || table->slots()[index].isNil() || call.arg(1).isNil())
+        return call.answerNil();
+    if (dict->isImmutable() || table->isImmutable())
+        return primImmutable;
+    call.answer(table->slots()[index + 1]);
+    removePair(table, index);
+    size = kroslot::integer(size.asInt() - 1);
     return primOk;
 }
 

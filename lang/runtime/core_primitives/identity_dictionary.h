@@ -44,6 +44,7 @@ int prArray_AtIdentityHashInPairs(VMGlobals* g, int numArgsPushed);
 int prIdentDict_Put(VMGlobals* g, int numArgsPushed);
 int prIdentDict_PutGet(VMGlobals* g, int numArgsPushed);
 int prIdentDict_At(VMGlobals* g, int numArgsPushed);
+int prIdentDict_RemoveAt(VMGlobals* g, int numArgsPushed);
 int prSymbol_envirGet(VMGlobals* g, int numArgsPushed);
 int prSymbol_envirPut(VMGlobals* g, int numArgsPushed);
 int prEvent_Delta(VMGlobals* g, int numArgsPushed);

@@ -9,6 +9,13 @@
 inline constexpr int flatTableFull = -1;
 inline constexpr int pairTableFull = -2;
 
+// Where a probe for the hash starts, among `places` places.
+inline uint32_t homePlace(uint32_t hash, uint32_t places)
+{
+    // Nearly every table has a power-of-two size, which spares a division.
+    return (places & (places - 1)) == 0 ? hash & (places - 1) : hash % places;
+}
+
 // The index of the key, or of the free place where it would go; `-stride` when there is neither.
 template <int stride>
 int probeIdentityTable(const KroObject* array, kroslot key, uint32_t hash)
@@ -16,8 +23,7 @@ int probeIdentityTable(const KroObject* array, kroslot key, uint32_t hash)
     const uint32_t places = uint32_t(array->size) / stride;
     if (places == 0)
         return -stride;
-    // Nearly every table has a power-of-two size, which spares a division.
-    uint32_t place = (places & (places - 1)) == 0 ? hash & (places - 1) : hash % places;
+    uint32_t place = homePlace(hash, places);
     for (uint32_t tried = 0; tried < places; ++tried) {
         const kroslot found = array->slots()[place * stride];
         if (found == key || found.isNil())
