@@ -54,6 +54,7 @@ void initArrayPrimitives()
         {"_ArrayIndexOfGreaterThan", prArrayIndexOfGreaterThan, 2},
         {"_ArrayUnlace", prArrayUnlace, 3},
         {"_ArrayAssocAt", prArrayAssocAt, 2},
+        {"_ArraySortNumbers", prArraySortNumbers, 1},
     });
 }
 

@@ -48,6 +48,9 @@ int prArrayExtendWrap(VMGlobals* g, int numArgsPushed);
 int prArrayExtendFold(VMGlobals* g, int numArgsPushed);
 int prArrayExtendLast(VMGlobals* g, int numArgsPushed);
 
+// sorting.cpp
+int prArraySortNumbers(VMGlobals* g, int numArgsPushed);
+
 // nesting.cpp
 int prArrayLace(VMGlobals* g, int numArgsPushed);
 int prArrayUnlace(VMGlobals* g, int numArgsPushed);

@@ -13,6 +13,7 @@
 
 #include <unicode/ustring.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -315,6 +316,19 @@ int prString_FindRegexp(VMGlobals* g, int numArgsPushed)
     return call.answer(result);
 }
 
+// A new String of the same length, with the case of each ASCII letter changed.
+template <int (*convert)(int)>
+int prString_ChangeCase(VMGlobals* g, int numArgsPushed)
+{
+    PrimitiveCall call(g, numArgsPushed);
+    const auto text = call.receiver().asString();
+    if (!text)
+        return primWrongType;
+    KroObject* result = newKroStringN(g->gc, std::ssize(*text), 0, true);
+    std::ranges::transform(*text, result->data<char>(), [](char byte) { return char(convert(byte)); });
+    return call.answer(result);
+}
+
 } // namespace
 
 void initStringPrimitives()
@@ -328,6 +342,8 @@ void initStringPrimitives()
         {"_String_AsFloat", prString_AsFloat, 1},
         {"_String_AsCompileString", prString_AsCompileString, 1},
         {"_String_Printable", prString_Printable, 1},
+        {"_String_ToUpper", prString_ChangeCase<toUpperCase>, 1},
+        {"_String_ToLower", prString_ChangeCase<toLowerCase>, 1},
         {"_String_Getenv", prString_Getenv, 1},
         {"_String_Setenv", prString_Setenv, 2},
         {"_String_Find", prString_Find, 4},
