@@ -1,4 +1,5 @@
-// The same programs in `qzlang` and in Lua 5.4, as ratios of processor time.
+// The same programs in `qzlang` and in Lua 5.4, as ratios of processor time; then the library's
+// operations beside Lua's or Python's, and its work on deep structures, each at a size and its double.
 
 #include "foundation/files/paths.h"
 #include "tests/support/files.h"
@@ -8,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <regex>
 
 namespace {
 
@@ -40,11 +42,108 @@ Comparison compare(const std::string& path)
             std::ranges::min(lua, {}, &test::Outcome::cpuSeconds)};
 }
 
+// A library program is written in bench/language/library/ with SIZE and WORK in place of numbers. With
+// WORK 0 it does all but the operation measured, and its time is taken off.
+struct LibraryProgram {
+    const char* name;
+    const char* against; // the other program, or null for a growth only
+    int size;
+};
+
+constexpr LibraryProgram libraryPrograms[] = {
+    {"heap_strings", "lua5.4", 20000},     {"heap_arrays", "lua5.4", 2000},
+    {"heap_join", "lua5.4", 2'000'000},    {"to_upper", "lua5.4", 10'000'000},
+    {"sort_floats", "lua5.4", 1'000'000},  {"dictionary_equality", "python3", 200000},
+    {"remove_keys", "lua5.4", 500000},     {"integers_as_string", "python3", 1'000'000},
+    {"deep_flatten", nullptr, 50000},      {"deep_as_string", nullptr, 50000},
+    {"deep_dictionaries", nullptr, 50000}, {"deep_compile_string", nullptr, 50000},
+};
+constexpr int numLibraryRuns = 3;
+constexpr double goalLibraryRatio = 2.0;
+// Twice the size takes twice the time when the work is linear; four times when it is quadratic.
+constexpr double goalGrowth = 2.5;
+
+const char* extensionOf(const char* program)
+{
+    return std::string_view(program) == "python3"  ? ".py"
+           : std::string_view(program) == "lua5.4" ? ".lua"
+                                                   : ".qz";
+}
+
+struct Cost {
+    double seconds = 0;
+    double megabytes = 0; // the peak, beyond that without the operation
+    std::string output;
+};
+
+// The fastest of a few runs, with the operation and without.
+Cost measure(const LibraryProgram& program, const char* interpreter, int size)
+{
+    const std::string source =
+        test::readFile(test::sourcePath("bench/language/library/") + program.name + extensionOf(interpreter));
+    std::vector<test::Outcome> runs[2];
+    for (int work = 0; work < 2; ++work) {
+        const std::string path =
+            test::scratchPath(std::string(program.name) + std::to_string(work) + extensionOf(interpreter));
+        test::writeFile(
+            path, std::regex_replace(std::regex_replace(source, std::regex("SIZE"), std::to_string(size)),
+                                     std::regex("WORK"), std::to_string(work)));
+        const std::string command =
+            std::string_view(interpreter) == "qzlang" ? test::binPath("qzlang") : interpreter;
+        for (int i = 0; i < numLibraryRuns; ++i)
+            runs[work].push_back(test::run({command, path}));
+    }
+    const auto fastest = [](const std::vector<test::Outcome>& outcomes) {
+        return std::ranges::min(outcomes, {}, &test::Outcome::cpuSeconds);
+    };
+    const test::Outcome without = fastest(runs[0]), with = fastest(runs[1]);
+    return {std::max(with.cpuSeconds - without.cpuSeconds, 0.0),
+            std::max<double>(with.peakKilobytes - without.peakKilobytes, 0) / 1000, with.output};
+}
+
+// Each line gives the size, our time and memory, and the other's or the growth.
+bool compareLibrary()
+{
+    std::printf("\nthe library: processor seconds and peak MB of the operation alone, fastest of %d runs\n",
+                numLibraryRuns);
+    std::printf("  %-20s %9s %8s %7s %8s %7s %7s\n", "", "size", "qzlang", "MB", "other", "MB", "ratio");
+    bool agree = true;
+    for (const LibraryProgram& program : libraryPrograms) {
+        double seconds[2] = {};
+        for (int twice = 0; twice < 2; ++twice) {
+            const int size = program.size << twice;
+            const Cost ours = measure(program, "qzlang", size);
+            seconds[twice] = ours.seconds;
+            if (!program.against) {
+                std::printf("  %-20s %9d %8.3f %7.1f\n", program.name, size, ours.seconds, ours.megabytes);
+                continue;
+            }
+            const Cost other = measure(program, program.against, size);
+            if (ours.output != other.output) {
+                std::printf("%s: the answers differ:\n%s%s", program.name, ours.output.c_str(),
+                            other.output.c_str());
+                agree = false;
+            }
+            std::printf("  %-20s %9d %8.3f %7.1f %8.3f %7.1f %7.2f (%s, goal %g)\n", program.name, size,
+                        ours.seconds, ours.megabytes, other.seconds, other.megabytes,
+                        ours.seconds / std::max(other.seconds, 1e-3), program.against, goalLibraryRatio);
+        }
+        std::printf("  %-20s growth %.2f (goal %g)\n", "", seconds[1] / std::max(seconds[0], 1e-3),
+                    goalGrowth);
+    }
+    return agree;
+}
+
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    // `./dev bench language 1` runs only the interpreter's programs, `./dev bench language 2` only the
+    // library's.
+    const std::string_view part = argc > 1 ? argv[1] : "";
     installClasses();
+    if (part == "2")
+        return compareLibrary() ? 0 : 1;
     std::printf("processor seconds with start-up, fastest of %d runs\n", numRuns);
     std::printf("  %-14s %7s %7s %7s\n", "", "qzlang", "lua5.4", "ratio");
     double logSum = 0, worst = 0;
@@ -61,4 +160,5 @@ int main()
     }
     std::printf("  geometric mean %.2f (goal %g), worst %.2f (goal %g)\n",
                 std::exp(logSum / std::size(programs)), goalMean, worst, goalWorst);
+    return part == "1" || compareLibrary() ? 0 : 1;
 }

@@ -1,0 +1,6 @@
+# Comparing two lists of equal small dictionaries.
+n, work = SIZE, WORK
+def make(): return [{"name": "item", "index": i, "weight": i * 0.5} for i in range(n)]
+left, right, same = make(), make(), 0
+if work == 1: same = 1 if left == right else 0
+print(same)
