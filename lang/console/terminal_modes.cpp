@@ -33,6 +33,25 @@ std::mutex& terminalMutex()
 
 void takeStopSignal(int signal);
 
+// The program's own modes come back once it is in the foreground again. Async-signal-safe.
+bool takeOwnModesBack()
+{
+    if (!ownsTerminal() || !gOwnAwaitForeground.exchange(false))
+        return false;
+    tcsetattr(terminal, TCSANOW, &gOwn);
+    return true;
+}
+
+// SIGCONT, which a shell sends to continue a program that it has stopped.
+void resume(int)
+{
+    const int savedErrno = errno;
+    takeOwnModesBack();
+    gResumed = true;
+    callHook(gRuntimeHooks.wakeMainThread);
+    errno = savedErrno;
+}
+
 void catchStopSignal(int signal)
 {
     struct sigaction action = {};
@@ -66,14 +85,7 @@ void takeStopSignal(int signal)
     // Continued.
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     catchStopSignal(signal);
-
-    if (gOwnAwaitForeground && ownsTerminal()) {
-        tcsetattr(terminal, TCSANOW, &gOwn);
-        gOwnAwaitForeground = false;
-    }
     ++gStops;
-    gResumed = true;
-    callHook(gRuntimeHooks.wakeMainThread);
     errno = savedErrno;
 }
 
@@ -91,6 +103,10 @@ void keepTerminalModes()
     });
     for (const int signal : stopSignals)
         catchStopSignal(signal);
+    struct sigaction continued = {};
+    continued.sa_handler = resume;
+    continued.sa_flags = SA_RESTART;
+    sigaction(SIGCONT, &continued, nullptr);
 }
 
 std::unique_lock<std::mutex> holdTerminalModes()
@@ -113,6 +129,15 @@ bool ownsTerminal()
 
 bool stopForTerminal()
 {
+    // A shell may be about to bring the program to the foreground, having read its fg from the terminal
+    // that told the program of input; the stop would then come after it.
+    constexpr int glances = 5;
+    constexpr useconds_t glanceMicroseconds = 10'000;
+    for (int i = 0; i < glances; ++i) {
+        if (ownsTerminal())
+            return true;
+        usleep(glanceMicroseconds);
+    }
     const unsigned stops = gStops;
     raise(SIGTTIN);
     return gStops != stops || ownsTerminal();
@@ -120,5 +145,7 @@ bool stopForTerminal()
 
 bool takeTerminalResumed()
 {
-    return gResumed.exchange(false);
+    // A shell's fg of a program that runs in the background may send no signal.
+    const bool tookBack = takeOwnModesBack();
+    return gResumed.exchange(false) || tookBack;
 }

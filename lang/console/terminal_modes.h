@@ -26,6 +26,7 @@ bool ownsTerminal();
 // not possible, in a group that no shell controls.
 bool stopForTerminal();
 
-// Whether the program has been continued after a stop since this was last asked: what the terminal
-// showed of the line being edited may then be gone.
+// Whether the program has been continued after a stop, or come back to the foreground, since this was
+// last asked: what the terminal showed of the line being edited may then be gone. Main thread; it also
+// gives the program its own modes back in the foreground.
 bool takeTerminalResumed();

@@ -53,7 +53,8 @@ TEST(Terminal, EveryWayOutGivesTheTerminalItsModesBack)
     }
 }
 
-// In a shell with job control, as a user meets it: Ctrl+Z, then fg.
+// In a shell with job control, as a user meets it: Ctrl+Z, then fg, and then also by way of the background,
+// where the program stops as it reads.
 TEST(Terminal, AfterAStopTheLineComesBackAndIsEchoedOnce)
 {
     setenv("PS1", "shell$ ", 1);
@@ -61,11 +62,16 @@ TEST(Terminal, AfterAStopTheLineComesBackAndIsEchoedOnce)
     ASSERT_TRUE(shell.waitFor("shell$ ")) << shell.output();
     ASSERT_TRUE(shell.answers(test::binPath("qzlang") + "\n", "> ")) << shell.output();
     ASSERT_TRUE(shell.answers("x = 5\n", "\n5\n> ")) << shell.output();
-    for (int round = 0; round < 2; ++round) {
-        SCOPED_TRACE(round);
+    for (const bool throughTheBackground : {false, true, false}) {
+        SCOPED_TRACE(throughTheBackground);
         // A key that signals drops what the terminal holds, so the program must have read the line first.
         ASSERT_TRUE(shell.answers("x +", "x +")) << shell.output();
         ASSERT_TRUE(shell.answers("\x1a", "shell$ ")) << shell.output();
+        // Continued in the background, the program draws its line again there.
+        if (throughTheBackground) {
+            ASSERT_TRUE(shell.answers("bg\n", "&\n")) << shell.output();
+            ASSERT_TRUE(shell.waitFor("> x +")) << shell.output();
+        }
         ASSERT_TRUE(shell.answers("fg\n", "> x +")) << shell.output();
         const size_t redrawn = shell.output().size();
         ASSERT_TRUE(shell.answers(" 1\n", "\n6\n> ")) << shell.output();
