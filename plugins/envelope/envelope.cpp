@@ -32,11 +32,21 @@ public:
     {
         const Input gateInput = ports.input(gate);
         float* out = ports.output();
-        for (int i = 0; i < ports.length(); ++i) {
-            followGate(ports, gateInput[i]);
+        // A steady gate is followed once a block; then the samples up to the next change of segment go
+        // by the segment's step, or stay where a held or finished envelope is.
+        const bool steady = !gateInput.varies && ports.isAudioRate();
+        if (steady)
+            followGate(ports, gateInput.first());
+        for (int i = 0; i < ports.length();) {
+            if (steady)
+                i += glide(out + i, ports.length() - i);
+            if (i == ports.length())
+                break;
+            if (!steady)
+                followGate(ports, gateInput[i]);
             const double before = mLevel;
             advance(ports, 1);
-            out[i] = float(ports.isAudioRate() ? before : mLevel);
+            out[i++] = float(ports.isAudioRate() ? before : mLevel);
         }
     }
 
@@ -111,6 +121,31 @@ private:
             mLevel = mLevel * mStep->factor + mStep->offset;
         else
             mLevel = levelAt(mElapsed / mSegment.length);
+    }
+
+    // Writes up to `count` samples at audio rate that stay within the segment, or all of them when the
+    // level stands still, and answers how many it wrote. They are what `advance` would give.
+    int glide(float* out, int count)
+    {
+        if (!mMoving) {
+            std::fill(out, out + count, float(mLevel));
+            return count;
+        }
+        if (!mStep)
+            return 0;
+        const double room = mSegment.length - mElapsed;
+        int steps = room > 1 ? int(std::min<double>(count, std::ceil(room) - 1)) : 0;
+        while (steps > 0 && !(mElapsed + steps < mSegment.length))
+            --steps;
+        double level = mLevel;
+        const auto [factor, offset] = *mStep;
+        for (int i = 0; i < steps; ++i) {
+            out[i] = float(level);
+            level = level * factor + offset;
+        }
+        mLevel = level;
+        mElapsed += steps;
+        return steps;
     }
 
     // Samples are whole steps only after the first.
