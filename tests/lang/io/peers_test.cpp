@@ -78,12 +78,13 @@ TEST(Peers, OscsendIsHeardAndOscdumpIsAnswered)
 
 // Under 2000 bundles a second, a wake-up that waited for the network came up to 170 ms late; one that does
 // not comes within about a millisecond, on a machine that is not busy with much else. A program built for
-// sanitizers takes longer over the packet after which it lets a clock in.
+// sanitizers takes seconds over the flood whatever it does, and is checked only for what it shares.
 #if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr double maxFloodLateness = 0.3;
+constexpr bool timesTheFlood = false;
 #else
-constexpr double maxFloodLateness = 0.06;
+constexpr bool timesTheFlood = true;
 #endif
+constexpr double maxFloodLateness = 0.06;
 
 // A routine that waits 0.1 s on the system clock wakes on time while a peer floods the language's port with
 // more than it can take; what it cannot take is counted.
@@ -111,7 +112,9 @@ TEST(Peers, AFloodOnThePortLeavesTheClocksOnTime)
     std::istringstream late(output.substr(output.find("late ") + 5));
     double lateness = 1;
     late >> lateness;
-    EXPECT_LT(lateness, maxFloodLateness) << output;
+    if (timesTheFlood) {
+        EXPECT_LT(lateness, maxFloodLateness) << output;
+    }
     EXPECT_EQ(language.finish().status, 0);
 }
 
