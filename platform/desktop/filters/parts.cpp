@@ -1,9 +1,12 @@
 #include "platform/desktop/filters/parts.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <latch>
+#include <mutex>
 #include <thread>
 #include <utility>
-#include <vector>
 
 namespace {
 
@@ -15,6 +18,48 @@ void runAsPart(const std::function<void(int, int)>& work, int begin, int end)
     const bool wasInPart = std::exchange(tIsInPart, true);
     work(begin, end);
     tIsInPart = wasInPart;
+}
+
+// Threads that wait for parts, so that a frame's many small pieces of work do not each start threads.
+class Workers {
+public:
+    explicit Workers(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            mThreads.emplace_back([this](std::stop_token stop) { serve(stop); });
+    }
+
+    void post(std::function<void()> job)
+    {
+        const std::lock_guard lock(mMutex);
+        mJobs.push_back(std::move(job));
+        mPosted.notify_one();
+    }
+
+private:
+    void serve(const std::stop_token& stop)
+    {
+        tIsInPart = true;
+        std::unique_lock lock(mMutex);
+        while (mPosted.wait(lock, stop, [this] { return !mJobs.empty(); })) {
+            const std::function<void()> job = std::move(mJobs.front());
+            mJobs.pop_front();
+            lock.unlock();
+            job();
+            lock.lock();
+        }
+    }
+
+    std::mutex mMutex;
+    std::condition_variable_any mPosted;
+    std::deque<std::function<void()>> mJobs;
+    std::vector<std::jthread> mThreads; // last, so that they stop before the rest goes
+};
+
+Workers& workers()
+{
+    static Workers all(coreCount() - 1);
+    return all;
 }
 
 } // namespace
@@ -30,10 +75,15 @@ void inParts(int count, int leastPart, const std::function<void(int, int)>& work
     if (parts == 1)
         return work(0, count);
     const auto boundary = [&](int part) { return int(int64_t(count) * part / parts); };
-    std::vector<std::jthread> helpers;
-    for (int part = 1; part < parts; ++part)
-        helpers.emplace_back([&, part] { runAsPart(work, boundary(part), boundary(part + 1)); });
+    std::latch done(parts - 1);
+    for (int part = 1; part < parts; ++part) {
+        workers().post([&, part] {
+            runAsPart(work, boundary(part), boundary(part + 1));
+            done.count_down();
+        });
+    }
     runAsPart(work, 0, boundary(1));
+    done.wait();
 }
 
 std::vector<PixelArea> blocksOf(PixelArea area)
