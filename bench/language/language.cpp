@@ -48,17 +48,20 @@ struct LibraryProgram {
     const char* name;
     const char* against; // the other program, or null for a growth only
     int size;
+    bool linear = true; // false for work that is quadratic in every language, as rebuilding a String
 };
 
+// The sizes make the other language take a good part of a second, so that the load of other programs
+// matters less.
 constexpr LibraryProgram libraryPrograms[] = {
-    {"heap_strings", "lua5.4", 20000},     {"heap_arrays", "lua5.4", 2000},
-    {"heap_join", "lua5.4", 2'000'000},    {"to_upper", "lua5.4", 10'000'000},
-    {"sort_floats", "lua5.4", 1'000'000},  {"dictionary_equality", "python3", 200000},
-    {"remove_keys", "lua5.4", 500000},     {"integers_as_string", "python3", 1'000'000},
-    {"deep_flatten", nullptr, 50000},      {"deep_as_string", nullptr, 50000},
-    {"deep_dictionaries", nullptr, 50000}, {"deep_compile_string", nullptr, 50000},
+    {"heap_strings", "lua5.4", 40000, false}, {"heap_arrays", "lua5.4", 2000},
+    {"heap_join", "lua5.4", 4'000'000},       {"to_upper", "lua5.4", 50'000'000},
+    {"sort_floats", "lua5.4", 1'000'000},     {"dictionary_equality", "python3", 500'000},
+    {"remove_keys", "lua5.4", 2'000'000},     {"integers_as_string", "python3", 2'000'000},
+    {"deep_flatten", nullptr, 100'000},       {"deep_as_string", nullptr, 100'000},
+    {"deep_dictionaries", nullptr, 100'000},  {"deep_compile_string", nullptr, 100'000},
 };
-constexpr int numLibraryRuns = 3;
+constexpr int numLibraryRuns = 5;
 constexpr double goalLibraryRatio = 2.0;
 // Twice the size takes twice the time when the work is linear; four times when it is quadratic.
 constexpr double goalGrowth = 2.5;
@@ -128,8 +131,11 @@ bool compareLibrary()
                         ours.seconds, ours.megabytes, other.seconds, other.megabytes,
                         ours.seconds / std::max(other.seconds, 1e-3), program.against, goalLibraryRatio);
         }
-        std::printf("  %-20s growth %.2f (goal %g)\n", "", seconds[1] / std::max(seconds[0], 1e-3),
-                    goalGrowth);
+        const double growth = seconds[1] / std::max(seconds[0], 1e-3);
+        if (program.linear)
+            std::printf("  %-20s growth %.2f (goal %g)\n", "", growth, goalGrowth);
+        else
+            std::printf("  %-20s growth %.2f (quadratic in any language)\n", "", growth);
     }
     return agree;
 }
@@ -141,6 +147,8 @@ int main(int argc, char** argv)
     // `./dev bench language 1` runs only the interpreter's programs, `./dev bench language 2` only the
     // library's.
     const std::string_view part = argc > 1 ? argv[1] : "";
+    // Each line shows as soon as it is measured, also in a file.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     installClasses();
     if (part == "2")
         return compareLibrary() ? 0 : 1;

@@ -4,6 +4,7 @@
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/slot_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string>
 
@@ -25,6 +26,27 @@ int prAsCompileString(VMGlobals* g, int numArgsPushed)
     if (int failure = asCompileString(call.receiver(), text))
         return failure;
     return call.answer(std::string_view(text));
+}
+
+// The texts of an Array's elements with commas between them, as the Printer writes them, when every
+// element is an Integer or a Float; nil otherwise. A message for each would cost many times as much.
+int prArrayNumbersText(VMGlobals* g, int numArgsPushed)
+{
+    constexpr std::string_view separator = ", ";
+    const PrimitiveCall call(g, numArgsPushed);
+    const KroObject* array = call.receiver().asArray();
+    if (!array || !std::ranges::all_of(array->elements(), [](kroslot item) { return item.isNumber(); }))
+        return call.answerNil();
+    std::string joined;
+    joined.reserve(array->elements().size() * 8);
+    char text[slotTextSize];
+    for (kroslot item : array->elements()) {
+        if (!joined.empty())
+            joined += separator;
+        postString(item, text);
+        joined += text;
+    }
+    return call.answer(std::string_view(joined));
 }
 
 // As "%g" with that precision, whatever the locale.
