@@ -154,6 +154,40 @@ TEST_F(Quzari, AServerProgramThatItLaunchedEndsWithIt)
     }
 }
 
+// A take that streams to a file is whole when the program ends by 0.exit or by its key: it holds a rising
+// ramp without a gap, up to the last sample that was heard.
+TEST_F(Quzari, ATakeIsWholeHoweverTheProgramEnds)
+{
+    const std::string path = scratchPath("take.wav");
+    const std::string recording = "~take = Buffer.streamTo(\"" + path
+                                  + "\", 1, \"WAV\", \"float\"); "
+                                    "~synth = { var ramp = Saw.ar(0.05) * 0.5; FileOut.ar(~take, ramp); "
+                                    "BusOutTimed.ar(0, [ramp, ramp]) }.play; Server.default.sync { "
+                                  + signCode("recording") + " }";
+    const double step = 0.05 / 48000;
+    for (const bool byKey : {false, true}) {
+        SCOPED_TRACE(byKey ? "Ctrl+Q" : "0.exit");
+        std::filesystem::remove(scratchPath("recording"));
+        ASSERT_NO_FATAL_FAILURE(startWithFile(""));
+        ASSERT_EQ(run({binPath("quzari_eval")}, recording).status, 0);
+        ASSERT_TRUE(waitForSign("recording"));
+        const std::vector<float> heard = record().channels[0];
+        if (byKey)
+            pressKeys("ctrl+q");
+        else
+            evaluateByKey("0.exit");
+        EXPECT_EQ(mProgram->finish().status, 0) << mProgram->output();
+
+        const std::vector<float> take = readSound(path).channels[0];
+        ASSERT_GT(take.size(), 48000);
+        double largestStep = 0;
+        for (size_t i = 1; i < take.size(); ++i)
+            largestStep = std::max(largestStep, double(std::abs(take[i] - take[i - 1])));
+        EXPECT_LT(largestStep, 2 * step);
+        EXPECT_GE(take.back(), heard.back() - step);
+    }
+}
+
 TEST_F(Quzari, OnlyTheFirstStartWelcomes)
 {
     mProgram.emplace(std::vector{binPath("quzari")});
