@@ -41,10 +41,15 @@ int prNewFromURL(PrimitiveCall& call)
     if (int failure = checkWritableImage(call))
         return failure;
     // Only a file may be named, so that a name cannot choose how it is fetched.
+    if (!pathOfFileURL(url)) {
+        systemLog("Failed Creating valid NSURL from string: " + std::string(url));
+        return call.fail("Only a file can be opened, not " + std::string(url) + ".");
+    }
     try {
         setNativeImage(call.globals(), call.receiver().asObject(), QZImage::initWithContentsOfURL(url));
         return primOk;
     } catch (const ImageFileError& failure) {
+        systemLog("prQZImage_NewFromURL Failed Creating valid QZImage !");
         return call.fail(failure.what());
     }
 }
