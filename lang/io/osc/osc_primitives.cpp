@@ -46,6 +46,39 @@ int sendOverConnection(const QZ_TcpClientPort* connection, std::span<const char>
     return primOk;
 }
 
+using Encoding = int (*)(OscWriter&, std::span<const kroslot>);
+
+int encodeBundle(OscWriter& packet, std::span<const kroslot> slots)
+{
+    return makeSynthBundle(packet, slots, BundleClock::elapsed);
+}
+
+// The size that the slots take however large that is, or nothing when they cannot be encoded at all.
+std::optional<size_t> measuredSize(std::span<const kroslot> slots, Encoding encode)
+{
+    constexpr size_t largest = size_t(1) << 30;
+    for (size_t capacity = 4 * kMaxOscPacketSize; capacity <= largest; capacity *= 4) {
+        std::vector<char> buffer(capacity);
+        OscWriter packet(buffer.data(), capacity);
+        if (encode(packet, slots) == primOk)
+            return packet.size();
+        if (!packet.overflowed())
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Encodes into a packet; one that does not fit says how large it is, and fails.
+int encodeWhole(OscWriter& packet, std::span<const kroslot> slots, Encoding encode, const char* what)
+{
+    const int failure = encode(packet, slots);
+    if (failure && packet.overflowed()) {
+        if (const std::optional<size_t> size = measuredSize(slots, encode))
+            error("The %s takes %zu bytes, and a packet holds %zu.\n", what, *size, kMaxOscPacketSize);
+    }
+    return failure;
+}
+
 // Succeeds once there is a road for the bytes, whether or not they arrive.
 int netAddrSend(Argument receiver, std::span<const char> bytes, Framing framing)
 {
@@ -98,7 +131,7 @@ int prNetAddr_SendMsg(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
     qzpacket packet;
-    if (int failure = makeSynthMsgWithTags(packet, call.argsFrom(1)))
+    if (int failure = encodeWhole(packet, call.argsFrom(1), makeSynthMsgWithTags, "message"))
         return failure;
     return netAddrSend(call.receiver(), packet.bytes(), Framing::withLength);
 }
@@ -113,7 +146,7 @@ int prNetAddr_SendBundle(VMGlobals* g, int numArgsPushed)
         bundle.front() = kroslot::computedFloat(now + delay.asNumber());
     }
     qzpacket packet;
-    const int failure = makeSynthBundle(packet, bundle, BundleClock::elapsed);
+    const int failure = encodeWhole(packet, bundle, encodeBundle, "bundle");
     bundle.front() = delay;
     return failure ? failure : netAddrSend(call.receiver(), packet.bytes(), Framing::withLength);
 }
@@ -150,23 +183,24 @@ int prNetAddr_SetBroadcastFlag(VMGlobals* g, int numArgsPushed)
     return primOk;
 }
 
-template <class Encode>
-int answerEncodedSize(PrimitiveCall call, Encode encode)
+// Also the size of what is too large to send, which is how to learn by how much.
+int answerEncodedSize(PrimitiveCall call, Encoding encode)
 {
     const KroObject* array = call.receiver().asArray();
     if (!array)
         return primWrongType;
     qzpacket packet;
-    if (int failure = encode(packet, array->elements()))
-        return failure;
+    if (int failure = encode(packet, array->elements())) {
+        const std::optional<size_t> size =
+            packet.overflowed() ? measuredSize(array->elements(), encode) : std::nullopt;
+        return size ? call.answer(int(std::min<size_t>(*size, INT32_MAX))) : failure;
+    }
     return call.answer(packet.size());
 }
 
 int prNetAddr_BundleSize(VMGlobals* g, int numArgsPushed)
 {
-    return answerEncodedSize({g, numArgsPushed}, [](OscWriter& packet, std::span<const kroslot> slots) {
-        return makeSynthBundle(packet, slots, BundleClock::elapsed);
-    });
+    return answerEncodedSize({g, numArgsPushed}, encodeBundle);
 }
 
 int prNetAddr_MsgSize(VMGlobals* g, int numArgsPushed)
@@ -196,7 +230,7 @@ int prArray_OSCBytes(VMGlobals* g, int numArgsPushed)
     if (!array)
         return primWrongType;
     qzpacket packet;
-    if (int failure = encodeByFirstElement(packet, array->elements()))
+    if (int failure = encodeWhole(packet, array->elements(), encodeByFirstElement, "packet"))
         return failure;
     g->gc->CollectIfDue();
     return call.answer(newByteArray(g, packet.bytes()));
