@@ -45,6 +45,13 @@ constexpr SampleName kSampleNames[] = {
     {'d', 0, 'd', SF_FORMAT_DOUBLE}, {'m', 0, 'm', SF_FORMAT_ULAW},   {'a', 0, 'a', SF_FORMAT_ALAW},
 };
 
+// The names by which a problem names the encodings.
+constexpr HeaderName kCanonicalSampleNames[] = {
+    {"int8", SF_FORMAT_PCM_S8},   {"uint8", SF_FORMAT_PCM_U8}, {"int16", SF_FORMAT_PCM_16},
+    {"int24", SF_FORMAT_PCM_24},  {"int32", SF_FORMAT_PCM_32}, {"float", SF_FORMAT_FLOAT},
+    {"double", SF_FORMAT_DOUBLE}, {"mulaw", SF_FORMAT_ULAW},   {"alaw", SF_FORMAT_ALAW},
+};
+
 // The containers whose headers count the samples' bytes in 32 bits, and have no larger form.
 constexpr HeaderName kSmallHeaders[] = {
     {"AIFF", SF_FORMAT_AIFF}, {"WAVEX", SF_FORMAT_WAVEX}, {"Sun", SF_FORMAT_AU},
@@ -291,6 +298,32 @@ int soundFileFormat(const char* headerName, const char* sampleName)
     if (!header || !encoding)
         return 0;
     return header | (header == SF_FORMAT_OGG ? SF_FORMAT_VORBIS : encoding);
+}
+
+std::string soundFileFormatProblem(int format)
+{
+    const auto works = [&](int encoding) {
+        SF_INFO info{.samplerate = 44100, .channels = 1, .format = (format & SF_FORMAT_TYPEMASK) | encoding};
+        return sf_format_check(&info) != 0;
+    };
+    if (works(format & SF_FORMAT_SUBMASK))
+        return {};
+    // Of the names of one header, the shortest is the one that users know: WAV, not RIFF.
+    const HeaderName* header = nullptr;
+    for (const HeaderName& each : kHeaderNames) {
+        if (each.code == (format & SF_FORMAT_TYPEMASK)
+            && (!header || std::strlen(each.name) < std::strlen(header->name)))
+            header = &each;
+    }
+    const auto sample =
+        std::ranges::find(kCanonicalSampleNames, format & SF_FORMAT_SUBMASK, &HeaderName::code);
+    std::string taken;
+    for (const HeaderName& each : kCanonicalSampleNames) {
+        if (works(each.code))
+            taken += (taken.empty() ? "" : ", ") + std::string(each.name);
+    }
+    return "A " + std::string(header->name) + " file cannot hold " + sample->name + " samples; it takes "
+           + (taken.empty() ? "none of the sample formats" : taken) + ".";
 }
 
 std::string soundFileSizeProblem(int format, int channels, int64_t frames)

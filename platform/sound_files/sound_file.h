@@ -14,6 +14,10 @@ int sampleFormatFromString(const char* name);
 // The format word for both names, 0 when either is unknown. "vorbis" has one encoding, whichever is named.
 int soundFileFormat(const char* headerName, const char* sampleName);
 
+// Why a file of that header cannot hold samples of that encoding, naming the ones that it takes, or empty
+// when it can.
+std::string soundFileFormatProblem(int format);
+
 // Why `frames` of `channels` cannot be written in `format`, whose header counts its sizes in 32 bits, or
 // empty when they can. A WAV can always, for it becomes RF64 past 4 GiB.
 std::string soundFileSizeProblem(int format, int channels, int64_t frames);

@@ -222,9 +222,11 @@ class BufWriteCmd final : public BufferCommand {
     {
         const int framesLeft = mirror.frames - mStart;
         const int frames = mFrames < 0 ? framesLeft : std::min(mFrames, framesLeft);
-        if (const std::string problem = soundFileSizeProblem(mFormat, mirror.channels, frames);
-            !problem.empty())
-            return Fail("File '%s' was not written. %s\n", mPath.Text(), problem.c_str());
+        for (const std::string& problem :
+             {soundFileFormatProblem(mFormat), soundFileSizeProblem(mFormat, mirror.channels, frames)}) {
+            if (!problem.empty())
+                return Fail("File '%s' was not written. %s\n", mPath.Text(), problem.c_str());
+        }
         SF_INFO info{
             .samplerate = toInt32(mirror.sampleRate), .channels = mirror.channels, .format = mFormat};
         const std::string shown(ShownPath(mWorld, mPath.Text()));

@@ -110,6 +110,12 @@ TEST_F(BufferCommands, WriteARangeAndLeaveAFileOpen)
 
     done("/b_write 1 out.aiff 0 0 3");
     EXPECT_EQ(readSound("out.aiff").channels[0].size(), 3);
+
+    // A header and a sample format that cannot go together are refused, with the formats that it takes.
+    EXPECT_THAT(server.command("/b_write 1 bytes.wav WAV int8"),
+                ElementsAre("/fail /b_write File 'bytes.wav' was not written. A WAV file cannot hold int8 "
+                            "samples; it takes uint8, int16, int24, int32, float, double, mulaw, alaw.\n"));
+    EXPECT_FALSE(std::filesystem::exists("bytes.wav"));
 }
 
 // A file written over another replaces it only when it is whole, and one left open only when it is closed.
