@@ -17,6 +17,13 @@ void require(bool sound)
         throw ArchiveError("not an QZ archive.\n");
 }
 
+// What a sound archive that lost its end lacks.
+void requireWhole(bool whole)
+{
+    if (!whole)
+        throw ArchiveError("The archive is cut off: it ends before its data does.\n");
+}
+
 // Native code reads the slots of Functions and their definitions by name, so those must be ordinary.
 bool canHaveRecord(const KroClass* cls)
 {
@@ -66,11 +73,13 @@ private:
 
     size_t readArchiveHeader()
     {
+        require(mIn.remaining() >= std::size(archiveMagic));
         for (char expected : archiveMagic)
             require(read<char>() == expected);
         read<int32_t>(); // the version, which is not checked
         const int32_t numRecords = read<int32_t>();
-        require(numRecords >= 0 && size_t(numRecords) <= mIn.remaining() / leastObjectHeaderBytes);
+        require(numRecords >= 0);
+        requireWhole(size_t(numRecords) <= mIn.remaining() / leastObjectHeaderBytes);
         return numRecords;
     }
 
@@ -81,7 +90,7 @@ private:
         const int32_t size = read<int32_t>();
         require(size >= 0 && canHaveRecord(cls));
         mBodyBytesOwed += leastBodyBytes(cls, size);
-        require(mBodyBytesOwed <= mIn.remaining());
+        requireWhole(mBodyBytesOwed <= mIn.remaining());
         return {instantiateObject(mGlobals->gc, cls, size, true, false), size};
     }
 
@@ -231,7 +240,7 @@ private:
     std::string readName()
     {
         std::string name(read<uint8_t>(), '\0');
-        require(name.size() <= mIn.remaining());
+        requireWhole(name.size() <= mIn.remaining());
         mIn.readData(name.data(), name.size());
         return name;
     }
@@ -239,7 +248,7 @@ private:
     template <class Value>
     Value read()
     {
-        require(sizeof(Value) <= mIn.remaining());
+        requireWhole(sizeof(Value) <= mIn.remaining());
         return mIn.readBig<Value>();
     }
 
