@@ -54,12 +54,13 @@ struct LibraryProgram {
 // The sizes make the other language take a good part of a second, so that the load of other programs
 // matters less.
 constexpr LibraryProgram libraryPrograms[] = {
-    {"heap_strings", "lua5.4", 40000, false}, {"heap_arrays", "lua5.4", 2000},
-    {"heap_join", "lua5.4", 4'000'000},       {"to_upper", "lua5.4", 50'000'000},
-    {"sort_floats", "lua5.4", 1'000'000},     {"dictionary_equality", "python3", 500'000},
-    {"remove_keys", "lua5.4", 2'000'000},     {"integers_as_string", "python3", 2'000'000},
-    {"deep_flatten", nullptr, 100'000},       {"deep_as_string", nullptr, 100'000},
-    {"deep_dictionaries", nullptr, 100'000},  {"deep_compile_string", nullptr, 100'000},
+    {"heap_strings", "lua5.4", 40000, false},  {"heap_arrays", "lua5.4", 2000},
+    {"heap_join", "lua5.4", 4'000'000},        {"to_upper", "lua5.4", 50'000'000},
+    {"sort_floats", "lua5.4", 1'000'000},      {"dictionary_equality", "python3", 500'000},
+    {"remove_keys", "lua5.4", 2'000'000},      {"integers_as_string", "python3", 2'000'000},
+    {"read_archive", "python3", 200'000},      {"deep_flatten", nullptr, 100'000},
+    {"deep_as_string", nullptr, 100'000},      {"deep_dictionaries", nullptr, 100'000},
+    {"deep_compile_string", nullptr, 100'000},
 };
 constexpr int numLibraryRuns = 5;
 constexpr double goalLibraryRatio = 2.0;

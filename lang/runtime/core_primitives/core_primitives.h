@@ -37,6 +37,7 @@ int prObjectCopySeries(VMGlobals* g, int numArgsPushed);
 
 // deep_copy.cpp
 int prDeepCopy(VMGlobals* g, int numArgsPushed);
+int prObjectHashedParts(VMGlobals* g, int numArgsPushed);
 int prDeepFreeze(VMGlobals* g, int numArgsPushed);
 
 // object_text.cpp

@@ -5,9 +5,12 @@
 #include "lang/runtime/core_primitives/graph_walker.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/post/post.h"
+#include "lang/runtime/symbols/symbol.h"
 
 #include <algorithm>
+#include <iterator>
 #include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -76,6 +79,19 @@ void doDeepFreeze(KroGC* gc, kroslot root)
         gc->BecomePermanent(object);
 }
 
+// What `rehashAll` follows: the elements of an Array and the variables of a plain object, of what is
+// mutable, but nothing of the running machinery or of a server.
+const KroClass* gServerClass = nullptr;
+
+bool holdsTables(const KroObject* object)
+{
+    const KroClass* const closed[] = {class_process, class_interpreter, class_func,
+                                      class_thread,  class_frame,       gServerClass};
+    return !object->isImmutable() && (object->obj_format == obj_notindexed || isKindOf(object, class_array))
+           && std::ranges::none_of(closed,
+                                   [object](const KroClass* cls) { return cls && isKindOf(object, cls); });
+}
+
 int report(const std::exception& exception)
 {
     error("%s", exception.what());
@@ -94,6 +110,28 @@ int prDeepCopy(VMGlobals* g, int numArgsPushed)
     }
     g->gc->CollectIfDue();
     return primOk;
+}
+
+// The Sets and Dictionaries that `rehashAll` repairs, each once.
+int prObjectHashedParts(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    const KroClass* hashed = getsym("HashedCollection")->classobj;
+    if (!hashed)
+        return primFailed;
+    gServerClass = getsym("Server")->classobj;
+    std::vector<KroObject*> tables;
+    {
+        GraphWalker walker;
+        walker.walk(call.receiver(), holdsTables);
+        std::ranges::copy_if(walker.objects(), std::back_inserter(tables),
+                             [hashed](const KroObject* object) { return isKindOf(object, hashed); });
+    }
+    // They can all be reached from the receiver, which the stack holds.
+    KroObject* result = newKroArray(g->gc, std::ssize(tables), 0, true);
+    std::ranges::transform(tables, result->slots(), [](KroObject* table) { return kroslot::object(table); });
+    result->size = static_cast<int>(tables.size());
+    return call.answer(result);
 }
 
 int prDeepFreeze(VMGlobals* g, int numArgsPushed)

@@ -146,6 +146,7 @@ void initCorePrimitives()
         {"_Blork", prDoNothing, 1},
         {"_UGenCodeString", prUGenCodeString, 5},
         {"_ArrayNumbersText", prArrayNumbersText, 1},
+        {"_ObjectHashedParts", prObjectHashedParts, 1},
     });
 }
 
