@@ -148,7 +148,8 @@ private:
         return steps;
     }
 
-    // Samples are whole steps only after the first.
+    // None where each sample takes the formula. The first sample of a segment, which may lie between two
+    // samples of the step, takes the formula in any case.
     static std::optional<Step> stepOf(const Segment& segment)
     {
         const auto [begin, end, length, curve, curvature] = segment;
