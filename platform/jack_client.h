@@ -6,10 +6,10 @@
 
 using OwnedJackClient = std::unique_ptr<jack_client_t, int (*)(jack_client_t*)>;
 
-// Null, and silent, when no server runs.
-inline OwnedJackClient connectToJack(const char* clientName)
+// Null, and silent, when no server runs; `status` then says why.
+inline OwnedJackClient connectToJack(const char* clientName, jack_status_t* status = nullptr)
 {
     jack_set_error_function([](const char*) {});
     jack_set_info_function([](const char*) {});
-    return {jack_client_open(clientName, JackNoStartServer, nullptr), jack_client_close};
+    return {jack_client_open(clientName, JackNoStartServer, status), jack_client_close};
 }

@@ -1,5 +1,5 @@
-// Carries the packets of one MIDI connection from the system's thread, which may be an audio thread,
-// to one reader. A packet that finds no room is lost whole.
+// Carries the packets of a MIDI client, with the port and the time at which each arrived, from the
+// system's thread, which may be an audio thread, to one reader. A packet that finds no room is lost whole.
 #pragma once
 
 #include "foundation/sync/fifo.h"
@@ -14,31 +14,44 @@
 
 using MidiBytes = std::vector<uint8_t>;
 
+struct MidiPacket {
+    int port;
+    int32_t source; // 0 when the system does not say
+    uint64_t nanos; // host time
+    MidiBytes bytes;
+};
+
 class MidiInbox {
 public:
     explicit MidiInbox(std::shared_ptr<QZ_SyncCondition> arrived) : mArrived(std::move(arrived)) {}
 
     // The writer's. It neither locks nor allocates.
-    void put(std::span<const uint8_t> packet)
+    void put(int port, int32_t source, uint64_t nanos, std::span<const uint8_t> packet)
     {
+        const size_t numPieces = (packet.size() + kPieceSize - 1) / kPieceSize;
+        if (packet.empty() || size_t(mPieces.Room()) < numPieces)
+            return;
         for (size_t done = 0; done < packet.size(); done += kPieceSize) {
-            Piece piece{.size = uint8_t(std::min(kPieceSize, packet.size() - done)), .isFirst = done == 0};
+            Piece piece{.nanos = nanos,
+                        .source = source,
+                        .port = uint8_t(port),
+                        .size = uint8_t(std::min(kPieceSize, packet.size() - done)),
+                        .isFirst = done == 0};
             piece.isLast = done + piece.size == packet.size();
             std::ranges::copy(packet.subspan(done, piece.size), piece.bytes);
-            if (!mPieces.Put(piece))
-                break;
+            mPieces.Put(piece);
         }
         mArrived->Signal();
     }
 
     // The reader's.
-    std::optional<MidiBytes> take()
+    std::optional<MidiPacket> take()
     {
         while (mPieces.HasData()) {
             const Piece piece = mPieces.Get();
             if (piece.isFirst)
-                mPacket.clear();
-            mPacket.insert(mPacket.end(), piece.bytes, piece.bytes + piece.size);
+                mPacket = {piece.port, piece.source, piece.nanos, {}};
+            mPacket.bytes.insert(mPacket.bytes.end(), piece.bytes, piece.bytes + piece.size);
             if (piece.isLast)
                 return std::move(mPacket);
         }
@@ -46,10 +59,13 @@ public:
     }
 
 private:
-    static constexpr size_t kPieceSize = 13;
+    static constexpr size_t kPieceSize = 16;
     static constexpr int kNumPieces = 1 << 15;
 
     struct Piece {
+        uint64_t nanos;
+        int32_t source;
+        uint8_t port;
         uint8_t size;
         bool isFirst;
         bool isLast;
@@ -57,6 +73,6 @@ private:
     };
 
     QZ_FIFO<Piece, kNumPieces> mPieces;
-    MidiBytes mPacket;
+    MidiPacket mPacket;
     const std::shared_ptr<QZ_SyncCondition> mArrived;
 };

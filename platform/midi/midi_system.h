@@ -1,6 +1,9 @@
-// The machine's MIDI, through RtMidi: the ALSA sequencer when it opens, else JACK. Every connection is a
-// port of its own, which closes with its last owner; that waits for the system's thread.
-// Any thread but an audio thread may call all of this.
+// The machine's MIDI: a client with numbered input and output ports, which other programs see and may
+// connect to from the moment it opens. It speaks to the ALSA sequencer when that opens, else to JACK.
+//
+// Output is timed: each message goes out at the host time that it is given, to the frame on JACK and
+// through a sequencer queue on ALSA, so a message handed over early enough is exact. One that is late goes
+// out as soon as it can, and the messages of one port keep the order in which they were handed over.
 #pragma once
 
 #include "platform/midi/midi_inbox.h"
@@ -26,46 +29,42 @@ struct MidiFailure {
     int code;
 };
 
-// How fast the system carries output away. A message weighs its size and `overhead`.
-struct MidiFlow {
-    int64_t capacity;
-    int64_t perTick;
-    int64_t overhead;
-};
-
-class MidiInput;
-
-class MidiOutput {
+// The language calls these, under its lock, except where they say otherwise; an audio thread never does.
+class MidiPorts {
 public:
-    // One thread at a time, which must keep to the system's flow.
-    virtual void send(std::span<const uint8_t> message) = 0;
+    virtual ~MidiPorts() = default;
 
-protected:
-    ~MidiOutput() = default;
-};
-
-class MidiSystem {
-public:
-    MidiSystem();
+    virtual int numInputs() const = 0;
+    virtual int numOutputs() const = 0;
 
     // Without our own ports. Empty once the JACK server has gone.
-    std::vector<MidiEndpoint> sources() const;
-    std::vector<MidiEndpoint> destinations() const;
+    virtual std::vector<MidiEndpoint> sources() const = 0;
+    virtual std::vector<MidiEndpoint> destinations() const = 0;
 
-    // Null when no such endpoint exists.
-    std::shared_ptr<MidiInput> openInput(int32_t source, const std::string& portName,
-                                         std::shared_ptr<MidiInbox> inbox) const;
-    std::shared_ptr<MidiOutput> openOutput(int32_t destination, const std::string& portName) const;
+    // False when there is no such endpoint or the system refuses. Connecting twice does no harm.
+    virtual bool connectSource(int input, int32_t source) = 0;
+    virtual bool disconnectSource(int input, int32_t source) = 0;
+    virtual bool connectDestination(int output, int32_t destination) = 0;
 
-    MidiFlow flow() const;
-    // JACK's cycles, or milliseconds.
-    int64_t ticks() const;
+    // The id that a packet of this input port stands for when it names no source: the source if only one is
+    // connected, else the port's own. Only the reader of the inbox calls this.
+    virtual int32_t senderOf(int input) = 0;
 
-    struct Server;
-
-private:
-    struct Probes;
-
-    std::shared_ptr<Server> mServer;
-    std::shared_ptr<Probes> mProbes;
+    // How long before its time a message must be scheduled to go out exactly. Any thread.
+    virtual uint64_t leadNanos() const = 0;
+    // Hands a message to an output port, for the host time `nanos`. False, with nothing done, while the
+    // port has no room for it. Only one thread calls this.
+    virtual bool schedule(int output, uint64_t nanos, std::span<const uint8_t> message) = 0;
+    // Whether everything scheduled has gone out. The thread that schedules calls this.
+    virtual bool isIdle() const = 0;
+    // Whether the system has gone away, so that nothing will come or go again. Any thread.
+    virtual bool isLost() const = 0;
 };
+
+// Every packet that arrives goes to `inbox`, which may be null when none is awaited. Throws MidiFailure.
+std::shared_ptr<MidiPorts> openMidiPorts(int numInputs, int numOutputs, std::shared_ptr<MidiInbox> inbox);
+
+// The backends.
+std::shared_ptr<MidiPorts> openJackMidiPorts(int numInputs, int numOutputs, std::shared_ptr<MidiInbox> inbox);
+// Null when the machine has no sequencer.
+std::shared_ptr<MidiPorts> openAlsaMidiPorts(int numInputs, int numOutputs, std::shared_ptr<MidiInbox> inbox);

@@ -1,7 +1,6 @@
 #include "lang/io/midi/midi_client.h"
 
-#include "lang/io/devices/disposal.h"
-#include "lang/runtime/post/post.h"
+#include "lang/runtime/clocks/time_base.h"
 #include "platform/host_clock.h"
 
 namespace {
@@ -11,92 +10,72 @@ constexpr int maxPorts = 16;
 // Looking for unplugged destinations costs too much to do for every message.
 constexpr uint64_t scanIntervalNanos = 250'000'000;
 
+uint64_t hostNanosAt(double elapsedSeconds)
+{
+    return gHostStartNanos + uint64_t(std::max(elapsedSeconds, 0.0) / secondsPerNano);
+}
+
 } // namespace
 
 MidiClient::MidiClient(int numInputs, int numOutputs)
-    : mNumInputs(std::clamp(numInputs, 1, maxPorts)), mNumOutputs(std::clamp(numOutputs, 1, maxPorts))
+    : mPorts(openMidiPorts(std::clamp(numInputs, 1, maxPorts), std::clamp(numOutputs, 1, maxPorts), mInbox))
 {
 }
 
 // A route that exists is made afresh, since its source may have been unplugged meanwhile.
 bool MidiClient::connect(int port, int32_t source)
 {
-    if (!disconnect(port, source))
+    if (!disconnect(port, source) || !mPorts->connectSource(port, source))
         return false;
-    const std::string name = "in" + std::to_string(port);
-    Input input{mReceiver.add(source)};
-    try {
-        input.port = mSystem.openInput(source, name, input.connection->inbox);
-    } catch (const MidiFailure& failure) {
-        post("Could not create MIDI port %s. error %d\n", name.c_str(), failure.code);
-    }
-    if (!input.port) {
-        mReceiver.remove(input.connection);
-        return false;
-    }
-    mInputs[{port, source}] = std::move(input);
+    mInputs.insert({port, source});
     return true;
 }
 
 bool MidiClient::disconnect(int port, int32_t source)
 {
-    if (auto input = mInputs.extract({port, source})) {
-        mReceiver.remove(input.mapped().connection);
-        disposeLater(std::move(input.mapped().port));
-    }
-    return includesEndpoint(mSystem.sources(), source);
+    mInputs.erase({port, source});
+    return mPorts->disconnectSource(port, source);
 }
 
-void MidiClient::disconnectAll()
+bool MidiClient::send(int port, int32_t destination, MidiBytes bytes, double seconds)
 {
-    for (const auto& [route, input] : mInputs)
-        mReceiver.remove(input.connection);
-}
-
-bool MidiClient::send(int port, int32_t destination, MidiBytes bytes, double latencySeconds)
-{
-    std::shared_ptr<MidiOutput> output = outputFor({port, destination});
-    if (!output)
+    if (!reaches({port, destination}))
         return false;
-    mSender.send(std::move(output), std::move(bytes), latencySeconds);
+    mSender.send(port, hostNanosAt(seconds), std::move(bytes));
     return true;
 }
 
 void MidiClient::restart()
 {
-    closeOutputsExcept({});
-    const std::vector<MidiEndpoint> sources = mSystem.sources();
-    std::vector<Route> present;
-    for (const auto& [route, input] : mInputs) {
-        if (includesEndpoint(sources, route.second))
-            present.push_back(route);
+    mOutputs.clear();
+    scanDestinations();
+    const std::vector<MidiEndpoint> sources = mPorts->sources();
+    for (const auto& [port, source] : mInputs) {
+        if (includesEndpoint(sources, source))
+            mPorts->connectSource(port, source);
     }
-    for (const auto& [port, source] : present)
-        connect(port, source);
 }
 
-std::shared_ptr<MidiOutput> MidiClient::outputFor(Route route)
+// A destination that is not known may have been plugged in since the last look.
+bool MidiClient::reaches(Route route)
 {
-    if (const uint64_t now = hostNanos(); now >= mNextScanNanos) {
-        mNextScanNanos = now + scanIntervalNanos;
-        closeOutputsExcept(mSystem.destinations());
-    }
-    if (const auto open = mOutputs.find(route); open != mOutputs.end())
-        return open->second;
-    try {
-        if (auto output = mSystem.openOutput(route.second, "out" + std::to_string(route.first)))
-            return mOutputs[route] = std::move(output);
-    } catch (const MidiFailure& failure) {
-        post("Could not create MIDI out port. error %d\n", failure.code);
-    }
-    return nullptr;
+    if (hostNanos() >= mNextScanNanos || !includesEndpoint(mDestinations, route.second))
+        scanDestinations();
+    if (!includesEndpoint(mDestinations, route.second))
+        return false;
+    if (mOutputs.contains(route))
+        return true;
+    if (!mPorts->connectDestination(route.first, route.second))
+        return false;
+    mOutputs.insert(route);
+    return true;
 }
 
-void MidiClient::closeOutputsExcept(const std::vector<MidiEndpoint>& destinations)
+// A route to a destination that has gone is made again when it is back.
+void MidiClient::scanDestinations()
 {
-    for (auto& [route, output] : mOutputs) {
-        if (!includesEndpoint(destinations, route.second))
-            disposeLater(std::move(output));
-    }
-    std::erase_if(mOutputs, [](const auto& entry) { return !entry.second; });
+    mNextScanNanos = hostNanos() + scanIntervalNanos;
+    mDestinations = mPorts->destinations();
+    std::erase_if(mOutputs,
+                  [&](const Route& route) { return !includesEndpoint(mDestinations, route.second); });
 }

@@ -2,6 +2,7 @@
 #include "lang/io/devices/devices.h"
 #include "lang/io/devices/disposal.h"
 #include "lang/io/midi/midi_client.h"
+#include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/post/post.h"
 
@@ -21,10 +22,10 @@ struct EndpointLists {
 EndpointLists listEndpoints()
 try {
     if (gMIDIClient)
-        return {gMIDIClient->system().sources(), gMIDIClient->system().destinations()};
-    auto system = std::make_shared<MidiSystem>();
-    EndpointLists lists{system->sources(), system->destinations()};
-    disposeLater(std::move(system));
+        return {gMIDIClient->ports().sources(), gMIDIClient->ports().destinations()};
+    std::shared_ptr<MidiPorts> ports = openMidiPorts(0, 0, nullptr);
+    EndpointLists lists{ports->sources(), ports->destinations()};
+    disposeLater(std::move(ports));
     return lists;
 } catch (const MidiFailure&) {
     return {};
@@ -93,6 +94,15 @@ int prRestartMIDI(VMGlobals*, int)
     return primOk;
 }
 
+// A message goes out at the time of the code that sends it, the logical time of a routine, and not at the
+// moment at which that code happens to run.
+double sendingTime(VMGlobals* g, double latency)
+{
+    constexpr double longestLatency = 1e8;
+    const double now = Argument(g->thread->seconds).asDouble().value_or(elapsedTime());
+    return latency > 0 ? now + std::min(latency, longestLatency) : now;
+}
+
 int prSendMIDIOut(VMGlobals* g, int numArgsPushed)
 {
     const PrimitiveCall call(g, numArgsPushed);
@@ -104,7 +114,8 @@ int prSendMIDIOut(VMGlobals* g, int numArgsPushed)
     if (!gMIDIClient || !gMIDIClient->hasOutput(port) || size < 1 || size > std::ssize(bytes))
         return primIndexOutOfRange;
     bytes.resize(size);
-    return gMIDIClient->send(port, destination, std::move(bytes), latency) ? primOk : primFailed;
+    return gMIDIClient->send(port, destination, std::move(bytes), sendingTime(g, latency)) ? primOk
+                                                                                           : primFailed;
 }
 
 // It takes the first output port.
@@ -119,7 +130,7 @@ int prSendSysex(VMGlobals* g, int numArgsPushed)
         || size_t(data->size) > kMaxMidiMessageSize)
         return primFailed;
     MidiBytes bytes(data->data<uint8_t>(), data->data<uint8_t>() + data->size);
-    return gMIDIClient->send(0, destination, std::move(bytes), 0) ? primOk : primFailed;
+    return gMIDIClient->send(0, destination, std::move(bytes), sendingTime(g, 0)) ? primOk : primFailed;
 }
 
 } // namespace
@@ -127,7 +138,7 @@ int prSendSysex(VMGlobals* g, int numArgsPushed)
 void midiCleanUp()
 {
     if (gMIDIClient)
-        gMIDIClient->disconnectAll();
+        gMIDIClient->close();
     disposeLater(std::unique_ptr<MidiClient>(std::exchange(gMIDIClient, nullptr)));
 }
 

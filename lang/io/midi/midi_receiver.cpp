@@ -1,6 +1,8 @@
 #include "lang/io/midi/midi_receiver.h"
 
+#include "lang/runtime/clocks/time_base.h"
 #include "lang/runtime/interpreter/entry.h"
+#include "platform/host_clock.h"
 
 namespace {
 
@@ -25,27 +27,21 @@ void sendToMIDIIn(LanguageEntry& entry, int32_t source, const MidiMessage& messa
     entry.sendSlots(getsym(message.selector), slots);
 }
 
-// False when no packet was waiting.
-bool deliverPacket(MidiReceiver::Connection& connection, const std::stop_token& stop)
+double elapsedTimeOf(uint64_t nanos)
 {
-    const std::optional<MidiBytes> packet = connection.inbox->take();
-    if (!packet)
-        return false;
-    const std::vector<MidiMessage> messages = connection.parser.parse(*packet);
-    const auto sendAll = [&](LanguageEntry& entry) {
-        for (const MidiMessage& message : messages) {
-            if (connection.isOpen)
-                sendToMIDIIn(entry, connection.source, message);
-        }
-    };
-    if (!messages.empty())
-        enterLanguageNow(OSAccess::Denied, sendAll, stop);
-    return true;
+    return (double(nanos) - double(gHostStartNanos)) * secondsPerNano;
 }
 
 } // namespace
 
-MidiReceiver::MidiReceiver() : mThread([this](std::stop_token stop) { run(stop); }) {}
+MidiReceiver::MidiReceiver(std::shared_ptr<MidiPorts> ports, std::shared_ptr<MidiInbox> inbox,
+                           std::shared_ptr<QZ_SyncCondition> arrived)
+    : mPorts(std::move(ports)),
+      mInbox(std::move(inbox)),
+      mArrived(std::move(arrived)),
+      mThread([this](std::stop_token stop) { run(stop); })
+{
+}
 
 MidiReceiver::~MidiReceiver()
 {
@@ -53,33 +49,28 @@ MidiReceiver::~MidiReceiver()
     mArrived->Signal();
 }
 
-std::shared_ptr<MidiReceiver::Connection> MidiReceiver::add(int32_t source)
-{
-    const std::lock_guard lock(mMutex);
-    return mConnections.emplace_back(new Connection{source, std::make_shared<MidiInbox>(mArrived)});
-}
-
-void MidiReceiver::remove(const std::shared_ptr<Connection>& connection)
-{
-    connection->isOpen = false;
-    const std::lock_guard lock(mMutex);
-    std::erase(mConnections, connection);
-}
-
-std::vector<std::shared_ptr<MidiReceiver::Connection>> MidiReceiver::connections()
-{
-    const std::lock_guard lock(mMutex);
-    return mConnections;
-}
-
-// The connections take turns, so that a flood from one cannot shut the others out.
 void MidiReceiver::run(const std::stop_token& stop)
 {
     while (!stop.stop_requested()) {
-        bool delivered = false;
-        for (const auto& connection : connections())
-            delivered |= deliverPacket(*connection, stop);
-        if (!delivered)
+        if (std::optional<MidiPacket> packet = mInbox->take())
+            deliver(std::move(*packet), stop);
+        else
             mArrived->WaitOnce();
     }
+}
+
+void MidiReceiver::deliver(MidiPacket packet, const std::stop_token& stop)
+{
+    const int32_t source = packet.source != 0 ? packet.source : mPorts->senderOf(packet.port);
+    const std::vector<MidiMessage> messages = mParsers[{packet.port, source}].parse(packet.bytes);
+    if (messages.empty())
+        return;
+    const auto sendAll = [&](LanguageEntry& entry) {
+        entry.stampTime(elapsedTimeOf(packet.nanos));
+        for (const MidiMessage& message : messages) {
+            if (mIsOpen)
+                sendToMIDIIn(entry, source, message);
+        }
+    };
+    enterLanguageNow(OSAccess::Denied, sendAll, stop);
 }

@@ -1,36 +1,33 @@
-// The thread that takes incoming MIDI into the language. The system's own thread only fills the inboxes,
-// because it may be an audio thread, which must never wait for the language lock.
+// The thread that takes incoming MIDI into the language. The system's own thread only fills the inbox,
+// because it may be an audio thread, which must never wait for the language lock. The language sees each
+// message at the time at which it arrived, as `thisThread.seconds`.
 #pragma once
 
 #include "lang/io/midi/midi_parser.h"
-#include "platform/midi/midi_inbox.h"
+#include "platform/midi/midi_system.h"
 
-#include <mutex>
+#include <map>
 #include <thread>
 
 class MidiReceiver {
 public:
-    struct Connection {
-        int32_t source;
-        std::shared_ptr<MidiInbox> inbox;
-        MidiParser parser;  // the thread's own
-        bool isOpen = true; // under the language lock
-    };
-
-    MidiReceiver();
+    MidiReceiver(std::shared_ptr<MidiPorts> ports, std::shared_ptr<MidiInbox> inbox,
+                 std::shared_ptr<QZ_SyncCondition> arrived);
     // Without the language lock.
     ~MidiReceiver();
 
-    // Under the language lock. Nothing more is delivered from a connection that has been removed.
-    std::shared_ptr<Connection> add(int32_t source);
-    void remove(const std::shared_ptr<Connection>& connection);
+    // Under the language lock. Nothing more is delivered after it.
+    void close() { mIsOpen = false; }
 
 private:
     void run(const std::stop_token& stop);
-    std::vector<std::shared_ptr<Connection>> connections();
+    void deliver(MidiPacket packet, const std::stop_token& stop);
 
-    const std::shared_ptr<QZ_SyncCondition> mArrived = std::make_shared<QZ_SyncCondition>();
-    std::mutex mMutex;
-    std::vector<std::shared_ptr<Connection>> mConnections;
+    const std::shared_ptr<MidiPorts> mPorts;
+    const std::shared_ptr<MidiInbox> mInbox;
+    const std::shared_ptr<QZ_SyncCondition> mArrived;
+    // Running status and system-exclusive messages carry over within a port and a source.
+    std::map<std::pair<int, int32_t>, MidiParser> mParsers; // the thread's own
+    bool mIsOpen = true;                                    // under the language lock
     std::jthread mThread;
 };

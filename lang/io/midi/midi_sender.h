@@ -1,46 +1,40 @@
-// The thread that sends MIDI: each message at its time, those of one time in the order given, and no
-// faster than the system carries them away, so that a burst is delayed rather than lost.
+// The thread that hands MIDI to the client's ports: each message as its time comes within the ports' lead,
+// earlier times first and those of one time in the order given. A message that finds its port full waits,
+// and so do those after it, so that a burst is delayed rather than lost.
 #pragma once
 
 #include "platform/midi/midi_system.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <thread>
 
 class MidiSender {
 public:
-    explicit MidiSender(const MidiSystem& system);
+    explicit MidiSender(std::shared_ptr<MidiPorts> ports);
     // What is due still goes out, if that takes no more than a moment. The rest is dropped.
     ~MidiSender();
 
-    // A latency that is not above 0 means now.
-    void send(std::shared_ptr<MidiOutput> output, MidiBytes bytes, double latencySeconds);
+    // For the host time `nanos`; a time that has passed means now.
+    void send(int port, uint64_t nanos, MidiBytes bytes);
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     struct Message {
-        std::shared_ptr<MidiOutput> output;
+        int port;
         MidiBytes bytes;
     };
+    using Queue = std::multimap<uint64_t, Message>;
 
     void run();
-    std::optional<Message> waitForMessage();
-    bool waitForRoom(int64_t weight);
+    std::optional<Queue::node_type> waitForMessage();
     bool isPastDeadline();
 
-    const MidiSystem& mSystem;
+    const std::shared_ptr<MidiPorts> mPorts;
 
     std::mutex mMutex;
     std::condition_variable mChanged;
-    std::multimap<Clock::time_point, Message> mQueue;
-    std::optional<Clock::time_point> mClosedAt;
-
-    // The thread's own: the weight that the system had still to carry away at that tick.
-    int64_t mBacklog = 0;
-    int64_t mBacklogTick = 0;
+    Queue mQueue;
+    std::optional<uint64_t> mClosedAt;
 
     std::jthread mThread;
 };

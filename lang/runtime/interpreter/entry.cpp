@@ -42,7 +42,10 @@ kroslot LanguageEntry::sendSlots(KroSymbol* selector, std::span<const kroslot> s
     reserveStack(g, std::ssize(slots));
     g->sp = std::ranges::copy(slots, g->sp + 1).out - 1;
     const uint64_t haltedRuns = run_state::gHaltedRuns;
-    runInterpreter(g, selector, static_cast<int>(slots.size()));
+    if (mSeconds)
+        runInterpreterAt(g, selector, static_cast<int>(slots.size()), *mSeconds);
+    else
+        runInterpreter(g, selector, static_cast<int>(slots.size()));
     mWasHalted = run_state::gHaltedRuns != haltedRuns;
     return g->result;
 }

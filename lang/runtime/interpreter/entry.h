@@ -12,6 +12,7 @@
 #include "lang/runtime/interpreter/to_slot.h"
 
 #include <functional>
+#include <optional>
 #include <stop_token>
 
 // Only an entry on the main thread may let the language touch windows and the desktop.
@@ -40,11 +41,16 @@ public:
     // The first slot is the receiver.
     kroslot sendSlots(KroSymbol* selector, std::span<const kroslot> slots);
 
+    // The messages after this run at that elapsed time, in place of the present, as `thisThread.seconds`:
+    // for input that knows when it arrived.
+    void stampTime(double seconds) { mSeconds = seconds; }
+
     // Whether a halt (halt.h) ended the last message.
     bool wasHalted() const { return mWasHalted; }
 
 private:
     VMGlobals* mGlobals;
+    std::optional<double> mSeconds;
     bool mWasHalted = false;
 };
 

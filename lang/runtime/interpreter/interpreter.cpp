@@ -70,8 +70,13 @@ void run(VMGlobals* g, KroSymbol* selector, int numArgsPushed)
 
 void runInterpreter(VMGlobals* g, KroSymbol* selector, int numArgsPushed)
 {
-    const kroslot now = kroslot::computedFloat(elapsedTime());
-    initInterpreter(g, numArgsPushed, now, now, systemClock());
+    runInterpreterAt(g, selector, numArgsPushed, elapsedTime());
+}
+
+void runInterpreterAt(VMGlobals* g, KroSymbol* selector, int numArgsPushed, double seconds)
+{
+    const kroslot time = kroslot::computedFloat(seconds);
+    initInterpreter(g, numArgsPushed, time, time, systemClock());
     run(g, selector, numArgsPushed);
 }
 

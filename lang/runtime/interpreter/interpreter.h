@@ -11,6 +11,8 @@
 
 // Stamps the main thread with the present time and the system clock.
 void runInterpreter(VMGlobals* g, KroSymbol* selector, int numArgsPushed);
+// The same at another elapsed time.
+void runInterpreterAt(VMGlobals* g, KroSymbol* selector, int numArgsPushed, double seconds);
 
 // The clocks' entry: sends `awake` to the first of the four pushed slots, and stamps the main thread
 // with the other three, which are beats, seconds and clock.

@@ -1,6 +1,7 @@
 // MIDI against a client of the JACK server.
 
 #include "platform/jack_client.h"
+#include "platform/stable_id.h"
 #include "platform/unseen_handover.h"
 #include "tests/lang/io/devices/device_fixture.h"
 #include "tests/support/files.h"
@@ -8,6 +9,7 @@
 #include "tests/support/sound.h"
 
 #include <jack/midiport.h>
+#include <sstream>
 
 using testing::ElementsAre;
 using testing::HasSubstr;
@@ -16,9 +18,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-// A device with the source "keyboard:keys" and the destination "keyboard:lights".
+// A device with the source "keyboard:keys" and the destination "keyboard:lights", which stamps what it
+// hears with its frame and plays each packet at the frame that it is given.
 class Keyboard {
 public:
+    struct Heard {
+        Bytes bytes;
+        jack_nframes_t frame;
+    };
+
     Keyboard()
     {
         jack_set_process_callback(mClient.get(), process, this);
@@ -26,13 +34,29 @@ public:
     }
     ~Keyboard() { jack_deactivate(mClient.get()); }
 
-    void play(const Bytes& packet)
+    // At once, or at that frame.
+    void play(const Bytes& packet, std::optional<jack_nframes_t> frame = {})
     {
         const std::lock_guard lock(mMutex);
-        mToPlay.push_back(packet);
+        mToPlay.push_back({packet, frame.value_or(0)});
+        mIsTimed.push_back(frame.has_value());
+    }
+
+    jack_nframes_t now() const { return jack_frame_time(mClient.get()); }
+    bool connect(const char* from, const char* to) const
+    {
+        return jack_connect(mClient.get(), from, to) == 0;
     }
 
     std::vector<Bytes> heard()
+    {
+        std::vector<Bytes> bytes;
+        for (Heard& heard : heardWithFrames())
+            bytes.push_back(std::move(heard.bytes));
+        return bytes;
+    }
+
+    std::vector<Heard> heardWithFrames()
     {
         const std::lock_guard lock(mMutex);
         return mHeard;
@@ -48,19 +72,29 @@ private:
     void exchange(jack_nframes_t frames)
     {
         const std::lock_guard lock(mMutex);
-        const std::vector<Bytes> toPlay = std::exchange(mToPlay, {});
-        std::vector<Bytes> heard;
+        const jack_nframes_t start = jack_last_frame_time(mClient.get());
+        std::vector<Heard> heard;
         {
             // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
             const UnseenHandover handover;
             void* out = jack_port_get_buffer(mKeys, frames);
             jack_midi_clear_buffer(out);
-            for (const Bytes& packet : toPlay)
-                jack_midi_event_write(out, 0, packet.data(), packet.size());
+            for (size_t i = 0; i < mToPlay.size();) {
+                const auto ahead = int32_t(mToPlay[i].frame - start);
+                if (mIsTimed[i] && ahead >= int32_t(frames)) {
+                    ++i;
+                    continue;
+                }
+                const Bytes& packet = mToPlay[i].bytes;
+                jack_midi_event_write(out, mIsTimed[i] ? std::max(ahead, 0) : 0, packet.data(),
+                                      packet.size());
+                mToPlay.erase(mToPlay.begin() + std::ptrdiff_t(i));
+                mIsTimed.erase(mIsTimed.begin() + std::ptrdiff_t(i));
+            }
             void* in = jack_port_get_buffer(mLights, frames);
             jack_midi_event_t event;
             for (uint32_t i = 0; jack_midi_event_get(&event, in, i) == 0; ++i)
-                heard.emplace_back(event.buffer, event.buffer + event.size);
+                heard.push_back({{event.buffer, event.buffer + event.size}, start + event.time});
         }
         std::ranges::move(heard, std::back_inserter(mHeard));
     }
@@ -71,11 +105,22 @@ private:
     }
 
     std::mutex mMutex;
-    std::vector<Bytes> mToPlay, mHeard;
+    std::vector<Heard> mToPlay, mHeard; // in order of frames, as JACK asks
+    std::vector<bool> mIsTimed;
     const OwnedJackClient mClient = connectToJack("keyboard");
     jack_port_t* const mKeys = addPort("keys", JackPortIsOutput);
     jack_port_t* const mLights = addPort("lights", JackPortIsInput);
 };
+
+// The steps from each time to the next.
+template <class Time>
+std::vector<double> stepsBetween(const std::vector<Time>& times)
+{
+    std::vector<double> steps;
+    for (size_t i = 1; i < times.size(); ++i)
+        steps.push_back(double(times[i] - times[i - 1]));
+    return steps;
+}
 
 class Midi : public DeviceTest {
 protected:
@@ -141,6 +186,62 @@ TEST_F(Midi, SendsInOrderOfTime)
     EXPECT_THAT(keyboard->heard(), ElementsAre(Bytes{0xF8}, Bytes{0x92, 60, 9}, Bytes{0xC1, 5}));
 }
 
+// At a period of 1024 frames a message that waits for the next period is up to 21 ms late.
+TEST_F(Midi, SendsEachMessageAtTheFrameOfItsTime)
+{
+    constexpr int count = 20;
+    constexpr double framesPerMillisecond = 48, tolerance = framesPerMillisecond;
+    ask(R"(~out = MIDIOut(MIDIClient.destinations.first, latency: 0.2);
+           Routine { 20.do { |i| ~out.noteOn(0, 60 + i); 0.005.wait; ~out.noteOff(0, 60 + i); 0.045.wait } }.play)");
+    ASSERT_TRUE(hears(2 * count));
+    std::vector<jack_nframes_t> onsets, ends;
+    for (const Keyboard::Heard& heard : keyboard->heardWithFrames())
+        ((heard.bytes[0] & 0xF0) == 0x90 ? onsets : ends).push_back(heard.frame);
+    for (const double step : stepsBetween(onsets))
+        EXPECT_NEAR(step, 50 * framesPerMillisecond, tolerance);
+    for (size_t i = 0; i < ends.size(); ++i)
+        EXPECT_NEAR(double(ends[i] - onsets[i]), 5 * framesPerMillisecond, tolerance) << i;
+}
+
+// Another program connects to the client's ports by itself.
+TEST_F(Midi, HasItsPortsFromInit)
+{
+    ask("MIDIClient.init(2, 2); ~log = List.new; MIDIIn.noteOn = { |source, channel, note| ~log.add([source, note]) }");
+    std::istringstream listed(test::run({"jack_lsp"}).output);
+    std::vector<std::string> ports;
+    for (std::string line; std::getline(listed, line);)
+        ports.push_back(line);
+    EXPECT_THAT(ports, testing::IsSupersetOf(
+                           {"Quzari MIDI:in0", "Quzari MIDI:in1", "Quzari MIDI:out0", "Quzari MIDI:out1"}));
+    ASSERT_TRUE(keyboard->connect("keyboard:keys", "Quzari MIDI:in1"));
+    ASSERT_TRUE(keyboard->connect("Quzari MIDI:out1", "keyboard:lights"));
+    ASSERT_TRUE(runUntil([&] {
+        keyboard->play({0x90, 61, 1});
+        return ask("~log.size") != "0";
+    }));
+    EXPECT_EQ(ask("~log.first"), "[" + std::to_string(stableId("keyboard:keys")) + ", 61]");
+    ask("MIDIOut(MIDIClient.destinations.first, 1).clock");
+    ASSERT_TRUE(hears(1));
+    EXPECT_THAT(keyboard->heard(), ElementsAre(Bytes{0xF8}));
+}
+
+// The language would see each message at the moment that the period which carried it was taken in.
+TEST_F(Midi, ReceivesEachMessageAtTheTimeOfItsFrame)
+{
+    constexpr int count = 20;
+    connectInput();
+    ask("~times = List.new; MIDIIn.noteOn = { ~times.add(thisThread.seconds) }");
+    const jack_nframes_t start = keyboard->now() + 4800;
+    for (jack_nframes_t i = 0; i < count; ++i)
+        keyboard->play({0x90, 60, 100}, start + i * 2400);
+    ASSERT_TRUE(becomes("~times.size", std::to_string(count)));
+    std::vector<double> times;
+    for (int i = 0; i < count; ++i)
+        times.push_back(std::stod(ask("~times[" + std::to_string(i) + "]")));
+    for (const double step : stepsBetween(times))
+        EXPECT_NEAR(step, 0.05, 0.001);
+}
+
 TEST_F(Midi, LosesNothingOfABurst)
 {
     constexpr size_t count = 6000;
@@ -165,9 +266,10 @@ TEST_F(Midi, SurvivesUnpluggingAndRecompiling)
     keyboard.emplace();
     ask("~ready = false; MIDIClient.restart; ~out.start");
     EXPECT_TRUE(hears(1));
-    for (int i = 0; i < 500; ++i)
+    EXPECT_TRUE(runUntil([&] {
         keyboard->play({0xD0, 0});
-    EXPECT_TRUE(becomes("~ready", "true"));
+        return ask("~ready") == "true";
+    }));
 
     ASSERT_TRUE(compileLibrary());
     EXPECT_EQ(ask("MIDIIn.prConnect(0, 1)"), "5004");

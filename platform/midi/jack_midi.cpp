@@ -1,0 +1,297 @@
+// MIDI over JACK. Each output port has a ring that the process callback empties: every message whose frame
+// falls in the cycle is written at that frame, a late one at the first free frame, and what the port's buffer
+// cannot take waits for the next cycle. Input is stamped with the time of its own frame.
+#include "foundation/memory/lasting.h"
+#include "platform/audio/signal_shield.h"
+#include "platform/host_clock.h"
+#include "platform/jack_client.h"
+#include "platform/midi/midi_system.h"
+#include "platform/stable_id.h"
+#include "platform/unseen_handover.h"
+
+#include <atomic>
+#include <cstring>
+#include <jack/midiport.h>
+#include <jack/ringbuffer.h>
+#include <mutex>
+
+namespace {
+
+// The sound server's client has the program's name.
+constexpr const char* kClientName = "Quzari MIDI";
+
+constexpr size_t kRingBytes = 1 << 16;
+constexpr int64_t kNanosPerMicro = 1000;
+// Time for the sending thread to wake and hand a message over before its cycle begins.
+constexpr uint64_t kWakeMarginNanos = 4'000'000;
+
+// What precedes each message in a ring.
+struct Stamp {
+    jack_time_t micros; // on JACK's clock
+    uint32_t size;
+};
+
+// Clients of a JACK server that has gone. libjack frees those itself, at a moment that we do not learn, so
+// they can never be closed.
+struct Abandoned {
+    std::mutex mutex;
+    std::vector<jack_client_t*> clients;
+};
+
+// JACK has a clock of its own, which may differ from the host's by an offset.
+int64_t hostMinusJackNanos()
+{
+    return int64_t(hostNanos()) - int64_t(jack_get_time()) * kNanosPerMicro;
+}
+
+MidiEndpoint endpointNamed(const std::string& portName)
+{
+    const size_t colon = portName.find(':');
+    return {.id = stableId(portName),
+            .device = portName.substr(0, colon),
+            .name = colon == portName.npos ? portName : portName.substr(colon + 1)};
+}
+
+using PortList = std::unique_ptr<const char*[], void (*)(void*)>;
+
+std::vector<std::string> namesIn(PortList list)
+{
+    std::vector<std::string> names;
+    while (list && list[names.size()])
+        names.emplace_back(list[names.size()]);
+    return names;
+}
+
+class JackMidiPorts final : public MidiPorts {
+public:
+    JackMidiPorts(int numInputs, int numOutputs, std::shared_ptr<MidiInbox> inbox) : mInbox(std::move(inbox))
+    {
+        jack_status_t status{};
+        mJack = connectToJack(kClientName, &status);
+        if (!mJack)
+            throw MidiFailure{int(status)};
+        for (int i = 0; i < numInputs; ++i)
+            mInputs.push_back(addPort("in" + std::to_string(i), JackPortIsInput));
+        for (int i = 0; i < numOutputs; ++i) {
+            mOutputs.push_back(addPort("out" + std::to_string(i), JackPortIsOutput));
+            mRings.emplace_back(jack_ringbuffer_create(kRingBytes), jack_ringbuffer_free);
+        }
+        mSenders.resize(mInputs.size());
+        jack_on_shutdown(mJack.get(), noteLoss, this);
+        jack_set_thread_init_callback(
+            mJack.get(), [](void*) { blockHandledSignals(); }, nullptr);
+        jack_set_port_connect_callback(mJack.get(), noteConnection, this);
+        jack_set_process_callback(mJack.get(), process, this);
+        if (jack_activate(mJack.get()) != 0)
+            throw MidiFailure{int(JackFailure)};
+    }
+
+    ~JackMidiPorts() override
+    {
+        if (!mIsLost)
+            return;
+        Abandoned& abandoned = lasting<Abandoned>();
+        const std::lock_guard lock(abandoned.mutex);
+        abandoned.clients.push_back(mJack.release());
+    }
+
+    int numInputs() const override { return int(mInputs.size()); }
+    int numOutputs() const override { return int(mOutputs.size()); }
+
+    std::vector<MidiEndpoint> sources() const override { return endpoints(JackPortIsOutput); }
+    std::vector<MidiEndpoint> destinations() const override { return endpoints(JackPortIsInput); }
+
+    bool connectSource(int input, int32_t source) override
+    {
+        const std::optional<std::string> name = portWithId(source, JackPortIsOutput);
+        const bool isConnected =
+            name && isDone(jack_connect(mJack.get(), name->c_str(), ownName(mInputs[input])));
+        mConnectionsChanged = true;
+        return isConnected;
+    }
+
+    bool disconnectSource(int input, int32_t source) override
+    {
+        const std::optional<std::string> name = portWithId(source, JackPortIsOutput);
+        if (name)
+            jack_disconnect(mJack.get(), name->c_str(), ownName(mInputs[input]));
+        mConnectionsChanged = true;
+        return name.has_value();
+    }
+
+    bool connectDestination(int output, int32_t destination) override
+    {
+        const std::optional<std::string> name = portWithId(destination, JackPortIsInput);
+        return name && isDone(jack_connect(mJack.get(), ownName(mOutputs[output]), name->c_str()));
+    }
+
+    int32_t senderOf(int input) override
+    {
+        if (mConnectionsChanged.exchange(false)) {
+            for (size_t i = 0; i < mInputs.size(); ++i) {
+                const std::vector<std::string> connected =
+                    namesIn(PortList(jack_port_get_all_connections(mJack.get(), mInputs[i]), jack_free));
+                mSenders[i] = stableId(connected.size() == 1 ? connected.front() : ownName(mInputs[i]));
+            }
+        }
+        return mSenders.at(size_t(input));
+    }
+
+    uint64_t leadNanos() const override
+    {
+        const uint64_t period = jack_get_buffer_size(mJack.get());
+        return period * 1'000'000'000 / std::max<jack_nframes_t>(1, jack_get_sample_rate(mJack.get()))
+               + kWakeMarginNanos;
+    }
+
+    bool schedule(int output, uint64_t nanos, std::span<const uint8_t> message) override
+    {
+        if (mIsLost)
+            return true;
+        jack_ringbuffer_t* ring = mRings[size_t(output)].get();
+        const UnseenHandover handover;
+        if (jack_ringbuffer_write_space(ring) < sizeof(Stamp) + message.size())
+            return false;
+        // A time long past would map to a frame that the count has wrapped past, so it becomes now.
+        const int64_t micros = (int64_t(nanos) - hostMinusJackNanos()) / kNanosPerMicro;
+        const Stamp stamp{.micros = std::max(jack_time_t(std::max<int64_t>(micros, 0)), jack_get_time()),
+                          .size = uint32_t(message.size())};
+        // One write, so that the callback never sees a stamp without its bytes.
+        mRecord.resize(sizeof(Stamp) + message.size());
+        std::memcpy(mRecord.data(), &stamp, sizeof(Stamp));
+        std::ranges::copy(message, mRecord.begin() + sizeof(Stamp));
+        jack_ringbuffer_write(ring, reinterpret_cast<const char*>(mRecord.data()), mRecord.size());
+        return true;
+    }
+
+    bool isIdle() const override
+    {
+        const UnseenHandover handover;
+        return mIsLost || std::ranges::all_of(mRings, [](const auto& ring) {
+                   return jack_ringbuffer_read_space(ring.get()) == 0;
+               });
+    }
+
+    bool isLost() const override { return mIsLost; }
+
+private:
+    using OwnedRing = std::unique_ptr<jack_ringbuffer_t, void (*)(jack_ringbuffer_t*)>;
+
+    jack_port_t* addPort(const std::string& name, JackPortFlags direction)
+    {
+        jack_port_t* port =
+            jack_port_register(mJack.get(), name.c_str(), JACK_DEFAULT_MIDI_TYPE, direction, 0);
+        if (!port)
+            throw MidiFailure{int(JackFailure)};
+        return port;
+    }
+
+    static const char* ownName(jack_port_t* port) { return jack_port_name(port); }
+    static bool isDone(int result) { return result == 0 || result == EEXIST; }
+
+    // The ports of the other clients that send, or receive, MIDI.
+    std::vector<std::string> portsOf(JackPortFlags direction) const
+    {
+        if (mIsLost)
+            return {};
+        std::vector<std::string> names = namesIn(
+            PortList(jack_get_ports(mJack.get(), nullptr, JACK_DEFAULT_MIDI_TYPE, direction), jack_free));
+        std::erase_if(names, [this](const std::string& name) {
+            return jack_port_is_mine(mJack.get(), jack_port_by_name(mJack.get(), name.c_str()));
+        });
+        return names;
+    }
+
+    std::vector<MidiEndpoint> endpoints(JackPortFlags direction) const
+    {
+        std::vector<MidiEndpoint> endpoints;
+        for (const std::string& name : portsOf(direction))
+            endpoints.push_back(endpointNamed(name));
+        return endpoints;
+    }
+
+    std::optional<std::string> portWithId(int32_t id, JackPortFlags direction) const
+    {
+        for (std::string& name : portsOf(direction)) {
+            if (stableId(name) == id)
+                return std::move(name);
+        }
+        return std::nullopt;
+    }
+
+    static void noteLoss(void* self) { static_cast<JackMidiPorts*>(self)->mIsLost = true; }
+
+    static void noteConnection(jack_port_id_t, jack_port_id_t, int, void* self)
+    {
+        static_cast<JackMidiPorts*>(self)->mConnectionsChanged = true;
+    }
+
+    static int process(jack_nframes_t frames, void* self)
+    {
+        static_cast<JackMidiPorts*>(self)->exchange(frames);
+        return 0;
+    }
+
+    void exchange(jack_nframes_t frames)
+    {
+        // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
+        const UnseenHandover handover;
+        const jack_nframes_t start = jack_last_frame_time(mJack.get());
+        const int64_t offset = hostMinusJackNanos();
+        for (size_t i = 0; i < mInputs.size(); ++i)
+            receive(int(i), jack_port_get_buffer(mInputs[i], frames), start, offset);
+        for (size_t i = 0; i < mOutputs.size(); ++i)
+            sendDue(mRings[i].get(), jack_port_get_buffer(mOutputs[i], frames), start, frames);
+    }
+
+    void receive(int input, void* buffer, jack_nframes_t start, int64_t offset) const
+    {
+        if (!mInbox)
+            return;
+        jack_midi_event_t event;
+        for (uint32_t i = 0; jack_midi_event_get(&event, buffer, i) == 0; ++i) {
+            const int64_t micros = int64_t(jack_frames_to_time(mJack.get(), start + event.time));
+            mInbox->put(input, 0, uint64_t(micros * kNanosPerMicro + offset), {event.buffer, event.size});
+        }
+    }
+
+    void sendDue(jack_ringbuffer_t* ring, void* buffer, jack_nframes_t start, jack_nframes_t frames) const
+    {
+        jack_midi_clear_buffer(buffer);
+        jack_nframes_t lastFrame = 0;
+        Stamp stamp;
+        while (jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&stamp), sizeof(Stamp)) == sizeof(Stamp)) {
+            // The difference, not the frames, since the frame count wraps.
+            const auto ahead = int32_t(jack_time_to_frames(mJack.get(), stamp.micros) - start);
+            if (ahead >= int32_t(frames))
+                return;
+            const jack_nframes_t frame = std::max(jack_nframes_t(std::max(ahead, 0)), lastFrame);
+            jack_midi_data_t* place = jack_midi_event_reserve(buffer, frame, stamp.size);
+            const bool fitsNowhere = !place && jack_midi_get_event_count(buffer) == 0;
+            if (!place && !fitsNowhere)
+                return;
+            jack_ringbuffer_read_advance(ring, sizeof(Stamp));
+            if (fitsNowhere)
+                jack_ringbuffer_read_advance(ring, stamp.size);
+            else
+                jack_ringbuffer_read(ring, reinterpret_cast<char*>(place), stamp.size);
+            lastFrame = frame;
+        }
+    }
+
+    const std::shared_ptr<MidiInbox> mInbox;
+    std::vector<jack_port_t*> mInputs, mOutputs;
+    std::vector<OwnedRing> mRings;
+    std::vector<uint8_t> mRecord;  // the sending thread's
+    std::vector<int32_t> mSenders; // the inbox reader's
+    std::atomic<bool> mConnectionsChanged = true;
+    std::atomic<bool> mIsLost = false;
+    OwnedJackClient mJack{nullptr, nullptr}; // last, so that the callbacks end before anything else goes
+};
+
+} // namespace
+
+std::shared_ptr<MidiPorts> openJackMidiPorts(int numInputs, int numOutputs, std::shared_ptr<MidiInbox> inbox)
+{
+    return std::make_shared<JackMidiPorts>(numInputs, numOutputs, std::move(inbox));
+}
