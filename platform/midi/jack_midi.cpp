@@ -1,6 +1,9 @@
 // MIDI over JACK. Each output port has a ring that the process callback empties: every message whose frame
 // falls in the cycle is written at that frame, a late one at the first free frame, and what the port's buffer
 // cannot take waits for the next cycle. Input is stamped with the time of its own frame.
+//
+// The input ports and the output ports belong to two clients. A device that is connected both ways to one
+// client makes a loop, and JACK carries one direction of a loop a period late.
 #include "foundation/memory/lasting.h"
 #include "platform/audio/signal_shield.h"
 #include "platform/host_clock.h"
@@ -18,7 +21,8 @@
 namespace {
 
 // The sound server's client has the program's name.
-constexpr const char* kClientName = "Quzari MIDI";
+constexpr const char* kInputClientName = "Quzari MIDI in";
+constexpr const char* kOutputClientName = "Quzari MIDI out";
 
 constexpr size_t kRingBytes = 1 << 16;
 constexpr int64_t kNanosPerMicro = 1000;
@@ -32,10 +36,12 @@ struct Stamp {
 };
 
 // Clients of a JACK server that has gone. libjack frees those itself, at a moment that we do not learn, so
-// they can never be closed.
+// they can never be closed. Nor can the flag that their ends set, since the second client may be told of
+// the end only after the first.
 struct Abandoned {
     std::mutex mutex;
     std::vector<jack_client_t*> clients;
+    std::vector<std::unique_ptr<std::atomic<bool>>> lossFlags;
 };
 
 // JACK has a clock of its own, which may differ from the host's by an offset.
@@ -64,35 +70,34 @@ std::vector<std::string> namesIn(PortList list)
 
 class JackMidiPorts final : public MidiPorts {
 public:
+    // The client of the output ports is made only when there are some.
     JackMidiPorts(int numInputs, int numOutputs, std::shared_ptr<MidiInbox> inbox) : mInbox(std::move(inbox))
     {
-        jack_status_t status{};
-        mJack = connectToJack(kClientName, &status);
-        if (!mJack)
-            throw MidiFailure{int(status)};
+        mJack = connect(kInputClientName);
         for (int i = 0; i < numInputs; ++i)
-            mInputs.push_back(addPort("in" + std::to_string(i), JackPortIsInput));
-        for (int i = 0; i < numOutputs; ++i) {
-            mOutputs.push_back(addPort("out" + std::to_string(i), JackPortIsOutput));
-            mRings.emplace_back(jack_ringbuffer_create(kRingBytes), jack_ringbuffer_free);
-        }
+            mInputs.push_back(addPort(mJack.get(), "in" + std::to_string(i), JackPortIsInput));
         mSenders.resize(mInputs.size());
-        jack_on_shutdown(mJack.get(), noteLoss, this);
-        jack_set_thread_init_callback(
-            mJack.get(), [](void*) { blockHandledSignals(); }, nullptr);
         jack_set_port_connect_callback(mJack.get(), noteConnection, this);
-        jack_set_process_callback(mJack.get(), process, this);
-        if (jack_activate(mJack.get()) != 0)
-            throw MidiFailure{int(JackFailure)};
+        if (numOutputs > 0) {
+            mOutputJack = connect(kOutputClientName);
+            for (int i = 0; i < numOutputs; ++i) {
+                mOutputs.push_back(addPort(mOutputJack.get(), "out" + std::to_string(i), JackPortIsOutput));
+                mRings.emplace_back(jack_ringbuffer_create(kRingBytes), jack_ringbuffer_free);
+            }
+            activate<&JackMidiPorts::sendDue>(mOutputJack.get());
+        }
+        activate<&JackMidiPorts::receive>(mJack.get());
     }
 
     ~JackMidiPorts() override
     {
-        if (!mIsLost)
+        if (!*mIsLost)
             return;
         Abandoned& abandoned = lasting<Abandoned>();
         const std::lock_guard lock(abandoned.mutex);
-        abandoned.clients.push_back(mJack.release());
+        abandoned.lossFlags.push_back(std::move(mIsLost));
+        for (OwnedJackClient* client : {&mJack, &mOutputJack})
+            abandoned.clients.push_back(client->release());
     }
 
     int numInputs() const override { return int(mInputs.size()); }
@@ -122,7 +127,7 @@ public:
     bool connectDestination(int output, int32_t destination) override
     {
         const std::optional<std::string> name = portWithId(destination, JackPortIsInput);
-        return name && isDone(jack_connect(mJack.get(), ownName(mOutputs[output]), name->c_str()));
+        return name && isDone(jack_connect(mOutputJack.get(), ownName(mOutputs[output]), name->c_str()));
     }
 
     int32_t senderOf(int input) override
@@ -146,7 +151,7 @@ public:
 
     bool schedule(int output, uint64_t nanos, std::span<const uint8_t> message) override
     {
-        if (mIsLost)
+        if (*mIsLost)
             return true;
         jack_ringbuffer_t* ring = mRings[size_t(output)].get();
         const UnseenHandover handover;
@@ -167,23 +172,55 @@ public:
     bool isIdle() const override
     {
         const UnseenHandover handover;
-        return mIsLost || std::ranges::all_of(mRings, [](const auto& ring) {
-                   return jack_ringbuffer_read_space(ring.get()) == 0;
-               });
+        return *mIsLost || std::ranges::all_of(mRings, [](const auto& ring) {
+            return jack_ringbuffer_read_space(ring.get()) == 0;
+        });
     }
 
-    bool isLost() const override { return mIsLost; }
+    bool isLost() const override { return *mIsLost; }
 
 private:
     using OwnedRing = std::unique_ptr<jack_ringbuffer_t, void (*)(jack_ringbuffer_t*)>;
 
-    jack_port_t* addPort(const std::string& name, JackPortFlags direction)
+    static OwnedJackClient connect(const char* name)
     {
-        jack_port_t* port =
-            jack_port_register(mJack.get(), name.c_str(), JACK_DEFAULT_MIDI_TYPE, direction, 0);
+        jack_status_t status{};
+        OwnedJackClient client = connectToJack(name, &status);
+        if (!client)
+            throw MidiFailure{int(status)};
+        return client;
+    }
+
+    static jack_port_t* addPort(jack_client_t* client, const std::string& name, JackPortFlags direction)
+    {
+        jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_MIDI_TYPE, direction, 0);
         if (!port)
             throw MidiFailure{int(JackFailure)};
         return port;
+    }
+
+    template <void (JackMidiPorts::*cycle)(jack_nframes_t)>
+    void activate(jack_client_t* client)
+    {
+        jack_on_shutdown(client, noteLoss, mIsLost.get());
+        jack_set_thread_init_callback(
+            client, [](void*) { blockHandledSignals(); }, nullptr);
+        const auto process = [](jack_nframes_t frames, void* self) {
+            // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
+            const UnseenHandover handover;
+            (static_cast<JackMidiPorts*>(self)->*cycle)(frames);
+            return 0;
+        };
+        jack_set_process_callback(client, process, this);
+        if (jack_activate(client) != 0)
+            throw MidiFailure{int(JackFailure)};
+    }
+
+    bool isMine(const std::string& name) const
+    {
+        jack_port_t* port = jack_port_by_name(mJack.get(), name.c_str());
+        return !port || jack_port_is_mine(mJack.get(), port)
+               || (mOutputJack && jack_port_is_mine(mOutputJack.get(), port));
     }
 
     static const char* ownName(jack_port_t* port) { return jack_port_name(port); }
@@ -192,13 +229,11 @@ private:
     // The ports of the other clients that send, or receive, MIDI.
     std::vector<std::string> portsOf(JackPortFlags direction) const
     {
-        if (mIsLost)
+        if (*mIsLost)
             return {};
         std::vector<std::string> names = namesIn(
             PortList(jack_get_ports(mJack.get(), nullptr, JACK_DEFAULT_MIDI_TYPE, direction), jack_free));
-        std::erase_if(names, [this](const std::string& name) {
-            return jack_port_is_mine(mJack.get(), jack_port_by_name(mJack.get(), name.c_str()));
-        });
+        std::erase_if(names, [this](const std::string& name) { return isMine(name); });
         return names;
     }
 
@@ -219,40 +254,35 @@ private:
         return std::nullopt;
     }
 
-    static void noteLoss(void* self) { static_cast<JackMidiPorts*>(self)->mIsLost = true; }
+    static void noteLoss(void* isLost) { *static_cast<std::atomic<bool>*>(isLost) = true; }
 
     static void noteConnection(jack_port_id_t, jack_port_id_t, int, void* self)
     {
         static_cast<JackMidiPorts*>(self)->mConnectionsChanged = true;
     }
 
-    static int process(jack_nframes_t frames, void* self)
-    {
-        static_cast<JackMidiPorts*>(self)->exchange(frames);
-        return 0;
-    }
-
-    void exchange(jack_nframes_t frames)
-    {
-        // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
-        const UnseenHandover handover;
-        const jack_nframes_t start = jack_last_frame_time(mJack.get());
-        const int64_t offset = hostMinusJackNanos();
-        for (size_t i = 0; i < mInputs.size(); ++i)
-            receive(int(i), jack_port_get_buffer(mInputs[i], frames), start, offset);
-        for (size_t i = 0; i < mOutputs.size(); ++i)
-            sendDue(mRings[i].get(), jack_port_get_buffer(mOutputs[i], frames), start, frames);
-    }
-
-    void receive(int input, void* buffer, jack_nframes_t start, int64_t offset) const
+    void receive(jack_nframes_t frames)
     {
         if (!mInbox)
             return;
+        const jack_nframes_t start = jack_last_frame_time(mJack.get());
+        const int64_t offset = hostMinusJackNanos();
         jack_midi_event_t event;
-        for (uint32_t i = 0; jack_midi_event_get(&event, buffer, i) == 0; ++i) {
-            const int64_t micros = int64_t(jack_frames_to_time(mJack.get(), start + event.time));
-            mInbox->put(input, 0, uint64_t(micros * kNanosPerMicro + offset), {event.buffer, event.size});
+        for (size_t port = 0; port < mInputs.size(); ++port) {
+            void* buffer = jack_port_get_buffer(mInputs[port], frames);
+            for (uint32_t i = 0; jack_midi_event_get(&event, buffer, i) == 0; ++i) {
+                const int64_t micros = int64_t(jack_frames_to_time(mJack.get(), start + event.time));
+                mInbox->put(int(port), 0, uint64_t(micros * kNanosPerMicro + offset),
+                            {event.buffer, event.size});
+            }
         }
+    }
+
+    void sendDue(jack_nframes_t frames)
+    {
+        const jack_nframes_t start = jack_last_frame_time(mOutputJack.get());
+        for (size_t port = 0; port < mOutputs.size(); ++port)
+            sendDue(mRings[port].get(), jack_port_get_buffer(mOutputs[port], frames), start, frames);
     }
 
     void sendDue(jack_ringbuffer_t* ring, void* buffer, jack_nframes_t start, jack_nframes_t frames) const
@@ -262,7 +292,7 @@ private:
         Stamp stamp;
         while (jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&stamp), sizeof(Stamp)) == sizeof(Stamp)) {
             // The difference, not the frames, since the frame count wraps.
-            const auto ahead = int32_t(jack_time_to_frames(mJack.get(), stamp.micros) - start);
+            const auto ahead = int32_t(jack_time_to_frames(mOutputJack.get(), stamp.micros) - start);
             if (ahead >= int32_t(frames))
                 return;
             const jack_nframes_t frame = std::max(jack_nframes_t(std::max(ahead, 0)), lastFrame);
@@ -285,8 +315,10 @@ private:
     std::vector<uint8_t> mRecord;  // the sending thread's
     std::vector<int32_t> mSenders; // the inbox reader's
     std::atomic<bool> mConnectionsChanged = true;
-    std::atomic<bool> mIsLost = false;
-    OwnedJackClient mJack{nullptr, nullptr}; // last, so that the callbacks end before anything else goes
+    std::unique_ptr<std::atomic<bool>> mIsLost = std::make_unique<std::atomic<bool>>(false);
+    // Last, so that the callbacks end before anything else goes. The first holds the input ports.
+    OwnedJackClient mOutputJack{nullptr, nullptr};
+    OwnedJackClient mJack{nullptr, nullptr};
 };
 
 } // namespace

@@ -19,7 +19,8 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 
 // A device with the source "keyboard:keys" and the destination "keyboard:lights", which stamps what it
-// hears with its frame and plays each packet at the frame that it is given.
+// hears with its frame and plays each packet at the frame that it is given. It may also answer each
+// packet at once, at its own frame.
 class Keyboard {
 public:
     struct Heard {
@@ -40,6 +41,12 @@ public:
         const std::lock_guard lock(mMutex);
         mToPlay.push_back({packet, frame.value_or(0)});
         mIsTimed.push_back(frame.has_value());
+    }
+
+    void echo()
+    {
+        const std::lock_guard lock(mMutex);
+        mEchoes = true;
     }
 
     jack_nframes_t now() const { return jack_frame_time(mClient.get()); }
@@ -77,6 +84,10 @@ private:
         {
             // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
             const UnseenHandover handover;
+            void* in = jack_port_get_buffer(mLights, frames);
+            jack_midi_event_t event;
+            for (uint32_t i = 0; jack_midi_event_get(&event, in, i) == 0; ++i)
+                heard.push_back({{event.buffer, event.buffer + event.size}, start + event.time});
             void* out = jack_port_get_buffer(mKeys, frames);
             jack_midi_clear_buffer(out);
             for (size_t i = 0; i < mToPlay.size();) {
@@ -91,10 +102,9 @@ private:
                 mToPlay.erase(mToPlay.begin() + std::ptrdiff_t(i));
                 mIsTimed.erase(mIsTimed.begin() + std::ptrdiff_t(i));
             }
-            void* in = jack_port_get_buffer(mLights, frames);
-            jack_midi_event_t event;
-            for (uint32_t i = 0; jack_midi_event_get(&event, in, i) == 0; ++i)
-                heard.push_back({{event.buffer, event.buffer + event.size}, start + event.time});
+            for (size_t i = 0; mEchoes && i < heard.size(); ++i)
+                jack_midi_event_write(out, heard[i].frame - start, heard[i].bytes.data(),
+                                      heard[i].bytes.size());
         }
         std::ranges::move(heard, std::back_inserter(mHeard));
     }
@@ -107,6 +117,7 @@ private:
     std::mutex mMutex;
     std::vector<Heard> mToPlay, mHeard; // in order of frames, as JACK asks
     std::vector<bool> mIsTimed;
+    bool mEchoes = false;
     const OwnedJackClient mClient = connectToJack("keyboard");
     jack_port_t* const mKeys = addPort("keys", JackPortIsOutput);
     jack_port_t* const mLights = addPort("lights", JackPortIsInput);
@@ -191,7 +202,7 @@ TEST_F(Midi, SendsEachMessageAtTheFrameOfItsTime)
 {
     constexpr int count = 20;
     constexpr double framesPerMillisecond = 48, tolerance = framesPerMillisecond;
-    ask(R"(~out = MIDIOut(MIDIClient.destinations.first, latency: 0.2);
+    ask(R"(~out = MIDIOut(MIDIClient.destinations.first, latency: 0.5);
            Routine { 20.do { |i| ~out.noteOn(0, 60 + i); 0.005.wait; ~out.noteOff(0, 60 + i); 0.045.wait } }.play)");
     ASSERT_TRUE(hears(2 * count));
     std::vector<jack_nframes_t> onsets, ends;
@@ -211,10 +222,10 @@ TEST_F(Midi, HasItsPortsFromInit)
     std::vector<std::string> ports;
     for (std::string line; std::getline(listed, line);)
         ports.push_back(line);
-    EXPECT_THAT(ports, testing::IsSupersetOf(
-                           {"Quzari MIDI:in0", "Quzari MIDI:in1", "Quzari MIDI:out0", "Quzari MIDI:out1"}));
-    ASSERT_TRUE(keyboard->connect("keyboard:keys", "Quzari MIDI:in1"));
-    ASSERT_TRUE(keyboard->connect("Quzari MIDI:out1", "keyboard:lights"));
+    EXPECT_THAT(ports, testing::IsSupersetOf({"Quzari MIDI in:in0", "Quzari MIDI in:in1",
+                                              "Quzari MIDI out:out0", "Quzari MIDI out:out1"}));
+    ASSERT_TRUE(keyboard->connect("keyboard:keys", "Quzari MIDI in:in1"));
+    ASSERT_TRUE(keyboard->connect("Quzari MIDI out:out1", "keyboard:lights"));
     ASSERT_TRUE(runUntil([&] {
         keyboard->play({0x90, 61, 1});
         return ask("~log.size") != "0";
@@ -240,6 +251,20 @@ TEST_F(Midi, ReceivesEachMessageAtTheTimeOfItsFrame)
         times.push_back(std::stod(ask("~times[" + std::to_string(i) + "]")));
     for (const double step : stepsBetween(times))
         EXPECT_NEAR(step, 0.05, 0.001);
+}
+
+// A device that is connected both ways, and answers each note at its own frame: the answer reaches the
+// language at the time that the note was sent for, as long as neither way is a period late.
+TEST_F(Midi, HearsAnAnswerAtTheTimeThatItsNoteWasSentFor)
+{
+    keyboard->echo();
+    connectInput();
+    ask(R"(~out = MIDIOut(MIDIClient.destinations.first, latency: 0.5); ~sent = List.new; ~heard = List.new;
+           MIDIIn.noteOn = { ~heard.add(thisThread.seconds) };
+           Routine { 10.do { ~sent.add(thisThread.seconds + 0.5); ~out.noteOn(0, 60); 0.05.wait } }.play)");
+    ASSERT_TRUE(becomes("~heard.size", "10"));
+    EXPECT_EQ(ask("(~heard.asArray - ~sent.asArray).abs.every(_ < 0.001)"), "true")
+        << ask("~heard.asArray - ~sent.asArray");
 }
 
 TEST_F(Midi, LosesNothingOfABurst)
