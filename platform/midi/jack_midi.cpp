@@ -26,6 +26,8 @@ constexpr const char* kOutputClientName = "Quzari MIDI out";
 
 constexpr size_t kRingBytes = 1 << 16;
 constexpr int64_t kNanosPerMicro = 1000;
+// How often the offset between JACK's clock and the host's is measured again.
+constexpr uint64_t kOffsetIntervalNanos = 1'000'000'000;
 // Time for the sending thread to wake and hand a message over before its cycle begins.
 constexpr uint64_t kWakeMarginNanos = 4'000'000;
 
@@ -44,10 +46,23 @@ struct Abandoned {
     std::vector<std::unique_ptr<std::atomic<bool>>> lossFlags;
 };
 
-// JACK has a clock of its own, which may differ from the host's by an offset.
-int64_t hostMinusJackNanos()
+// JACK has a clock of its own, which may differ from the host's by an offset. A thread that is preempted
+// between two readings would see a wrong one, so of a few it trusts the one that took least time.
+int64_t measureHostMinusJackNanos()
 {
-    return int64_t(hostNanos()) - int64_t(jack_get_time()) * kNanosPerMicro;
+    constexpr int trials = 5;
+    int64_t offset = 0;
+    uint64_t shortest = UINT64_MAX;
+    for (int i = 0; i < trials; ++i) {
+        const uint64_t before = hostNanos();
+        const auto jack = int64_t(jack_get_time()) * kNanosPerMicro;
+        const uint64_t after = hostNanos();
+        if (after - before < shortest) {
+            shortest = after - before;
+            offset = int64_t(before + (after - before) / 2) - jack;
+        }
+    }
+    return offset;
 }
 
 MidiEndpoint endpointNamed(const std::string& portName)
@@ -74,6 +89,7 @@ public:
     JackMidiPorts(int numInputs, int numOutputs, std::shared_ptr<MidiInbox> inbox) : mInbox(std::move(inbox))
     {
         mJack = connect(kInputClientName);
+        mHostMinusJackNanos = measureHostMinusJackNanos();
         for (int i = 0; i < numInputs; ++i)
             mInputs.push_back(addPort(mJack.get(), "in" + std::to_string(i), JackPortIsInput));
         mSenders.resize(mInputs.size());
@@ -158,7 +174,11 @@ public:
         if (jack_ringbuffer_write_space(ring) < sizeof(Stamp) + message.size())
             return false;
         // A time long past would map to a frame that the count has wrapped past, so it becomes now.
-        const int64_t micros = (int64_t(nanos) - hostMinusJackNanos()) / kNanosPerMicro;
+        if (const uint64_t now = hostNanos(); now >= mNextOffsetNanos) {
+            mNextOffsetNanos = now + kOffsetIntervalNanos;
+            mHostMinusJackNanos = measureHostMinusJackNanos();
+        }
+        const int64_t micros = (int64_t(nanos) - mHostMinusJackNanos) / kNanosPerMicro;
         const Stamp stamp{.micros = std::max(jack_time_t(std::max<int64_t>(micros, 0)), jack_get_time()),
                           .size = uint32_t(message.size())};
         // One write, so that the callback never sees a stamp without its bytes.
@@ -266,7 +286,7 @@ private:
         if (!mInbox)
             return;
         const jack_nframes_t start = jack_last_frame_time(mJack.get());
-        const int64_t offset = hostMinusJackNanos();
+        const int64_t offset = mHostMinusJackNanos;
         jack_midi_event_t event;
         for (size_t port = 0; port < mInputs.size(); ++port) {
             void* buffer = jack_port_get_buffer(mInputs[port], frames);
@@ -312,8 +332,10 @@ private:
     const std::shared_ptr<MidiInbox> mInbox;
     std::vector<jack_port_t*> mInputs, mOutputs;
     std::vector<OwnedRing> mRings;
-    std::vector<uint8_t> mRecord;  // the sending thread's
-    std::vector<int32_t> mSenders; // the inbox reader's
+    std::atomic<int64_t> mHostMinusJackNanos = 0; // JACK's clock may be read once a client is open
+    uint64_t mNextOffsetNanos = 0;                // the sending thread's
+    std::vector<uint8_t> mRecord;                 // the sending thread's
+    std::vector<int32_t> mSenders;                // the inbox reader's
     std::atomic<bool> mConnectionsChanged = true;
     std::unique_ptr<std::atomic<bool>> mIsLost = std::make_unique<std::atomic<bool>>(false);
     // Last, so that the callbacks end before anything else goes. The first holds the input ports.
