@@ -28,8 +28,6 @@ constexpr size_t kRingBytes = 1 << 16;
 constexpr int64_t kNanosPerMicro = 1000;
 // How often the offset between JACK's clock and the host's is measured again.
 constexpr uint64_t kOffsetIntervalNanos = 1'000'000'000;
-// Time for the sending thread to wake and hand a message over before its cycle begins.
-constexpr uint64_t kWakeMarginNanos = 4'000'000;
 
 // What precedes each message in a ring.
 struct Stamp {
@@ -90,6 +88,9 @@ public:
     {
         mJack = connect(kInputClientName);
         mHostMinusJackNanos = measureHostMinusJackNanos();
+        mSampleRate = std::max<jack_nframes_t>(1, jack_get_sample_rate(mJack.get()));
+        notePeriod(jack_get_buffer_size(mJack.get()), this);
+        jack_set_buffer_size_callback(mJack.get(), notePeriod, this);
         for (int i = 0; i < numInputs; ++i)
             mInputs.push_back(addPort(mJack.get(), "in" + std::to_string(i), JackPortIsInput));
         mSenders.resize(mInputs.size());
@@ -148,7 +149,7 @@ public:
 
     int32_t senderOf(int input) override
     {
-        if (mConnectionsChanged.exchange(false)) {
+        if (!*mIsLost && mConnectionsChanged.exchange(false)) {
             for (size_t i = 0; i < mInputs.size(); ++i) {
                 const std::vector<std::string> connected =
                     namesIn(PortList(jack_port_get_all_connections(mJack.get(), mInputs[i]), jack_free));
@@ -158,12 +159,7 @@ public:
         return mSenders.at(size_t(input));
     }
 
-    uint64_t leadNanos() const override
-    {
-        const uint64_t period = jack_get_buffer_size(mJack.get());
-        return period * 1'000'000'000 / std::max<jack_nframes_t>(1, jack_get_sample_rate(mJack.get()))
-               + kWakeMarginNanos;
-    }
+    uint64_t leadNanos() const override { return mPeriodNanos; }
 
     bool schedule(int output, uint64_t nanos, std::span<const uint8_t> message) override
     {
@@ -274,6 +270,13 @@ private:
         return std::nullopt;
     }
 
+    static int notePeriod(jack_nframes_t frames, void* self)
+    {
+        auto& ports = *static_cast<JackMidiPorts*>(self);
+        ports.mPeriodNanos = uint64_t(frames) * 1'000'000'000 / ports.mSampleRate;
+        return 0;
+    }
+
     static void noteLoss(void* isLost) { *static_cast<std::atomic<bool>*>(isLost) = true; }
 
     static void noteConnection(jack_port_id_t, jack_port_id_t, int, void* self)
@@ -332,6 +335,8 @@ private:
     const std::shared_ptr<MidiInbox> mInbox;
     std::vector<jack_port_t*> mInputs, mOutputs;
     std::vector<OwnedRing> mRings;
+    jack_nframes_t mSampleRate = 1;
+    std::atomic<uint64_t> mPeriodNanos = 0;
     std::atomic<int64_t> mHostMinusJackNanos = 0; // JACK's clock may be read once a client is open
     uint64_t mNextOffsetNanos = 0;                // the sending thread's
     std::vector<uint8_t> mRecord;                 // the sending thread's

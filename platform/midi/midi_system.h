@@ -50,7 +50,8 @@ public:
     // connected, else the port's own. Only the reader of the inbox calls this.
     virtual int32_t senderOf(int input) = 0;
 
-    // How long before its time a message must be scheduled to go out exactly. Any thread.
+    // How long before its time a message must be scheduled to go out exactly, besides the time that the
+    // scheduling thread takes to wake. Any thread.
     virtual uint64_t leadNanos() const = 0;
     // Hands a message to an output port, for the host time `nanos`. False, with nothing done, while the
     // port has no room for it. Only one thread calls this.

@@ -10,6 +10,12 @@ using Clock = std::chrono::steady_clock; // the host clock
 constexpr uint64_t closingNanos = 2'000'000'000;
 constexpr std::chrono::milliseconds roomCheckInterval(1);
 
+// The thread may wake late, the more so on a busy machine, so it hands messages over earlier by twice the
+// most that it has been late of late.
+constexpr uint64_t leastWakeMarginNanos = 4'000'000;
+constexpr uint64_t mostWakeMarginNanos = 50'000'000;
+constexpr uint64_t wakeMarginDecay = 64; // the share of the margin that each handover forgets
+
 Clock::time_point asTimePoint(uint64_t nanos)
 {
     return Clock::time_point(std::chrono::nanoseconds(nanos));
@@ -18,7 +24,7 @@ Clock::time_point asTimePoint(uint64_t nanos)
 } // namespace
 
 MidiSender::MidiSender(std::shared_ptr<MidiPorts> ports)
-    : mPorts(std::move(ports)), mThread([this] { run(); })
+    : mPorts(std::move(ports)), mWakeMarginNanos(leastWakeMarginNanos), mThread([this] { run(); })
 {
 }
 
@@ -53,6 +59,7 @@ void MidiSender::run()
 std::optional<MidiSender::Queue::node_type> MidiSender::waitForMessage()
 {
     std::unique_lock lock(mMutex);
+    std::optional<uint64_t> awaited;
     while (true) {
         if (mClosedAt && (mQueue.empty() || mQueue.begin()->first > *mClosedAt))
             return std::nullopt;
@@ -61,11 +68,21 @@ std::optional<MidiSender::Queue::node_type> MidiSender::waitForMessage()
             continue;
         }
         const uint64_t time = mQueue.begin()->first;
-        const uint64_t due = time - std::min(time, mPorts->leadNanos());
-        if (mClosedAt || due <= hostNanos())
+        const uint64_t due = time - std::min(time, mPorts->leadNanos() + mWakeMarginNanos);
+        if (const uint64_t now = hostNanos(); mClosedAt || due <= now) {
+            if (awaited == due)
+                noteLateness(now - due);
             return mQueue.extract(mQueue.begin());
-        mChanged.wait_until(lock, asTimePoint(due));
+        }
+        if (mChanged.wait_until(lock, asTimePoint(due)) == std::cv_status::timeout)
+            awaited = due;
     }
+}
+
+void MidiSender::noteLateness(uint64_t nanos)
+{
+    mWakeMarginNanos = std::clamp(std::max(mWakeMarginNanos - mWakeMarginNanos / wakeMarginDecay, 2 * nanos),
+                                  leastWakeMarginNanos, mostWakeMarginNanos);
 }
 
 bool MidiSender::isPastDeadline()

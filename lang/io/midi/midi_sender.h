@@ -27,6 +27,7 @@ private:
 
     void run();
     std::optional<Queue::node_type> waitForMessage();
+    void noteLateness(uint64_t nanos);
     bool isPastDeadline();
 
     const std::shared_ptr<MidiPorts> mPorts;
@@ -35,6 +36,7 @@ private:
     std::condition_variable mChanged;
     Queue mQueue;
     std::optional<uint64_t> mClosedAt;
+    uint64_t mWakeMarginNanos; // how much earlier than the ports ask messages are handed over
 
     std::jthread mThread;
 };
