@@ -76,4 +76,25 @@ TEST(Takes, AreWholeHoweverTheLanguageEnds)
     }
 }
 
+// A server that the language launched is told to quit before 0.exit ends the language, and is given the
+// time to close its take.
+TEST(Takes, OfALaunchedServerAreWholeAfter0Exit)
+{
+    const std::string path = test::scratchPath("launched.wav");
+    Session session(Session::Input::pipe);
+    session.type("r = Server(NetAddr(\"127.0.0.1\", 57170), ServerOptions.new.device_(\"null\"));\n"
+                 "r.boot { ~take = Buffer.streamTo(\""
+                 + path
+                 + "\", 1, \"WAV\", \"float\", r);"
+                   " { FileOut.ar(~take, Saw.ar("
+                 + std::to_string(rampFrequency)
+                 + ") * 0.5) }.play(nil, r);"
+                   " r.sync { \"recording\".postln; SystemClock.sched(1) { 0.exit } } };\n");
+    ASSERT_TRUE(session.waitFor("recording\n")) << session.output();
+    EXPECT_EQ(session.finish().status, 0) << session.output();
+    const std::vector<float> take = test::readSound(path).channels[0];
+    EXPECT_GT(take.size(), 0.9 * sampleRate);
+    EXPECT_LT(largestStep(take), 4 * rampFrequency * 0.5 / sampleRate);
+}
+
 } // namespace
