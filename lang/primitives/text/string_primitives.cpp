@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -329,6 +330,35 @@ int prString_ChangeCase(VMGlobals* g, int numArgsPushed)
     return call.answer(result);
 }
 
+// One String of an Array's Strings with the separator between them, or a failure, for the method's
+// own code, when an element or the separator is something else.
+int prArrayJoin(VMGlobals* g, int numArgsPushed)
+{
+    PrimitiveCall call(g, numArgsPushed);
+    const KroObject* array = call.receiver().asArray();
+    const auto separator = call.arg(1).asString();
+    if (!array || !separator)
+        return primWrongType;
+    int64_t length = 0;
+    for (kroslot item : array->elements()) {
+        const auto text = Argument(item).asString();
+        if (!text)
+            return primFailed;
+        length += std::ssize(*text) + std::ssize(*separator);
+    }
+    length = std::max<int64_t>(length - std::ssize(*separator), 0);
+    if (length > std::numeric_limits<int32_t>::max())
+        return primFailed;
+    KroObject* result = newKroStringN(g->gc, length, 0, true);
+    char* end = result->data<char>();
+    for (kroslot item : array->elements()) {
+        if (end != result->data<char>())
+            end = std::ranges::copy(*separator, end).out;
+        end = std::ranges::copy(*Argument(item).asString(), end).out;
+    }
+    return call.answer(result);
+}
+
 } // namespace
 
 void initStringPrimitives()
@@ -344,6 +374,7 @@ void initStringPrimitives()
         {"_String_Printable", prString_Printable, 1},
         {"_String_ToUpper", prString_ChangeCase<toUpperCase>, 1},
         {"_String_ToLower", prString_ChangeCase<toLowerCase>, 1},
+        {"_ArrayJoin", prArrayJoin, 2},
         {"_String_Getenv", prString_Getenv, 1},
         {"_String_Setenv", prString_Setenv, 2},
         {"_String_Find", prString_Find, 4},
