@@ -55,6 +55,7 @@ void initArrayPrimitives()
         {"_ArrayUnlace", prArrayUnlace, 3},
         {"_ArrayAssocAt", prArrayAssocAt, 2},
         {"_ArraySortNumbers", prArraySortNumbers, 1},
+        {"_Array_AtEqualHash", prArrayAtEqualHash, 3},
     });
 }
 

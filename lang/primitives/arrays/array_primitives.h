@@ -48,6 +48,9 @@ int prArrayExtendWrap(VMGlobals* g, int numArgsPushed);
 int prArrayExtendFold(VMGlobals* g, int numArgsPushed);
 int prArrayExtendLast(VMGlobals* g, int numArgsPushed);
 
+// equality_hash.cpp
+int prArrayAtEqualHash(VMGlobals* g, int numArgsPushed);
+
 // sorting.cpp
 int prArraySortNumbers(VMGlobals* g, int numArgsPushed);
 
