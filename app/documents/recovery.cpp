@@ -86,7 +86,7 @@ QString writtenName(const QDir& folder, const QString& name)
     return QFileInfo(name).completeBaseName() + ".rtfd";
 }
 
-void removeCopy(QDir folder, const QString& name)
+void removeCopy(const QDir& folder, const QString& name)
 {
     const QString path = folder.filePath(name);
     if (QFileInfo(path).isDir())
@@ -95,11 +95,9 @@ void removeCopy(QDir folder, const QString& name)
         QFile::remove(path);
 }
 
-} // namespace
-
-void saveRecoveryCopies()
+// Removes the copies that this program wrote before, and answers the entries of the others.
+QList<Entry> othersCopies(const QDir& folder)
 {
-    QDir folder = recoveryFolder();
     QList<Entry> entries;
     for (const Entry& entry : readList(folder)) {
         if (entry.copy.startsWith(ownPrefix()))
@@ -107,6 +105,15 @@ void saveRecoveryCopies()
         else
             entries += entry;
     }
+    return entries;
+}
+
+} // namespace
+
+void saveRecoveryCopies()
+{
+    QDir folder = recoveryFolder();
+    QList<Entry> entries = othersCopies(folder);
     int number = 0;
     for (MyDocument* document : documents()) {
         if (!document->isDocumentEdited() || !folder.mkpath("."))
@@ -124,15 +131,8 @@ void saveRecoveryCopies()
 
 void discardRecoveryCopies()
 {
-    QDir folder = recoveryFolder();
-    QList<Entry> entries;
-    for (const Entry& entry : readList(folder)) {
-        if (entry.copy.startsWith(ownPrefix()))
-            removeCopy(folder, entry.copy);
-        else
-            entries += entry;
-    }
-    writeList(folder, entries);
+    const QDir folder = recoveryFolder();
+    writeList(folder, othersCopies(folder));
 }
 
 void openRecoveredDocuments()
