@@ -43,8 +43,8 @@ protected:
 // Laying out the whole text for Ctrl+End took minutes here, and a signal could not end the program meanwhile.
 TEST_F(EditorBig, TheKeysOfALongFileGoWhereTheySayAtOnce)
 {
-    // 10 MB, which a layout of all of it takes seconds for.
-    const std::string code = longCode(180'000);
+    // Long enough that a layout of all of it would be felt, and short enough to open in a checking build.
+    const std::string code = longCode(40'000);
     constexpr double deadline = 5;
     ASSERT_NO_FATAL_FAILURE(startWith("long.qz", code));
     pressKeys("ctrl+End");
