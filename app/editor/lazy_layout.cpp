@@ -288,7 +288,7 @@ void LazyDocumentLayout::estimateAll()
     mParagraphs.reserve(text.blockCount());
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {
         block.clearLayout();
-        mParagraphs.push_back(estimated(block));
+        mParagraphs.push_back(estimated(block, true));
     }
     reindex();
 }
@@ -300,7 +300,7 @@ void LazyDocumentLayout::estimate(const QTextBlock& first, int number, int oldCo
     if (number == oldCount) {
         QTextBlock block = first;
         for (auto paragraph = at; paragraph != at + number; ++paragraph, block = block.next()) {
-            const Paragraph now = estimated(block);
+            const Paragraph now = estimated(block, false);
             mTops.add(paragraph - mParagraphs.begin(), now.height - paragraph->height);
             *paragraph = now;
         }
@@ -310,7 +310,7 @@ void LazyDocumentLayout::estimate(const QTextBlock& first, int number, int oldCo
     changed.reserve(number);
     QTextBlock block = first;
     for (int i = 0; i < number; ++i, block = block.next())
-        changed.push_back(estimated(block));
+        changed.push_back(estimated(block, false));
     if (at + oldCount == mParagraphs.end()) {
         mParagraphs.erase(at, mParagraphs.end());
         mTops.truncate(mParagraphs.size());
@@ -345,15 +345,19 @@ int LazyDocumentLayout::lineCount(const QTextBlock& block, int number) const
 {
     if (number < 0 || size_t(number) >= mParagraphs.size())
         return 0;
-    if (!mParagraphs[number].isLaidOut && mParagraphs[number].fitsOneLine)
+    Paragraph& paragraph = mParagraphs[number];
+    if (!paragraph.isLaidOut && paragraph.takesOneLine == OneLine::unknown)
+        paragraph.takesOneLine = fitsOneLine(block) ? OneLine::yes : OneLine::no;
+    if (!paragraph.isLaidOut && paragraph.takesOneLine == OneLine::yes)
         return 1;
     layOut(block, number);
     return block.layout()->lineCount();
 }
 
-LazyDocumentLayout::Paragraph LazyDocumentLayout::estimated(const QTextBlock& block) const
+LazyDocumentLayout::Paragraph LazyDocumentLayout::estimated(const QTextBlock& block, bool learnsLines) const
 {
-    return {estimatedHeight(block), false, fitsOneLine(block)};
+    const OneLine lines = !learnsLines ? OneLine::unknown : fitsOneLine(block) ? OneLine::yes : OneLine::no;
+    return {estimatedHeight(block), false, lines};
 }
 
 bool LazyDocumentLayout::fitsOneLine(const QTextBlock& block) const

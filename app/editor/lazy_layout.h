@@ -53,16 +53,20 @@ protected:
                           const QTextFormat& format) override;
 
 private:
+    // Whether a paragraph surely takes one line: learnt for all at once when the whole text is estimated, as
+    // a file opens, and else when it is first asked, so that posting a line costs no more than it did.
+    enum class OneLine : uint8_t { unknown, yes, no };
+
     struct Paragraph {
         double height;
         bool isLaidOut;
-        bool fitsOneLine;
+        OneLine takesOneLine;
     };
 
     void estimateAll();
     void estimate(const QTextBlock& first, int number, int oldCount);
     void reindex();
-    Paragraph estimated(const QTextBlock& block) const;
+    Paragraph estimated(const QTextBlock& block, bool learnsLines) const;
     double estimatedHeight(const QTextBlock& block) const;
     bool fitsOneLine(const QTextBlock& block) const;
     double lineWidth(const QTextBlockFormat& format) const;

@@ -157,9 +157,10 @@ void floodThePostWindow()
     for (int round = 0; round < 2; ++round)
         flood(numFloodLines);
     const double before = residentMegabytes();
-    flood(numFloodLines);
-    std::printf("post %6d lines more past the bound %5.0f MB more   goal 0 (bound %d characters)\n",
-                numFloodLines, residentMegabytes() - before, postWindowLimit);
+    const double seconds = secondsFor([&] { flood(numFloodLines); });
+    std::printf(
+        "post %6d lines more past the bound %6.2f s, %5.0f MB more   goal 0 MB (bound %d characters)\n",
+        numFloodLines, seconds, residentMegabytes() - before, postWindowLimit);
 }
 
 void postInBatches()
