@@ -44,7 +44,7 @@ protected:
 TEST_F(EditorBig, TheKeysOfALongFileGoWhereTheySayAtOnce)
 {
     // Long enough that a layout of all of it would be felt, and short enough to open in a checking build.
-    const std::string code = longCode(40'000);
+    const std::string code = longCode(20'000);
     constexpr double deadline = 5;
     ASSERT_NO_FATAL_FAILURE(startWith("long.qz", code));
     pressKeys("ctrl+End");

@@ -65,15 +65,11 @@ TEST_F(QuzariPostFlood, AHaltedFloodEndsInItsInterruptionAndTheNextAnswer)
 
     const std::string answers = "\nanswer after the flood\nanswer after the flood\n";
     std::vector<std::string> lines;
-    // Each look at megabytes of text holds the window up, so it looks seldom. The window drops as many lines
-    // as it shows, which a checking build takes long for.
-    constexpr double patience = 2 * patienceSeconds;
-    ASSERT_TRUE(waitUntil(
-        [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            return !(lines = linesBefore(answers)).empty();
-        },
-        patience));
+    // Each look at megabytes of text holds the window up, so it looks seldom.
+    ASSERT_TRUE(waitUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        return !(lines = linesBefore(answers)).empty();
+    }));
     EXPECT_THAT(lines.back(), testing::StartsWith("• ERROR: Interrupted in "));
     EXPECT_THAT(lines.back(), testing::EndsWith(", run by Main:interpretPrintCmdLine."));
     lines.pop_back();
