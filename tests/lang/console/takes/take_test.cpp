@@ -39,24 +39,30 @@ double largestStep(const std::vector<float>& take)
 
 TEST(Takes, AreWholeHoweverTheLanguageEnds)
 {
+    using enum Session::Input;
     const struct {
         const char* name;
+        Session::Input input;
         const char* typed; // null ends the input
         int signal;        // sent instead, unless 0
     } cases[] = {
-        {"0.exit", "0.exit\n", 0},
-        {"0.exit after freeing and quitting", "~synth.free; ~take.free; Server.default.quit; 0.exit\n", 0},
-        {"the end of the input", nullptr, 0},
-        {"SIGTERM", "", SIGTERM},
-        {"SIGHUP", "", SIGHUP},
-        {"SIGINT", "", SIGINT},
+        {"0.exit", pipe, "0.exit\n", 0},
+        {"0.exit after freeing and quitting", pipe, "~synth.free; ~take.free; Server.default.quit; 0.exit\n",
+         0},
+        {"the end of the input", pipe, nullptr, 0},
+        {"SIGTERM", pipe, "", SIGTERM},
+        {"SIGHUP", pipe, "", SIGHUP},
+        {"SIGINT", pipe, "", SIGINT},
+        {"0.exit at a terminal", terminal, "0.exit\n", 0},
+        {"SIGTERM at a terminal", terminal, "", SIGTERM},
+        {"SIGHUP at a terminal", terminal, "", SIGHUP},
     };
     const double step = 2 * rampFrequency * 0.5 / sampleRate;
-    for (const auto& [name, typed, signal] : cases) {
+    for (const auto& [name, input, typed, signal] : cases) {
         SCOPED_TRACE(name);
         const std::string path = test::scratchPath("take.wav");
         std::remove(path.c_str());
-        Session session(Session::Input::pipe);
+        Session session(input);
         session.type(recordingCode(path));
         ASSERT_TRUE(session.waitFor("recording\n")) << session.output();
         const std::vector<float> heard = test::recordJack({"Quzari:out_1"}, 1).channels[0];
