@@ -2,14 +2,18 @@
 // library's own for Symbols, numbers, Strings, Chars and Booleans. Any other key, met as the key sought
 // or on the way to it, is left to the method in the language, which sends those messages.
 #include "lang/primitives/arrays/array_primitives.h"
+#include "lang/runtime/classes/class.h"
 #include "lang/runtime/classes/intrinsic_classes.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/math/integer_operators.h"
 #include "lang/runtime/objects/hash.h"
+#include "lang/runtime/symbols/symbol.h"
 #include "lang/runtime/symbols/symbol_table.h"
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -52,31 +56,130 @@ bool plainEqual(kroslot stored, kroslot key)
     return stored == key;
 }
 
+// The index of the key's entry, or of the free place where it belongs; nothing when a key on the way,
+// or the key itself, is not plain, or the table is full.
+std::optional<int64_t> plainProbe(const KroObject* table, kroslot key, int stride)
+{
+    const int64_t places = table->size / stride;
+    if (places == 0 || !isPlain(key))
+        return std::nullopt;
+    const std::span<const kroslot> slots = table->elements();
+    int64_t index = integerModulo(plainHash(key), places) * stride;
+    for (int64_t tried = 0; tried < places; ++tried) {
+        const kroslot stored = slots[index];
+        if (stored.isNil())
+            return index;
+        if (!isPlain(stored))
+            return std::nullopt;
+        if (plainEqual(stored, key))
+            return index;
+        index = (index + stride) % table->size;
+    }
+    return std::nullopt;
+}
+
+// `==` of Arrays and Dictionaries that hold plain values, Arrays and Dictionaries, decided without a
+// message; nothing when another value takes part, whose own `==` must answer. The pairs still to
+// compare wait on a list, so depth costs no stack, and a limit ends a walk that a cycle keeps going.
+class PlainEquality {
+public:
+    PlainEquality()
+        : mDictionary(getsym("Dictionary")->classobj),
+          mArray(instVarOffset("Dictionary", "array")),
+          mSize(instVarOffset("Dictionary", "size"))
+    {
+    }
+
+    std::optional<bool> equal(kroslot left, kroslot right)
+    {
+        if (!mDictionary || mArray < 0 || mSize < 0)
+            return std::nullopt;
+        mPending.emplace_back(left, right);
+        for (int64_t steps = 0; !mPending.empty(); ++steps) {
+            if (steps > maxSteps)
+                return std::nullopt;
+            const auto [one, other] = mPending.back();
+            mPending.pop_back();
+            const std::optional<bool> same = compare(one, other);
+            if (!same || !*same)
+                return same;
+        }
+        return true;
+    }
+
+private:
+    static constexpr int64_t maxSteps = int64_t{1} << 28;
+
+    // False or nothing decides; true means equal so far, with any parts added to the list.
+    std::optional<bool> compare(kroslot one, kroslot other)
+    {
+        if (isPlain(one))
+            return plainEqual(one, other);
+        const KroObject* left = one.objectOrNull();
+        const KroObject* right = other.objectOrNull();
+        if (!left || !right || (left->classptr != class_array && left->classptr != mDictionary))
+            return one.isNil() ? std::optional(one == other) : std::nullopt;
+        if (left == right)
+            return true;
+        if (left->classptr == class_array)
+            return compareArrays(left, right);
+        return compareDictionaries(left, right);
+    }
+
+    bool compareArrays(const KroObject* left, const KroObject* right)
+    {
+        if (right->classptr != class_array || right->size != left->size)
+            return false;
+        for (int i = 0; i < left->size; ++i)
+            mPending.emplace_back(left->slots()[i], right->slots()[i]);
+        return true;
+    }
+
+    std::optional<bool> compareDictionaries(const KroObject* left, const KroObject* right)
+    {
+        if (right->classptr != mDictionary || right->slots()[mSize] != left->slots()[mSize])
+            return false;
+        const KroObject* leftTable = left->slots()[mArray].objectOrNull();
+        const KroObject* rightTable = right->slots()[mArray].objectOrNull();
+        if (!leftTable || !rightTable || !leftTable->hasSlots() || !rightTable->hasSlots())
+            return std::nullopt;
+        for (int i = 0; i + 1 < leftTable->size; i += 2) {
+            const kroslot key = leftTable->slots()[i];
+            if (key.isNil())
+                continue;
+            const std::optional<int64_t> found = plainProbe(rightTable, key, 2);
+            if (!found)
+                return std::nullopt;
+            if (rightTable->slots()[*found].isNil())
+                return false;
+            mPending.emplace_back(leftTable->slots()[i + 1], rightTable->slots()[*found + 1]);
+        }
+        return true;
+    }
+
+    const KroClass* mDictionary;
+    int mArray, mSize;
+    std::vector<std::pair<kroslot, kroslot>> mPending;
+};
+
 } // namespace
+
+// True or false for Arrays and Dictionaries of plain values; a failure leaves the rest to the method.
+int prPlainEqual(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    const std::optional<bool> same = PlainEquality().equal(call.receiver(), call.arg(1));
+    return same ? call.answer(*same) : primFailed;
+}
 
 // Answers the index of the key's entry, or of the free place where it belongs; fails for any other key.
 int prArrayAtEqualHash(VMGlobals* g, int numArgsPushed)
 {
     const PrimitiveCall call(g, numArgsPushed);
     const KroObject* table = call.receiver().asArray();
-    const kroslot key = call.arg(1);
     const auto stride = call.arg(2).asInt();
-    if (!table || !stride || *stride < 1 || !isPlain(key))
+    if (!table || !stride || *stride < 1)
         return primFailed;
-    const int64_t places = table->size / *stride;
-    if (places == 0)
-        return primFailed;
-    const std::span<const kroslot> slots = table->elements();
-    int64_t index = integerModulo(plainHash(key), places) * *stride;
-    for (int64_t tried = 0; tried < places; ++tried) {
-        const kroslot stored = slots[index];
-        if (stored.isNil())
-            return call.answer(int(index));
-        if (!isPlain(stored))
-            return primFailed;
-        if (plainEqual(stored, key))
-            return call.answer(int(index));
-        index = (index + *stride) % table->size;
-    }
-    return primFailed;
+    const std::optional<int64_t> index = plainProbe(table, call.arg(1), *stride);
+    return index ? call.answer(int(*index)) : primFailed;
 }
