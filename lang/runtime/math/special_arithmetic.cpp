@@ -84,8 +84,9 @@ Answer binaryWithSymbol(BinaryOp op, kroslot a, kroslot b)
 {
     if (!isComparison(op))
         return a.isSymbol() ? a : b;
+    // A Symbol is unequal to any other kind, and has no order with it: that is the library's error.
     if (!a.isSymbol() || !b.isSymbol())
-        return compareUnlike(op);
+        return op == BinaryOp::equal || op == BinaryOp::notEqual ? compareUnlike(op) : Answer();
     if (op == BinaryOp::equal || op == BinaryOp::notEqual)
         return kroslot::boolean((a == b) == (op == BinaryOp::equal));
     return kroslot::boolean(compareNumbers(op, std::strcmp(a.asSymbol()->name, b.asSymbol()->name), 0));
