@@ -12,6 +12,7 @@
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/post/post_sink.h"
 
+#include <arpa/inet.h>
 #include <netdb.h>
 
 namespace {
@@ -111,10 +112,20 @@ int prNetAddr_Connect(VMGlobals* g, int numArgsPushed)
         return primImmutable;
     const auto address = numberIn(netAddr, NetAddrSlot::address);
     const auto port = numberIn(netAddr, NetAddrSlot::port);
-    if (!address || !port)
+    const std::optional<double> seconds = call.arg(1).asDouble();
+    if (!address || !port || !seconds || !(*seconds >= 0))
         return primWrongType;
-    const auto* connection = QZ_TcpClientPort::connect(makeSockAddr(uint32_t(*address), *port), netAddr);
-    return connection ? call.store(netAddr, NetAddrSlot::connection, connection->slot()) : primFailed;
+    std::string problem;
+    const auto* connection =
+        QZ_TcpClientPort::connect(makeSockAddr(uint32_t(*address), *port), netAddr, *seconds, problem);
+    if (!connection) {
+        in_addr host{htonl(uint32_t(*address))};
+        char name[INET_ADDRSTRLEN] = "?";
+        inet_ntop(AF_INET, &host, name, sizeof name);
+        const std::string peer = std::string(name) + ":" + std::to_string(*port);
+        return call.fail(problem + " connecting to " + peer + ".");
+    }
+    return call.store(netAddr, NetAddrSlot::connection, connection->slot());
 }
 
 int prNetAddr_Disconnect(VMGlobals* g, int numArgsPushed)
@@ -273,7 +284,7 @@ void init_OSC_primitives()
 {
     QZ_TcpClientPort::closeAll();
     definePrimitives({
-        {"_NetAddr_Connect", prNetAddr_Connect, 1},
+        {"_NetAddr_Connect", prNetAddr_Connect, 2},
         {"_NetAddr_Disconnect", prNetAddr_Disconnect, 1},
         {"_NetAddr_SendMsg", prNetAddr_SendMsg, 1, restArgs},
         {"_NetAddr_SendBundle", prNetAddr_SendBundle, 2, restArgs},

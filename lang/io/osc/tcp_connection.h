@@ -7,11 +7,15 @@
 #include "lang/runtime/memory/native_object.h"
 #include "lang/runtime/memory/rooted.h"
 
+#include <string>
+
 class QZ_TcpClientPort : public NativeObject, public QZ_ComPort {
 public:
-    // Blocks until the peer answers. Null on failure. `netAddr` is sent "prConnectionClosed" if the peer
-    // ends the connection.
-    static QZ_TcpClientPort* connect(const sockaddr_in& peer, KroObject* netAddr);
+    // Blocks until the peer answers, at most `seconds`. Null on failure, with `problem` saying why, as
+    // "timed out" or "connection refused". `netAddr` is sent "prConnectionClosed" if the peer ends the
+    // connection.
+    static QZ_TcpClientPort* connect(const sockaddr_in& peer, KroObject* netAddr, double seconds,
+                                     std::string& problem);
     static void closeAll();
 
     // No packet is delivered after this, and the NetAddr is not told.

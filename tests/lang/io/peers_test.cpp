@@ -9,6 +9,7 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sstream>
 
@@ -129,6 +130,31 @@ TEST(Peers, TheLanguageTakesTheFirstFreeOfTenPortsOrDoesWithout)
     EXPECT_EQ(test::run(command).output, "[57129, sent]\n");
     ASSERT_TRUE(take(languagePort + 9));
     EXPECT_EQ(test::run(command).output, "No networking.\n[5000, 5000]\n");
+}
+
+// A peer whose queue of connections is full never answers: the connect gives up at its timeout, rather than
+// when the kernel does. One that nobody listens for is refused at once.
+TEST(Peers, AConnectGivesUpAtItsTimeoutAndSaysWhy)
+{
+    const FileDescriptor listener(makeTcpSocket());
+    ASSERT_TRUE(bindToPort(listener.get(), peerPort));
+    listen(listener.get(), 0);
+    std::vector<FileDescriptor> queued;
+    const sockaddr_in peer = makeSockAddr(INADDR_LOOPBACK, peerPort);
+    for (int i = 0; i < 4; ++i) {
+        queued.emplace_back(makeTcpSocket());
+        fcntl(queued.back().get(), F_SETFL, O_NONBLOCK);
+        connect(queued.back().get(), reinterpret_cast<const sockaddr*>(&peer), sizeof peer);
+    }
+    const test::Outcome outcome = test::run({test::binPath("qzlang"), "-e", R"(
+        var start = Process.elapsedTime;
+        [{ NetAddr("127.0.0.1", 9000).connect(nil, 1) }.try(_.message),
+            { NetAddr("127.0.0.1", 9001).connect }.try(_.message)].do(_.postln);
+        (Process.elapsedTime - start < 3).postln)"});
+    EXPECT_THAT(outcome.output, testing::HasSubstr("failed: timed out connecting to 127.0.0.1:9000.\n"));
+    EXPECT_THAT(outcome.output,
+                testing::HasSubstr("failed: connection refused connecting to 127.0.0.1:9001.\n"));
+    EXPECT_THAT(outcome.output, testing::EndsWith("true\n"));
 }
 
 TEST(Peers, AConnectionFramesPacketsAndEndsWhenThePeerMisbehaves)
