@@ -276,6 +276,7 @@ void LazyDocumentLayout::estimateAll()
     const QFontMetricsF metrics(text.defaultFont());
     mCharWidth = metrics.averageCharWidth();
     mFixedAdvance = QFontInfo(text.defaultFont()).fixedPitch() ? metrics.horizontalAdvance(u'M') : 0;
+    mTabWidth = text.defaultTextOption().tabStopDistance();
     // As high as Qt sets a line of that font.
     QTextLayout probe(QStringLiteral("x"), text.defaultFont());
     probe.beginLayout();
@@ -346,9 +347,9 @@ int LazyDocumentLayout::lineCount(const QTextBlock& block, int number) const
     if (number < 0 || size_t(number) >= mParagraphs.size())
         return 0;
     Paragraph& paragraph = mParagraphs[number];
-    if (!paragraph.isLaidOut && paragraph.takesOneLine == OneLine::unknown)
-        paragraph.takesOneLine = fitsOneLine(block) ? OneLine::yes : OneLine::no;
-    if (!paragraph.isLaidOut && paragraph.takesOneLine == OneLine::yes)
+    if (!paragraph.isLaidOut && paragraph.takesOneLine == Verdict::unknown)
+        paragraph.takesOneLine = fitsOneLine(block) ? Verdict::yes : Verdict::no;
+    if (!paragraph.isLaidOut && paragraph.takesOneLine == Verdict::yes)
         return 1;
     layOut(block, number);
     return block.layout()->lineCount();
@@ -356,39 +357,51 @@ int LazyDocumentLayout::lineCount(const QTextBlock& block, int number) const
 
 LazyDocumentLayout::Paragraph LazyDocumentLayout::estimated(const QTextBlock& block, bool learnsLines) const
 {
-    const OneLine lines = !learnsLines ? OneLine::unknown : fitsOneLine(block) ? OneLine::yes : OneLine::no;
+    const Verdict lines = !learnsLines ? Verdict::unknown : fitsOneLine(block) ? Verdict::yes : Verdict::no;
     return {estimatedHeight(block), false, lines};
 }
 
 bool LazyDocumentLayout::fitsOneLine(const QTextBlock& block) const
 {
-    const QTextDocument& text = *document();
-    if (mFixedAdvance <= 0)
+    const QTextBlockFormat format = block.blockFormat();
+    const double width = lineWidth(format) - format.textIndent();
+    // No character of a fixed-pitch font is narrower than its advance.
+    if (mFixedAdvance <= 0 || (block.length() - 1) * mFixedAdvance > width)
         return false;
     for (auto run = block.begin(); !run.atEnd(); ++run) {
-        const QTextCharFormat format = run.fragment().charFormat();
-        if (format.isImageFormat() || format.hasProperty(QTextFormat::FontFamilies)
-            || format.hasProperty(QTextFormat::FontPointSize)
-            || format.hasProperty(QTextFormat::FontPixelSize)
-            || format.hasProperty(QTextFormat::FontLetterSpacing)
-            || format.hasProperty(QTextFormat::FontWordSpacing)
-            || format.hasProperty(QTextFormat::FontStretch) || format.hasProperty(QTextFormat::FontWeight)
-            || format.hasProperty(QTextFormat::FontItalic))
+        if (!keepsWidth(run.fragment()))
             return false;
     }
     // Below the combining marks every character of such a font is as wide as any other, and a tab at
     // most as wide as a tab stop.
     constexpr char16_t firstOfOtherWidths = 0x0250;
-    const double tabWidth = text.defaultTextOption().tabStopDistance();
-    const QString characters = block.text();
-    double width = 0;
-    for (const QChar c : characters) {
+    double used = 0;
+    for (const QChar c : block.text()) {
         if (c.unicode() >= firstOfOtherWidths)
             return false;
-        width += c == '\t' ? std::max(tabWidth, mFixedAdvance) : mFixedAdvance;
+        used += c == '\t' ? std::max(mTabWidth, mFixedAdvance) : mFixedAdvance;
     }
-    const QTextBlockFormat format = block.blockFormat();
-    return width <= lineWidth(format) - format.textIndent();
+    return used <= width;
+}
+
+// Whether the fragment's characters have the text's own font. A text has few formats, so each is looked at
+// once.
+bool LazyDocumentLayout::keepsWidth(const QTextFragment& fragment) const
+{
+    const size_t index = size_t(fragment.charFormatIndex());
+    if (index >= mFormatsKeepWidth.size())
+        mFormatsKeepWidth.resize(index + 1, Verdict::unknown);
+    if (mFormatsKeepWidth[index] == Verdict::unknown) {
+        const QTextCharFormat format = fragment.charFormat();
+        constexpr QTextFormat::Property widthChanging[] = {
+            QTextFormat::FontFamilies, QTextFormat::FontPointSize,     QTextFormat::FontPixelSize,
+            QTextFormat::FontStretch,  QTextFormat::FontLetterSpacing, QTextFormat::FontWordSpacing,
+            QTextFormat::FontWeight,   QTextFormat::FontItalic,        QTextFormat::ObjectType};
+        const bool keeps =
+            std::ranges::none_of(widthChanging, [&](auto property) { return format.hasProperty(property); });
+        mFormatsKeepWidth[index] = keeps ? Verdict::yes : Verdict::no;
+    }
+    return mFormatsKeepWidth[index] == Verdict::yes;
 }
 
 double LazyDocumentLayout::lineWidth(const QTextBlockFormat& format) const

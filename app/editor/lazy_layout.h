@@ -7,6 +7,7 @@
 #pragma once
 
 #include <QAbstractTextDocumentLayout>
+#include <QTextFragment>
 #include <vector>
 
 // Sums of paragraph heights: a paragraph's height changes, or its top is found, in logarithmic time.
@@ -53,14 +54,14 @@ protected:
                           const QTextFormat& format) override;
 
 private:
-    // Whether a paragraph surely takes one line: learnt for all at once when the whole text is estimated, as
-    // a file opens, and else when it is first asked, so that posting a line costs no more than it did.
-    enum class OneLine : uint8_t { unknown, yes, no };
+    enum class Verdict : uint8_t { unknown, yes, no };
 
+    // Whether it surely takes one line is learnt for all paragraphs at once when the whole text is estimated,
+    // as a file opens, and else when a count first asks, so that posting a line costs no more than it did.
     struct Paragraph {
         double height;
         bool isLaidOut;
-        OneLine takesOneLine;
+        Verdict takesOneLine;
     };
 
     void estimateAll();
@@ -69,6 +70,7 @@ private:
     Paragraph estimated(const QTextBlock& block, bool learnsLines) const;
     double estimatedHeight(const QTextBlock& block) const;
     bool fitsOneLine(const QTextBlock& block) const;
+    bool keepsWidth(const QTextFragment& fragment) const;
     double lineWidth(const QTextBlockFormat& format) const;
 
     // Lays the paragraph out when it is not, and places it.
@@ -86,5 +88,7 @@ private:
     mutable HeightIndex mTops;
     double mLineHeight = 0, mCharWidth = 0;
     double mFixedAdvance = 0; // of every character of a fixed-pitch font, or 0 for another font
+    double mTabWidth = 0;
+    mutable std::vector<Verdict> mFormatsKeepWidth; // by the index of a character format
     mutable QSizeF mAnnouncedSize;
 };
