@@ -23,6 +23,7 @@ TimeRange MoviePlayer::playedRange() const
 void MoviePlayer::playheadChanged()
 {
     const TimeRange range = mPlayhead.range = playedRange();
+    mSecondsAwaited = 0;
     if (mIsPlaying)
         mPlayhead.time = qz_clip(mPlayhead.time, range.start, range.end);
     if (mSound && mIsPlaying)
@@ -57,6 +58,8 @@ void MoviePlayer::advance(double seconds)
 {
     if (!mIsPlaying)
         return;
+    if (awaitsSound(seconds))
+        return mSound->feed(mMovie);
     mIsPlaying = mPlayhead.advance(seconds);
     if (!mSound || !mIsPlaying)
         return;
@@ -67,14 +70,27 @@ void MoviePlayer::advance(double seconds)
     mSound->feed(mMovie);
 }
 
-// The picture keeps to the sound that is heard: a tenth of the difference goes at each step, which locks the
-// two together without a visible jump. A greater difference is a loop's turn, which the playhead has taken.
+// The picture waits for the sound to be heard, which takes the device's latency, so that the two begin
+// together; but not for a sound that is held up for longer than what is decoded ahead of it.
+bool MoviePlayer::awaitsSound(double seconds)
+{
+    return mSound && mSound->isAwaited() && (mSecondsAwaited += seconds) < mSound->secondsAhead();
+}
+
+// The picture keeps to the sound that is heard: a tenth of a small difference goes at each step, which locks
+// the two together without a visible jump. A greater one, as after the sound stalled, is made up at once,
+// unless it is only a loop's turn that the picture has taken a moment before the sound.
 void MoviePlayer::followSound()
 {
     constexpr double share = 0.1, farthest = movieTimeScale / 4.0;
     const std::optional<double> heard = mSound->heardTime();
-    if (heard && std::abs(*heard - mPlayhead.time) < farthest)
-        mPlayhead.time += (*heard - mPlayhead.time) * share;
+    if (!heard)
+        return;
+    const double gap = *heard - mPlayhead.time, lap = double(mPlayhead.range.length());
+    if (std::abs(gap) < farthest)
+        mPlayhead.time += gap * share;
+    else if (mPlayhead.loopMode == LoopMode::once || std::abs(std::abs(gap) - lap) >= farthest)
+        mPlayhead.time = std::clamp(*heard, double(mPlayhead.range.start), double(mPlayhead.range.end));
 }
 
 void MoviePlayer::setTime(MovieTime time)

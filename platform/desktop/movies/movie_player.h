@@ -45,6 +45,7 @@ private:
     TimeRange playedRange() const;
     void replace(TimeRange range, const Movie& other);
     void playheadChanged();
+    bool awaitsSound(double seconds);
     void followSound();
     void applyGain();
 
@@ -52,6 +53,7 @@ private:
     Playhead mPlayhead;
     TimeRange mSelection;
     std::unique_ptr<MovieSound> mSound; // from when there is first something to hear
+    double mSecondsAwaited = 0;         // for the sound of this start
     float mVolume = 1;
     bool mIsPlaying = false, mIsMuted = false, mIsEditable = true, mPlaysSelectionOnly = false;
 };

@@ -1,5 +1,7 @@
 #include "platform/desktop/movies/movie_sound.h"
 
+#include "platform/host_clock.h"
+
 #include <algorithm>
 
 std::unique_ptr<MovieSound> MovieSound::open()
@@ -17,7 +19,7 @@ void MovieSound::playFrom(const Playhead& playhead)
     constexpr double fastestAudible = 8;
     stop();
     if (playhead.rate != 0 && std::abs(playhead.rate) <= fastestAudible)
-        mPlayhead = playhead;
+        mPlayhead = playhead, mIsAwaited = true;
 }
 
 void MovieSound::stop()
@@ -25,6 +27,7 @@ void MovieSound::stop()
     ++mRun;
     mPlayhead.reset();
     mWaiting.reset();
+    mIsAwaited = false;
 }
 
 double MovieSound::secondsAhead() const
@@ -59,38 +62,53 @@ void MovieSound::feed(const Movie& movie)
     }
 }
 
-std::array<float, 2> MovieSound::nextFrame(unsigned run)
+std::optional<std::array<float, 2>> MovieSound::nextFrame(unsigned run)
 {
     // A block of a later run than this cycle knows of is as good as any.
     while (mFramesPlayed == blockFrames || mPlaying.run < run) {
         if (!mRing.HasData())
-            return {};
+            return std::nullopt;
         mPlaying = mRing.Get();
         mFramesPlayed = 0;
     }
     return mPlaying.frames[mFramesPlayed++];
 }
 
-std::optional<double> MovieSound::heardTime() const
+// A report is good until the sound stops or jumps, so that an old one is as exact as a new one.
+std::optional<double> MovieSound::heardTime()
 {
-    if (mHeardRun != mRun)
+    while (mHearings.HasData())
+        mLastHearing = mHearings.Get();
+    if (!mLastHearing || mLastHearing->run != mRun)
         return std::nullopt;
-    return mHeardTime.load();
+    const auto since = double(int64_t(hostNanos() - mLastHearing->hostNanos));
+    return mLastHearing->time + since * mLastHearing->ticksPerNano;
 }
 
-// What this cycle writes is heard in the next one, while the last cycle's is heard now: until the next cycle
-// the sound heard lies, on average, a cycle and a half before the end of this one.
+// The device says when the cycle's first frame is heard, which takes in all of its latency. The report is of
+// the last frame that came from the ring, so that it holds when the ring ran dry before the cycle's end.
 void MovieSound::process(const AudioCycle& cycle)
 {
     const unsigned run = mRun;
     const float gain = mGain;
+    int lastPlayed = -1;
     for (int i = 0; i < cycle.frames; ++i) {
-        const auto frame = nextFrame(run);
-        for (size_t channel = 0; channel < std::min(cycle.outputs.size(), frame.size()); ++channel)
-            cycle.outputs[channel][i] = frame[channel] * gain;
+        const std::optional<std::array<float, 2>> frame = nextFrame(run);
+        if (!frame) {
+            for (const auto output : cycle.outputs)
+                output[i] = 0;
+            continue;
+        }
+        lastPlayed = i;
+        for (size_t channel = 0; channel < std::min(cycle.outputs.size(), frame->size()); ++channel)
+            cycle.outputs[channel][i] = (*frame)[channel] * gain;
     }
-    if (mPlaying.run == run && mPlaying.ticksPerFrame != 0) {
-        mHeardTime = mPlaying.start + (mFramesPlayed - 1.5 * cycle.frames) * mPlaying.ticksPerFrame;
-        mHeardRun = run;
+    if (lastPlayed >= 0 && mPlaying.run == run && mPlaying.ticksPerFrame != 0) {
+        const double sampleRate = mDevice->format().sampleRate;
+        const double nanosPerFrame = 1 / (sampleRate * secondsPerNano);
+        mHearings.Put({.run = run,
+                       .time = mPlaying.start + (mFramesPlayed - 1) * mPlaying.ticksPerFrame,
+                       .ticksPerNano = mPlaying.ticksPerFrame / nanosPerFrame,
+                       .hostNanos = cycle.hostNanos + uint64_t(lastPlayed * nanosPerFrame)});
     }
 }

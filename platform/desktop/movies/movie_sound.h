@@ -22,11 +22,20 @@ public:
     void feed(const Movie& movie);
     double secondsAhead() const;
 
-    // The movie time, in ticks, that is being heard, once the sound of the last `playFrom` is.
-    std::optional<double> heardTime() const;
+    // The movie time, in ticks, that is being heard now, once the sound of the last `playFrom` is.
+    std::optional<double> heardTime();
+    // Since `playFrom`, with something to play, until the sound is first heard.
+    bool isAwaited() { return mIsAwaited && !heardTime(); }
 
 private:
     static constexpr int blockFrames = 256, ringBlocks = 64;
+
+    // The movie time of a frame that was played, when it is heard, and how fast the time goes on from it.
+    struct Hearing {
+        unsigned run = 0;
+        double time = 0, ticksPerNano = 0;
+        uint64_t hostNanos = 0;
+    };
 
     struct Block {
         unsigned run = 0;                    // which call of `playFrom` it belongs to
@@ -36,12 +45,13 @@ private:
 
     MovieSound() = default;
     Block nextBlock(const Movie& movie);
-    std::array<float, 2> nextFrame(unsigned run);
+    std::optional<std::array<float, 2>> nextFrame(unsigned run); // none when the ring is empty
     void process(const AudioCycle& cycle) override;
     void deviceLost() override {}
 
     std::optional<Playhead> mPlayhead;
     std::optional<Block> mWaiting; // for room in the ring
+    bool mIsAwaited = false;
 
     QZ_FIFO<Block, ringBlocks> mRing;
     std::atomic<unsigned> mRun = 0;
@@ -49,9 +59,9 @@ private:
 
     Block mPlaying; // the audio thread's
     int mFramesPlayed = blockFrames;
-    // What the audio thread last played, of which run; the time is written first.
-    std::atomic<double> mHeardTime = 0;
-    std::atomic<unsigned> mHeardRun = ~0u;
+    // From the audio thread, a report a cycle; the main thread keeps the last one of this run.
+    QZ_FIFO<Hearing, 64> mHearings;
+    std::optional<Hearing> mLastHearing;
 
     std::unique_ptr<AudioDevice> mDevice; // last, so that it stops first
 };

@@ -10,6 +10,7 @@
 
 #include <future>
 #include <gtest/gtest.h>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -121,6 +122,34 @@ TEST(MovieSound, ThePictureKeepsToTheSoundThatIsHeard)
         const auto [least, most] = std::ranges::minmax(std::span(gaps).subspan(1));
         EXPECT_LT(most - least, 0.1) << name << ": the flashes drift from the beeps";
     }
+}
+
+// A picture that has come away from the sound, as when the sound stalls while the picture goes on, goes back
+// to the sound that is heard; at its start, it waits until the sound is first heard.
+TEST(MovieSound, ThePictureGoesBackToTheSoundAfterItStalled)
+{
+    MoviePlayer player;
+    player.setMovie(makeTones());
+    player.start();
+    double last = test::monotonicSeconds();
+    const auto playFor = [&](double seconds) {
+        for (const double end = last + seconds; last < end;) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            const double now = test::monotonicSeconds();
+            player.advance(now - std::exchange(last, now));
+        }
+    };
+    const auto shown = [&] { return secondsOf(double(player.time())); };
+
+    // The device's latency, 43 ms here, and the ring's first filling.
+    playFor(0.5);
+    EXPECT_GT(shown(), 0.3);
+    EXPECT_LT(shown(), 0.5 - 0.03);
+
+    const double before = shown(), from = last;
+    player.advance(0.3);
+    playFor(0.3);
+    EXPECT_NEAR(shown() - before, last - from, 0.1) << "the picture stays ahead of the sound";
 }
 
 TEST(MovieSound, ReadsWithoutGapsForwardsAndIsThereBackwards)
