@@ -7,6 +7,7 @@
 #include "server/core/world.h"
 
 #include <stdexcept>
+#include <sys/stat.h>
 
 namespace server {
 
@@ -21,6 +22,33 @@ CommandFile::CommandFile(World* world, const char* path) : mWorld(world)
     nextOSCPacket();
     if (IsAtEnd())
         throw std::runtime_error("command file empty.\n");
+    mEndTime = ReadAheadToTheEnd();
+}
+
+std::optional<int64_t> CommandFile::ReadAheadToTheEnd()
+{
+    struct stat status {};
+    const long start = std::ftell(mFile);
+    if (start < 0 || fstat(fileno(mFile), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    int64_t end = NextTime();
+    long position = start;
+    char header[sizeof(uint32_t) + kBundleHeaderSize];
+    while (position < status.st_size && std::fread(header, 1, sizeof header, mFile) == sizeof header) {
+        const size_t length = loadBigEndian<uint32_t>(header);
+        const Bytes bundle(header + sizeof(uint32_t), kBundleHeaderSize);
+        if (length < kBundleHeaderSize || length > kMaxBundleSize || !IsBundle(bundle))
+            break;
+        end = std::max(end, BundleTime(bundle));
+        position += static_cast<long>(sizeof(uint32_t) + length);
+        if (std::fseek(mFile, position, SEEK_SET) != 0)
+            break;
+    }
+    std::clearerr(mFile);
+    if (std::fseek(mFile, start, SEEK_SET) != 0)
+        throw std::runtime_error("Couldn't open non real time command file.\n");
+    // Only a score read whole to its end says how long it is.
+    return position == status.st_size ? std::optional(end) : std::nullopt;
 }
 
 int64_t CommandFile::NextTime() const

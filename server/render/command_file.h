@@ -6,6 +6,8 @@
 #include "server/commands/packet.h"
 #include "server/core/block.h"
 
+#include <optional>
+
 namespace server {
 
 class CommandFile final : public BundleSource {
@@ -15,6 +17,10 @@ public:
 
     bool IsAtEnd() const { return mBundleSize == 0; }
 
+    // The time of the last bundle, which ends the rendering, if the score is a file that can be read ahead;
+    // none from a pipe, or when the score breaks its rules, which the rendering finds when it gets there.
+    std::optional<int64_t> EndTime() const { return mEndTime; }
+
     int64_t NextTime() const override;
     void PerformNext() override;
 
@@ -23,12 +29,14 @@ private:
 
     Bytes Bundle() const { return {mBundle, mBundleSize}; }
     void nextOSCPacket();
+    std::optional<int64_t> ReadAheadToTheEnd();
 
     World* const mWorld;
     OwnedFile mOwnedFile;
     FILE* mFile = stdin;
     char mBundle[kMaxBundleSize];
     size_t mBundleSize = 0;
+    std::optional<int64_t> mEndTime;
 };
 
 } // namespace server

@@ -39,13 +39,22 @@ size_t FramesPerFileBuffer(const WorldOptions& options)
     return (frames + options.mBlockSize - 1) / options.mBlockSize * options.mBlockSize;
 }
 
-FileBuffer OpenOutput(const World* world, const WorldOptions& options, size_t frames)
+// A score whose length is known is refused before it starts if its header cannot count its samples.
+FileBuffer OpenOutput(const World* world, const WorldOptions& options, size_t frames,
+                      std::optional<int64_t> endTime)
 {
     if (!options.mNRTOutputFile)
         throw std::runtime_error("Non real time output filename is NULL.\n");
     SF_INFO info{.samplerate = static_cast<int>(options.mPreferredSampleRate),
                  .channels = world->mOutputChannelCount,
                  .format = soundFileFormat(options.mNRTHeaderFormat, options.mNRTSampleFormat)};
+    if (endTime) {
+        const auto endFrame = static_cast<int64_t>(static_cast<double>(*endTime) / oscUnitsPerSecond
+                                                   * options.mPreferredSampleRate);
+        if (const std::string problem = soundFileSizeProblem(info.format, info.channels, endFrame);
+            !problem.empty())
+            throw std::runtime_error(problem + "\n");
+    }
     OwnedSoundFile file = openSoundFile(options.mNRTOutputFile, SFM_WRITE, info);
     if (!file)
         throw std::runtime_error("Couldn't open non real time output file.\n");
@@ -77,9 +86,9 @@ public:
     Rendering(World* world, const WorldOptions& options)
         : mWorld(world),
           mFileFrames(FramesPerFileBuffer(options)),
-          mOutput(OpenOutput(world, options, mFileFrames)),
-          mInput(OpenInput(world, options, mFileFrames)),
           mCommands(world, options.mNRTCommandFile),
+          mOutput(OpenOutput(world, options, mFileFrames, mCommands.EndTime())),
+          mInput(OpenInput(world, options, mFileFrames)),
           mClock(options.mPreferredSampleRate, world->mBlockSize)
     {
         World_SetSampleRate(world, options.mPreferredSampleRate);
@@ -133,9 +142,9 @@ private:
 
     World* const mWorld;
     const size_t mFileFrames;
+    CommandFile mCommands;
     FileBuffer mOutput;
     FileBuffer mInput;
-    CommandFile mCommands;
     BlockClock mClock;
 };
 

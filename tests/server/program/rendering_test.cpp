@@ -1,6 +1,7 @@
 #include "tests/server/program/running_synth.h"
 #include "tests/support/sound.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
 
 using namespace test;
@@ -124,6 +125,22 @@ TEST_F(Rendering, FilesThatCannotBeUsedFail)
     EXPECT_THAT(outcome.output,
                 HasSubstr("Couldn't write non real time output file: No space left on device"));
     EXPECT_NEAR(readSound("full/out.wav").channels[0].size(), 4410, 64);
+}
+
+// A score read from a file says how long the sound will be, so a header that cannot count it is refused at
+// once rather than when the file reaches 4 GiB.
+TEST_F(Rendering, AScoreThatItsHeaderCannotCountIsRefusedBeforeItStarts)
+{
+    writeFile("long", record(0) + record(6000) + record(13000));
+    const Outcome outcome = render("", "-N long _ long.aiff 44100 AIFF float");
+    EXPECT_EQ(outcome.status, 1);
+    EXPECT_THAT(outcome.output, HasSubstr("The AIFF header counts at most 4 GiB of samples, and these take "
+                                          "4586400000 bytes: write a WAV"));
+    EXPECT_FALSE(std::filesystem::exists("long.aiff"));
+
+    writeFile("short", record(0) + record(0.1));
+    ASSERT_EQ(render("", "-N short _ short.aiff 44100 AIFF float").status, 0);
+    EXPECT_EQ(readSound("short.aiff").channels[0].size(), 4416);
 }
 
 } // namespace
