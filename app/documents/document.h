@@ -68,8 +68,11 @@ public:
     // Leaves the document as it is, edited or not.
     FileResult writeCopy(const QString& path) const;
     // Puts a recovered copy's text in the place of a file's: the text is unsaved, and a save goes to `path`,
-    // or asks where to when that is empty.
-    void takeRecoveredText(const QString& path, const QString& title, const QString& type);
+    // or asks where to when that is empty. `known` is the file as it was when the copy was made, so a save
+    // asks when another program has changed it since.
+    void takeRecoveredText(const QString& path, const QString& title, const QString& type,
+                           const FileStamp& known);
+    const FileStamp& knownFileStamp() const { return mStamp; }
 
     // These go on with `then` unless the user cancels or the file cannot be written.
     void save(const Continuation& then = {});

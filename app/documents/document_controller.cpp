@@ -138,12 +138,12 @@ MyDocument* openDocument(const QString& path)
 }
 
 bool openRecoveredDocument(const QString& copy, const QString& path, const QString& title,
-                           const QString& type)
+                           const QString& type, const FileStamp& known)
 {
     auto document = std::make_unique<MyDocument>();
     if (!document->readFromFile(copy))
         return false;
-    document->takeRecoveredText(path, path.isEmpty() ? unusedUntitledName() : title, type);
+    document->takeRecoveredText(path, path.isEmpty() ? unusedUntitledName() : title, type, known);
     addDocument(std::move(document));
     return true;
 }

@@ -18,7 +18,7 @@ MyDocument* openDocument(const QString& path);
 
 // Opens a copy of unsaved work in the place of the document that it was. False when it cannot be read.
 bool openRecoveredDocument(const QString& copy, const QString& path, const QString& title,
-                           const QString& type);
+                           const QString& type, const FileStamp& known);
 
 // Asks about each edited document in turn, and goes on unless the user cancels.
 void reviewEditedDocuments(const MyDocument::Continuation& then);

@@ -108,12 +108,14 @@ FileResult MyDocument::writeCopy(const QString& path) const
     return writeDocument(*mTextView->document(), path, mFileType);
 }
 
-void MyDocument::takeRecoveredText(const QString& path, const QString& title, const QString& type)
+void MyDocument::takeRecoveredText(const QString& path, const QString& title, const QString& type,
+                                   const FileStamp& known)
 {
     mFileName = path;
     mFileType = type;
     setTitle(title);
     noteFileAsKnown();
+    mStamp = known;
     mTextView->document()->setModified(true);
 }
 

@@ -14,7 +14,8 @@
 namespace {
 
 // A line for each copy: its name in the folder, the path of the document's file (empty for an untitled
-// document), its title and its type, each percent-encoded and separated by tabs.
+// document), its title, its type and the stamp of the file as the document knew it, each percent-encoded
+// and separated by tabs.
 constexpr const char* listName = "documents";
 
 QDir recoveryFolder()
@@ -47,10 +48,11 @@ QString copyNameFor(const MyDocument& document, int number)
 }
 
 struct Entry {
-    QString copy, path, title, type;
+    QString copy, path, title, type, stamp;
     QByteArray line() const
     {
-        return encoded(copy) + '\t' + encoded(path) + '\t' + encoded(title) + '\t' + encoded(type) + '\n';
+        return encoded(copy) + '\t' + encoded(path) + '\t' + encoded(title) + '\t' + encoded(type) + '\t'
+               + encoded(stamp) + '\n';
     }
 };
 
@@ -61,8 +63,9 @@ QList<Entry> readList(const QDir& folder)
         return {};
     QList<Entry> entries;
     for (const QByteArray& line : file.readAll().split('\n')) {
-        if (const QList<QByteArray> fields = line.split('\t'); fields.size() == 4)
-            entries += {decoded(fields[0]), decoded(fields[1]), decoded(fields[2]), decoded(fields[3])};
+        if (const QList<QByteArray> fields = line.split('\t'); fields.size() == 5)
+            entries += {decoded(fields[0]), decoded(fields[1]), decoded(fields[2]), decoded(fields[3]),
+                        decoded(fields[4])};
     }
     return entries;
 }
@@ -124,7 +127,8 @@ void saveRecoveryCopies()
                          qUtf8Printable(written.error));
             continue;
         }
-        entries += {writtenName(folder, name), document->fileName(), document->title(), document->fileType()};
+        entries += {writtenName(folder, name), document->fileName(), document->title(), document->fileType(),
+                    textOf(document->knownFileStamp())};
     }
     writeList(folder, entries);
 }
@@ -141,7 +145,8 @@ void openRecoveredDocuments()
     QList<Entry> kept;
     for (const Entry& entry : readList(folder)) {
         const QString name = entry.path.isEmpty() ? entry.title : entry.path;
-        if (openRecoveredDocument(folder.filePath(entry.copy), entry.path, entry.title, entry.type)) {
+        if (openRecoveredDocument(folder.filePath(entry.copy), entry.path, entry.title, entry.type,
+                                  stampFromText(entry.stamp))) {
             post("Recovered the unsaved changes of %s. They are not saved yet.\n", qUtf8Printable(name));
             removeCopy(folder, entry.copy);
         } else {

@@ -17,3 +17,8 @@ struct FileStamp {
 };
 
 FileStamp stampOf(const QString& path);
+
+// A line of text that keeps a stamp, and the stamp that it keeps; one of a file that does not exist for any
+// other text.
+QString textOf(const FileStamp& stamp);
+FileStamp stampFromText(const QString& text);

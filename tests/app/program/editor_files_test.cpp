@@ -33,7 +33,8 @@ protected:
 
     static bool fileHolds(const std::string& name, const std::string& bytes)
     {
-        return waitUntil([&] { return readFile(scratchPath(name)) == bytes; });
+        const std::string path = scratchPath(name);
+        return waitUntil([&] { return std::filesystem::exists(path) && readFile(path) == bytes; });
     }
 
     static bool posted(const std::string& words)
@@ -97,19 +98,24 @@ TEST_F(EditorFiles, ASignalKeepsUnsavedWorkForTheNextStart)
         writeFile(scratchPath("one.qz"), "one\n");
         writeFile(scratchPath("two.txt"), "two\r\n");
         start({"one.qz", "two.txt"});
-        for (const auto& [name, typed] : {std::pair{"one.qz", "1"}, {"two.txt", "2"}}) {
+        // The window that opens last first, so that none takes the keys from another as it opens.
+        for (const auto& [name, typed] : {std::pair{"two.txt", "2"}, {"one.qz", "1"}}) {
             ASSERT_TRUE(activateWindow(std::string("^") + name)) << mProgram->output();
             typeKeys(typed);
             ASSERT_TRUE(waitUntil([&] { return documentText(name).starts_with(typed); })) << name;
         }
         EXPECT_EQ(mProgram->stop(signal).status, 0) << mProgram->output();
         EXPECT_EQ(readFile(scratchPath("one.qz")), "one\n");
+        // What another program writes meanwhile is asked about before a save.
+        writeFile(scratchPath("two.txt"), "outside\n");
 
         start({});
         EXPECT_TRUE(posted("Recovered the unsaved changes of " + scratchPath("two.txt")));
         EXPECT_TRUE(shows("one.qz", "1one\n")) << signal;
         ASSERT_TRUE(activateWindow("^two.txt"));
         pressKeys("ctrl+s");
+        ASSERT_TRUE(activateWindow("^Changed by Another Program")) << signal;
+        pressKeys("alt+k");
         EXPECT_TRUE(fileHolds("two.txt", "2two\r\n")) << signal;
         EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
     }
