@@ -5,6 +5,7 @@
 #include "gui/windows/menus/main_menu.h"
 #include "lang/runtime/interpreter/entry.h"
 #include "lang/runtime/memory/rooted.h"
+#include "lang/runtime/post/post.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 #include "platform/desktop/input/key_translation.h"
 
@@ -149,6 +150,31 @@ QKeySequence keySequenceOf(const QString& key, int modifiers)
     return QKeyCombination(toQtModifiers(modifiers), Qt::Key(key.front().toUpper().unicode()));
 }
 
+void collectHoldersOf(const QMenu& menu, const QKeySequence& keys, const QAction* taker,
+                      QList<QAction*>& holders)
+{
+    for (QAction* action : menu.actions()) {
+        if (action != taker && !keys.isEmpty() && action->shortcut() == keys)
+            holders += action;
+        if (action->menu())
+            collectHoldersOf(*action->menu(), keys, taker, holders);
+    }
+}
+
+// A key that a user's item takes chooses that item: whatever held the key gives it up, and keeps its entry
+// in the menu and any button of its own. One line says which command gave it up.
+void takeKey(QAction& taker, const QKeySequence& keys)
+{
+    QList<QAction*> holders;
+    collectHoldersOf(mainMenu(), keys, &taker, holders);
+    for (QAction* holder : holders) {
+        holder->setShortcut({});
+        post("%s now chooses '%s': '%s' gave the key up.\n",
+             keys.toString(QKeySequence::NativeText).toUtf8().constData(),
+             taker.text().remove('&').toUtf8().constData(), holder->text().remove('&').toUtf8().constData());
+    }
+}
+
 int prSetMenuItemKeyboardEquivalent(PrimitiveCall& call)
 {
     auto* item = wrappedNative<QZNSMenuItem>(call.receiver());
@@ -159,7 +185,9 @@ int prSetMenuItemKeyboardEquivalent(PrimitiveCall& call)
         return primWrongType;
     const int option = call.arg(2).isTrue() ? optionModifier : 0;
     const int control = call.arg(3).isTrue() ? controlModifier : 0;
-    item->setShortcut(keySequenceOf(toQt(*key), commandModifier | option | control));
+    const QKeySequence keys = keySequenceOf(toQt(*key), commandModifier | option | control);
+    takeKey(*item, keys);
+    item->setShortcut(keys);
     return primOk;
 }
 

@@ -99,3 +99,16 @@ TEST_F(QuzariPanels, ASecondProcessRunsCodeThroughTheService)
     EXPECT_TRUE(
         waitUntil([] { return evaluateInput("1").output == "Error: Quzari library is not compiled.\n"; }));
 }
+
+// A key that a user's menu item takes chooses that item, and the command that had it says so.
+TEST_F(QuzariPanels, AUserItemTakesItsKeyFromABuiltInCommand)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile("one\ntwo\none"));
+    ASSERT_EQ(evaluateInput(R"(CocoaMenuItem(\Help, "Begin", { )" + signCode("begun") + R"( }).setKey("g"))")
+                  .status,
+              0);
+    ASSERT_TRUE(activateWindow("^song.qz"));
+    pressKeys("ctrl+g");
+    EXPECT_TRUE(waitForSign("begun"));
+    EXPECT_THAT(postWindowText(), HasSubstr("now chooses 'Begin': 'Find Next' gave the key up.\n"));
+}
