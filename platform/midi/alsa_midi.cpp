@@ -83,10 +83,9 @@ public:
         snd_seq_set_client_pool_output(mSequencer, kOutputPool);
         snd_seq_set_output_buffer_size(mSequencer, kOutputBufferBytes);
         mClient = snd_seq_client_id(mSequencer);
-        for (int i = 0; i < numInputs; ++i)
-            mInputs.push_back(addPort("in" + std::to_string(i), kWritable));
-        for (int i = 0; i < numOutputs; ++i)
-            mOutputs.push_back(addPort("out" + std::to_string(i), kReadable));
+        addPorts(numInputs, false, mInputs);
+        if (!mPortFailure)
+            addPorts(numOutputs, true, mOutputs);
         mQueue = snd_seq_alloc_named_queue(mSequencer, kClientName);
         if (mQueue < 0)
             throw MidiFailure{mQueue};
@@ -107,6 +106,7 @@ public:
 
     int numInputs() const override { return int(mInputs.size()); }
     int numOutputs() const override { return int(mOutputs.size()); }
+    std::optional<MidiPortFailure> portFailure() const override { return mPortFailure; }
 
     std::vector<MidiEndpoint> sources() const override { return plain(endpoints(kReadable)); }
     std::vector<MidiEndpoint> destinations() const override { return plain(endpoints(kWritable)); }
@@ -184,14 +184,20 @@ public:
     bool isLost() const override { return false; }
 
 private:
-    int addPort(const std::string& name, unsigned capabilities)
+    // Named "in0", "out0" and on. The first that the sequencer refuses ends the list.
+    void addPorts(int count, bool isOutput, std::vector<int>& ports)
     {
-        const int port =
-            snd_seq_create_simple_port(mSequencer, name.c_str(), capabilities,
-                                       SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
-        if (port < 0)
-            throw MidiFailure{port};
-        return port;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = (isOutput ? "out" : "in") + std::to_string(i);
+            const int port =
+                snd_seq_create_simple_port(mSequencer, name.c_str(), isOutput ? kReadable : kWritable,
+                                           SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
+            if (port < 0) {
+                mPortFailure = MidiPortFailure{.isOutput = isOutput, .name = name, .code = port};
+                return;
+            }
+            ports.push_back(port);
+        }
     }
 
     static bool isDone(int result) { return result == 0 || result == -EBUSY; }
@@ -321,6 +327,7 @@ private:
     int mClient = 0;
     int mQueue = -1;
     std::vector<int> mInputs, mOutputs;
+    std::optional<MidiPortFailure> mPortFailure;
     const OwnedCoder mEncoder = newCoder(); // the sending thread's
     const OwnedCoder mDecoder = newCoder(); // the reader's
     int64_t mCableFreeAt = 0, mCableFreeBefore = 0;

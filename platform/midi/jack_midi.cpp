@@ -17,6 +17,7 @@
 #include <jack/midiport.h>
 #include <jack/ringbuffer.h>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -28,6 +29,10 @@ constexpr size_t kRingBytes = 1 << 16;
 constexpr int64_t kNanosPerMicro = 1000;
 // How often the offset between JACK's clock and the host's is measured again.
 constexpr uint64_t kOffsetIntervalNanos = 1'000'000'000;
+// How long a new client waits for its name, which a client that is closing holds until its last messages
+// have gone out.
+constexpr uint64_t kNameWaitNanos = 3'000'000'000;
+constexpr std::chrono::milliseconds kNameRetryInterval(5);
 
 // What precedes each message in a ring.
 struct Stamp {
@@ -91,16 +96,14 @@ public:
         mSampleRate = std::max<jack_nframes_t>(1, jack_get_sample_rate(mJack.get()));
         notePeriod(jack_get_buffer_size(mJack.get()), this);
         jack_set_buffer_size_callback(mJack.get(), notePeriod, this);
-        for (int i = 0; i < numInputs; ++i)
-            mInputs.push_back(addPort(mJack.get(), "in" + std::to_string(i), JackPortIsInput));
+        addPorts(mJack.get(), numInputs, JackPortIsInput, mInputs);
         mSenders.resize(mInputs.size());
         jack_set_port_connect_callback(mJack.get(), noteConnection, this);
-        if (numOutputs > 0) {
+        if (numOutputs > 0 && !mPortFailure) {
             mOutputJack = connect(kOutputClientName);
-            for (int i = 0; i < numOutputs; ++i) {
-                mOutputs.push_back(addPort(mOutputJack.get(), "out" + std::to_string(i), JackPortIsOutput));
+            addPorts(mOutputJack.get(), numOutputs, JackPortIsOutput, mOutputs);
+            for (size_t i = 0; i < mOutputs.size(); ++i)
                 mRings.emplace_back(jack_ringbuffer_create(kRingBytes), jack_ringbuffer_free);
-            }
             activate<&JackMidiPorts::sendDue>(mOutputJack.get());
         }
         activate<&JackMidiPorts::receive>(mJack.get());
@@ -119,6 +122,7 @@ public:
 
     int numInputs() const override { return int(mInputs.size()); }
     int numOutputs() const override { return int(mOutputs.size()); }
+    std::optional<MidiPortFailure> portFailure() const override { return mPortFailure; }
 
     std::vector<MidiEndpoint> sources() const override { return endpoints(JackPortIsOutput); }
     std::vector<MidiEndpoint> destinations() const override { return endpoints(JackPortIsInput); }
@@ -198,21 +202,38 @@ public:
 private:
     using OwnedRing = std::unique_ptr<jack_ringbuffer_t, void (*)(jack_ringbuffer_t*)>;
 
+    // Other programs find the ports by the client's name, which a client of ours that is still closing may
+    // hold for a moment; JACK would give the new one a number. A client of another run of the program
+    // keeps the name, and this one takes the number in the end.
     static OwnedJackClient connect(const char* name)
     {
-        jack_status_t status{};
-        OwnedJackClient client = connectToJack(name, &status);
-        if (!client)
-            throw MidiFailure{int(status)};
-        return client;
+        const uint64_t deadline = hostNanos() + kNameWaitNanos;
+        while (true) {
+            jack_status_t status{};
+            OwnedJackClient client = connectToJack(name, &status);
+            if (!client)
+                throw MidiFailure{int(status)};
+            if ((status & JackNameNotUnique) == 0 || hostNanos() > deadline)
+                return client;
+            client.reset();
+            std::this_thread::sleep_for(kNameRetryInterval);
+        }
     }
 
-    static jack_port_t* addPort(jack_client_t* client, const std::string& name, JackPortFlags direction)
+    // Named "in0", "out0" and on. The first that JACK refuses ends the list.
+    void addPorts(jack_client_t* client, int count, JackPortFlags direction, std::vector<jack_port_t*>& ports)
     {
-        jack_port_t* port = jack_port_register(client, name.c_str(), JACK_DEFAULT_MIDI_TYPE, direction, 0);
-        if (!port)
-            throw MidiFailure{int(JackFailure)};
-        return port;
+        const bool isOutput = direction == JackPortIsOutput;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = (isOutput ? "out" : "in") + std::to_string(i);
+            jack_port_t* port =
+                jack_port_register(client, name.c_str(), JACK_DEFAULT_MIDI_TYPE, direction, 0);
+            if (!port) {
+                mPortFailure = MidiPortFailure{.isOutput = isOutput, .name = name, .code = int(JackFailure)};
+                return;
+            }
+            ports.push_back(port);
+        }
     }
 
     template <void (JackMidiPorts::*cycle)(jack_nframes_t)>
@@ -334,6 +355,7 @@ private:
 
     const std::shared_ptr<MidiInbox> mInbox;
     std::vector<jack_port_t*> mInputs, mOutputs;
+    std::optional<MidiPortFailure> mPortFailure;
     std::vector<OwnedRing> mRings;
     jack_nframes_t mSampleRate = 1;
     std::atomic<uint64_t> mPeriodNanos = 0;

@@ -24,8 +24,15 @@ inline bool includesEndpoint(const std::vector<MidiEndpoint>& endpoints, int32_t
     return std::ranges::find(endpoints, id, &MidiEndpoint::id) != endpoints.end();
 }
 
-// What is thrown when a client or a port cannot be made.
+// What is thrown when a client cannot be made.
 struct MidiFailure {
+    int code;
+};
+
+// A port that could not be made. The ports before it exist; no later one was tried.
+struct MidiPortFailure {
+    bool isOutput;
+    std::string name;
     int code;
 };
 
@@ -36,6 +43,7 @@ public:
 
     virtual int numInputs() const = 0;
     virtual int numOutputs() const = 0;
+    virtual std::optional<MidiPortFailure> portFailure() const = 0;
 
     // Without our own ports. Empty once the JACK server has gone.
     virtual std::vector<MidiEndpoint> sources() const = 0;

@@ -56,7 +56,15 @@ int prInitMIDI(VMGlobals* g, int numArgsPushed)
         post("Could not create MIDI client. error %d\n", failure.code);
         return primFailed;
     }
-    return primOk;
+    // The ports made before the one refused stay.
+    const std::optional<MidiPortFailure> failure = gMIDIClient->ports().portFailure();
+    if (!failure)
+        return primOk;
+    if (failure->isOutput)
+        post("Could not create MIDI out port. error %d\n", failure->code);
+    else
+        post("Could not create MIDI port %s. error %d\n", failure->name.c_str(), failure->code);
+    return primFailed;
 }
 
 int prInitMIDIClient(VMGlobals*, int)

@@ -123,6 +123,16 @@ private:
     jack_port_t* const mLights = addPort("lights", JackPortIsInput);
 };
 
+// The ports of the JACK server, by name.
+std::vector<std::string> jackPorts()
+{
+    std::istringstream listed(test::run({"jack_lsp"}).output);
+    std::vector<std::string> ports;
+    for (std::string line; std::getline(listed, line);)
+        ports.push_back(line);
+    return ports;
+}
+
 // The steps from each time to the next.
 template <class Time>
 std::vector<double> stepsBetween(const std::vector<Time>& times)
@@ -218,12 +228,8 @@ TEST_F(Midi, SendsEachMessageAtTheFrameOfItsTime)
 TEST_F(Midi, HasItsPortsFromInit)
 {
     ask("MIDIClient.init(2, 2); ~log = List.new; MIDIIn.noteOn = { |source, channel, note| ~log.add([source, note]) }");
-    std::istringstream listed(test::run({"jack_lsp"}).output);
-    std::vector<std::string> ports;
-    for (std::string line; std::getline(listed, line);)
-        ports.push_back(line);
-    EXPECT_THAT(ports, testing::IsSupersetOf({"Quzari MIDI in:in0", "Quzari MIDI in:in1",
-                                              "Quzari MIDI out:out0", "Quzari MIDI out:out1"}));
+    EXPECT_THAT(jackPorts(), testing::IsSupersetOf({"Quzari MIDI in:in0", "Quzari MIDI in:in1",
+                                                    "Quzari MIDI out:out0", "Quzari MIDI out:out1"}));
     ASSERT_TRUE(keyboard->connect("keyboard:keys", "Quzari MIDI in:in1"));
     ASSERT_TRUE(keyboard->connect("Quzari MIDI out:out1", "keyboard:lights"));
     ASSERT_TRUE(runUntil([&] {
@@ -234,6 +240,38 @@ TEST_F(Midi, HasItsPortsFromInit)
     ask("MIDIOut(MIDIClient.destinations.first, 1).clock");
     ASSERT_TRUE(hears(1));
     EXPECT_THAT(keyboard->heard(), ElementsAre(Bytes{0xF8}));
+}
+
+// The client that a new one replaces may still be sending, and JACK would give the new one another name.
+TEST_F(Midi, KeepsTheNamesOfItsPortsWhenMadeAgain)
+{
+    openOutput();
+    EXPECT_EQ(
+        ask("3.do { ~out.sysex(Int8Array.newClear(16000).put(0, -16).put(15999, -9)) }; MIDIClient.init(2, 2); 1"),
+        "1")
+        << posted();
+    EXPECT_THAT(jackPorts(), testing::IsSupersetOf({"Quzari MIDI in:in0", "Quzari MIDI in:in1",
+                                                    "Quzari MIDI out:out0", "Quzari MIDI out:out1"}));
+}
+
+// A JACK server has room for a fixed number of ports: another client takes all but three of them.
+TEST_F(Midi, KeepsThePortsMadeBeforeOneThatIsRefused)
+{
+    const OwnedJackClient filler = connectToJack("filler");
+    std::vector<jack_port_t*> taken;
+    while (jack_port_t* port = jack_port_register(filler.get(), std::to_string(taken.size()).c_str(),
+                                                  JACK_DEFAULT_MIDI_TYPE, JackPortIsOutput, 0))
+        taken.push_back(port);
+    for (int i = 0; i < 3; ++i) {
+        jack_port_unregister(filler.get(), taken.back());
+        taken.pop_back();
+    }
+    EXPECT_EQ(ask("MIDIClient.prInit(2, 2)"), "5000");
+    EXPECT_THAT(posted(), HasSubstr("Could not create MIDI out port. error"));
+    const std::vector<std::string> ports = jackPorts();
+    EXPECT_THAT(ports,
+                testing::IsSupersetOf({"Quzari MIDI in:in0", "Quzari MIDI in:in1", "Quzari MIDI out:out0"}));
+    EXPECT_THAT(ports, testing::Not(testing::Contains("Quzari MIDI out:out1")));
 }
 
 // The language would see each message at the moment that the period which carried it was taken in.
