@@ -1,4 +1,4 @@
-// MIDI over JACK. Each output port has a ring that the process callback empties: every message whose frame
+// MIDI over JACK. Each output port has a queue that the process callback empties: every message whose frame
 // falls in the cycle is written at that frame, a late one at the first free frame, and what the port's buffer
 // cannot take waits for the next cycle. Input is stamped with the time of its own frame.
 //
@@ -8,14 +8,12 @@
 #include "platform/audio/signal_shield.h"
 #include "platform/host_clock.h"
 #include "platform/jack_client.h"
+#include "platform/midi/jack_output_queue.h"
 #include "platform/midi/midi_system.h"
 #include "platform/stable_id.h"
 #include "platform/unseen_handover.h"
 
 #include <atomic>
-#include <cstring>
-#include <jack/midiport.h>
-#include <jack/ringbuffer.h>
 #include <mutex>
 #include <thread>
 
@@ -25,7 +23,7 @@ namespace {
 constexpr const char* kInputClientName = "Quzari MIDI in";
 constexpr const char* kOutputClientName = "Quzari MIDI out";
 
-constexpr size_t kRingBytes = 1 << 16;
+constexpr size_t kQueueBytes = 1 << 16;
 constexpr int64_t kNanosPerMicro = 1000;
 // How often the offset between JACK's clock and the host's is measured again.
 constexpr uint64_t kOffsetIntervalNanos = 1'000'000'000;
@@ -33,12 +31,6 @@ constexpr uint64_t kOffsetIntervalNanos = 1'000'000'000;
 // have gone out.
 constexpr uint64_t kNameWaitNanos = 3'000'000'000;
 constexpr std::chrono::milliseconds kNameRetryInterval(5);
-
-// What precedes each message in a ring.
-struct Stamp {
-    jack_time_t micros; // on JACK's clock
-    uint32_t size;
-};
 
 // Clients of a JACK server that has gone. libjack frees those itself, at a moment that we do not learn, so
 // they can never be closed. Nor can the flag that their ends set, since the second client may be told of
@@ -103,7 +95,7 @@ public:
             mOutputJack = connect(kOutputClientName);
             addPorts(mOutputJack.get(), numOutputs, JackPortIsOutput, mOutputs);
             for (size_t i = 0; i < mOutputs.size(); ++i)
-                mRings.emplace_back(jack_ringbuffer_create(kRingBytes), jack_ringbuffer_free);
+                mQueues.push_back(std::make_unique<JackOutputQueue>(kQueueBytes));
             activate<&JackMidiPorts::sendDue>(mOutputJack.get());
         }
         activate<&JackMidiPorts::receive>(mJack.get());
@@ -169,39 +161,24 @@ public:
     {
         if (*mIsLost)
             return true;
-        jack_ringbuffer_t* ring = mRings[size_t(output)].get();
-        const UnseenHandover handover;
-        if (jack_ringbuffer_write_space(ring) < sizeof(Stamp) + message.size())
-            return false;
-        // A time long past would map to a frame that the count has wrapped past, so it becomes now.
         if (const uint64_t now = hostNanos(); now >= mNextOffsetNanos) {
             mNextOffsetNanos = now + kOffsetIntervalNanos;
             mHostMinusJackNanos = measureHostMinusJackNanos();
         }
+        // A time long past would map to a frame that the count has wrapped past, so it becomes now.
         const int64_t micros = (int64_t(nanos) - mHostMinusJackNanos) / kNanosPerMicro;
-        const Stamp stamp{.micros = std::max(jack_time_t(std::max<int64_t>(micros, 0)), jack_get_time()),
-                          .size = uint32_t(message.size())};
-        // One write, so that the callback never sees a stamp without its bytes.
-        mRecord.resize(sizeof(Stamp) + message.size());
-        std::memcpy(mRecord.data(), &stamp, sizeof(Stamp));
-        std::ranges::copy(message, mRecord.begin() + sizeof(Stamp));
-        jack_ringbuffer_write(ring, reinterpret_cast<const char*>(mRecord.data()), mRecord.size());
-        return true;
+        return mQueues[size_t(output)]->hand(
+            std::max(jack_time_t(std::max<int64_t>(micros, 0)), jack_get_time()), message);
     }
 
     bool isIdle() const override
     {
-        const UnseenHandover handover;
-        return *mIsLost || std::ranges::all_of(mRings, [](const auto& ring) {
-            return jack_ringbuffer_read_space(ring.get()) == 0;
-        });
+        return *mIsLost || std::ranges::all_of(mQueues, [](const auto& queue) { return queue->isIdle(); });
     }
 
     bool isLost() const override { return *mIsLost; }
 
 private:
-    using OwnedRing = std::unique_ptr<jack_ringbuffer_t, void (*)(jack_ringbuffer_t*)>;
-
     // Other programs find the ports by the client's name, which a client of ours that is still closing may
     // hold for a moment; JACK would give the new one a number. A client of another run of the program
     // keeps the name, and this one takes the number in the end.
@@ -325,43 +302,25 @@ private:
     void sendDue(jack_nframes_t frames)
     {
         const jack_nframes_t start = jack_last_frame_time(mOutputJack.get());
-        for (size_t port = 0; port < mOutputs.size(); ++port)
-            sendDue(mRings[port].get(), jack_port_get_buffer(mOutputs[port], frames), start, frames);
-    }
-
-    void sendDue(jack_ringbuffer_t* ring, void* buffer, jack_nframes_t start, jack_nframes_t frames) const
-    {
-        jack_midi_clear_buffer(buffer);
-        jack_nframes_t lastFrame = 0;
-        Stamp stamp;
-        while (jack_ringbuffer_peek(ring, reinterpret_cast<char*>(&stamp), sizeof(Stamp)) == sizeof(Stamp)) {
-            // The difference, not the frames, since the frame count wraps.
-            const auto ahead = int32_t(jack_time_to_frames(mOutputJack.get(), stamp.micros) - start);
-            if (ahead >= int32_t(frames))
-                return;
-            const jack_nframes_t frame = std::max(jack_nframes_t(std::max(ahead, 0)), lastFrame);
-            jack_midi_data_t* place = jack_midi_event_reserve(buffer, frame, stamp.size);
-            const bool fitsNowhere = !place && jack_midi_get_event_count(buffer) == 0;
-            if (!place && !fitsNowhere)
-                return;
-            jack_ringbuffer_read_advance(ring, sizeof(Stamp));
-            if (fitsNowhere)
-                jack_ringbuffer_read_advance(ring, stamp.size);
-            else
-                jack_ringbuffer_read(ring, reinterpret_cast<char*>(place), stamp.size);
-            lastFrame = frame;
+        // The difference, not the frames, since the frame count wraps.
+        const auto aheadOf = [this, start](jack_time_t micros) {
+            return int32_t(jack_time_to_frames(mOutputJack.get(), micros) - start);
+        };
+        for (size_t port = 0; port < mOutputs.size(); ++port) {
+            void* buffer = jack_port_get_buffer(mOutputs[port], frames);
+            jack_midi_clear_buffer(buffer);
+            mQueues[port]->writeDue(buffer, frames, aheadOf);
         }
     }
 
     const std::shared_ptr<MidiInbox> mInbox;
     std::vector<jack_port_t*> mInputs, mOutputs;
     std::optional<MidiPortFailure> mPortFailure;
-    std::vector<OwnedRing> mRings;
+    std::vector<std::unique_ptr<JackOutputQueue>> mQueues;
     jack_nframes_t mSampleRate = 1;
     std::atomic<uint64_t> mPeriodNanos = 0;
     std::atomic<int64_t> mHostMinusJackNanos = 0; // JACK's clock may be read once a client is open
     uint64_t mNextOffsetNanos = 0;                // the sending thread's
-    std::vector<uint8_t> mRecord;                 // the sending thread's
     std::vector<int32_t> mSenders;                // the inbox reader's
     std::atomic<bool> mConnectionsChanged = true;
     std::unique_ptr<std::atomic<bool>> mIsLost = std::make_unique<std::atomic<bool>>(false);

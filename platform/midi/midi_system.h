@@ -3,7 +3,8 @@
 //
 // Output is timed: each message goes out at the host time that it is given, to the frame on JACK and
 // through a sequencer queue on ALSA, so a message handed over early enough is exact. One that is late goes
-// out as soon as it can, and the messages of one port keep the order in which they were handed over.
+// out as soon as it can. A port sends in order of time, and the messages of one time in the order in which
+// they were handed over.
 #pragma once
 
 #include "platform/midi/midi_inbox.h"

@@ -1,6 +1,8 @@
 // MIDI against a client of the JACK server.
 
+#include "platform/host_clock.h"
 #include "platform/jack_client.h"
+#include "platform/midi/midi_system.h"
 #include "platform/stable_id.h"
 #include "platform/unseen_handover.h"
 #include "tests/lang/io/devices/device_fixture.h"
@@ -350,6 +352,30 @@ TEST_F(Midi, SurvivesTheEndOfTheServer)
     EXPECT_TRUE(becomes("~out.clock", "5000"));
     EXPECT_EQ(ask("MIDIClient.init"), "5000");
     EXPECT_THAT(posted(), HasSubstr("Could not create MIDI client. error"));
+}
+
+// A message whose time has passed goes out at the next frame, ahead of one that was handed over before it
+// for a later time.
+TEST(MidiPorts, SendALateMessageAheadOfOneForLater)
+{
+    Keyboard keyboard;
+    const std::shared_ptr<MidiPorts> ports = openMidiPorts(1, 1, nullptr);
+    ASSERT_TRUE(ports->connectDestination(0, stableId("keyboard:lights")));
+    const Bytes sense{0xFE}, note{0x90, 60, 1}, clock{0xF8};
+    // A new connection carries nothing for a cycle or two.
+    ASSERT_TRUE(test::waitUntil([&] {
+        ports->schedule(0, hostNanos(), sense);
+        return !keyboard.heard().empty();
+    }));
+    ASSERT_TRUE(ports->schedule(0, hostNanos() + 500'000'000, note));
+    ASSERT_TRUE(ports->schedule(0, hostNanos(), clock));
+    std::vector<Bytes> heard;
+    ASSERT_TRUE(test::waitUntil([&] {
+        heard = keyboard.heard();
+        std::erase(heard, sense);
+        return heard.size() >= 2;
+    }));
+    EXPECT_THAT(heard, ElementsAre(clock, note));
 }
 
 TEST(MidiExample, ANotePlaysASynth)
