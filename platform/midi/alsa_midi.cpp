@@ -23,6 +23,9 @@ constexpr uint64_t kLeadNanos = 200'000'000;
 // The sequencer's pool of events for our output, which holds a long system-exclusive message.
 constexpr size_t kOutputPool = 2000;
 constexpr size_t kOutputBufferBytes = 1 << 16;
+// An event is read whole, so the input buffer holds the longest system-exclusive message that another
+// program may send at once.
+constexpr size_t kInputBufferBytes = 1 << 16;
 constexpr size_t kLongestDecodedMessage = 16;
 
 // A port may lead to a cable, which carries three bytes in a millisecond and loses what overruns its
@@ -82,6 +85,7 @@ public:
         snd_seq_set_client_name(mSequencer, kClientName);
         snd_seq_set_client_pool_output(mSequencer, kOutputPool);
         snd_seq_set_output_buffer_size(mSequencer, kOutputBufferBytes);
+        snd_seq_set_input_buffer_size(mSequencer, kInputBufferBytes);
         mClient = snd_seq_client_id(mSequencer);
         addPorts(numInputs, false, mInputs);
         if (!mPortFailure)
