@@ -19,7 +19,8 @@
 class JackOutputQueue {
 public:
     // Room for `bytes` of messages and their stamps in the ring, and as much again in the store.
-    explicit JackOutputQueue(size_t bytes) : mRing(jack_ringbuffer_create(bytes), jack_ringbuffer_free)
+    explicit JackOutputQueue(size_t bytes)
+        : mRing(jack_ringbuffer_create(bytes), jack_ringbuffer_free), mHeldBytes(bytes)
     {
         mHeld.reserve(bytes);
         mDue.reserve(bytes / (sizeof(Stamp) + 1));
@@ -90,7 +91,7 @@ private:
         Stamp stamp;
         while (jack_ringbuffer_peek(mRing.get(), reinterpret_cast<char*>(&stamp), sizeof(Stamp))
                    == sizeof(Stamp)
-               && mHeld.size() + sizeof(Stamp) + stamp.size <= mHeld.capacity()) {
+               && mHeld.size() + sizeof(Stamp) + stamp.size <= mHeldBytes) {
             const size_t at = mHeld.size();
             mHeld.resize(at + sizeof(Stamp) + stamp.size);
             jack_ringbuffer_read(mRing.get(), reinterpret_cast<char*>(mHeld.data() + at),
@@ -139,7 +140,9 @@ private:
     const std::unique_ptr<jack_ringbuffer_t, void (*)(jack_ringbuffer_t*)> mRing;
     std::vector<uint8_t> mRecord; // the sending thread's
     uint64_t mNumHanded = 0;      // the sending thread's
-    std::vector<uint8_t> mHeld;   // the callback's: stamps, each followed by its message
-    std::vector<Due> mDue;        // the callback's
+    // The callback's: stamps, each followed by its message, within room that it has from the start.
+    const size_t mHeldBytes;
+    std::vector<uint8_t> mHeld;
+    std::vector<Due> mDue; // the callback's
     std::atomic<uint64_t> mNumGone = 0;
 };
