@@ -23,7 +23,6 @@ TimeRange MoviePlayer::playedRange() const
 void MoviePlayer::playheadChanged()
 {
     const TimeRange range = mPlayhead.range = playedRange();
-    mSecondsAwaited = 0;
     if (mIsPlaying)
         mPlayhead.time = qz_clip(mPlayhead.time, range.start, range.end);
     if (mSound && mIsPlaying)
@@ -45,6 +44,7 @@ void MoviePlayer::start()
     if (mPlayhead.loopMode == LoopMode::once && (isBackwards ? time() <= range.start : time() >= range.end))
         mPlayhead.time = double(isBackwards ? range.end : range.start);
     mIsPlaying = true;
+    mSecondsAwaited = 0;
     playheadChanged();
 }
 
@@ -70,11 +70,19 @@ void MoviePlayer::advance(double seconds)
     mSound->feed(mMovie);
 }
 
-// The picture waits for the sound to be heard, which takes the device's latency, so that the two begin
-// together; but not for a sound that is held up for longer than what is decoded ahead of it.
+// At its start the picture waits for the sound to be heard, which takes the device's latency, so that the two
+// begin together; but not for a sound that is held up for longer than what is decoded ahead of it, nor again
+// when the sound begins anew while it plays, as at each change of rate.
 bool MoviePlayer::awaitsSound(double seconds)
 {
-    return mSound && mSound->isAwaited() && (mSecondsAwaited += seconds) < mSound->secondsAhead();
+    if (!mSound || mSecondsAwaited >= mSound->secondsAhead())
+        return false;
+    if (!mSound->isAwaited()) {
+        mSecondsAwaited = mSound->secondsAhead();
+        return false;
+    }
+    mSecondsAwaited += seconds;
+    return true;
 }
 
 // The picture keeps to the sound that is heard: a tenth of a small difference goes at each step, which locks

@@ -53,7 +53,7 @@ private:
     Playhead mPlayhead;
     TimeRange mSelection;
     std::unique_ptr<MovieSound> mSound; // from when there is first something to hear
-    double mSecondsAwaited = 0;         // for the sound of this start
+    double mSecondsAwaited = 1e9;       // for the sound, since it started
     float mVolume = 1;
     bool mIsPlaying = false, mIsMuted = false, mIsEditable = true, mPlaysSelectionOnly = false;
 };

@@ -125,8 +125,8 @@ TEST(MovieSound, ThePictureKeepsToTheSoundThatIsHeard)
 }
 
 // A picture that has come away from the sound, as when the sound stalls while the picture goes on, goes back
-// to the sound that is heard; at its start, it waits until the sound is first heard.
-TEST(MovieSound, ThePictureGoesBackToTheSoundAfterItStalled)
+// to the sound that is heard. At its start it waits until the sound is first heard, but not after that.
+TEST(MovieSound, ThePictureStartsWithItsSoundAndComesBackToItAfterAStall)
 {
     MoviePlayer player;
     player.setMovie(makeTones());
@@ -150,6 +150,13 @@ TEST(MovieSound, ThePictureGoesBackToTheSoundAfterItStalled)
     player.advance(0.3);
     playFor(0.3);
     EXPECT_NEAR(shown() - before, last - from, 0.1) << "the picture stays ahead of the sound";
+
+    // A rate that changes at every step, as from a slider, starts the sound anew each time: the picture goes
+    // on.
+    const double steady = shown(), since = last;
+    for (const double end = last + 0.3; last < end; player.setRate(1))
+        playFor(0.01);
+    EXPECT_NEAR(shown() - steady, last - since, 0.1) << "the picture waits for each new sound";
 }
 
 TEST(MovieSound, ReadsWithoutGapsForwardsAndIsThereBackwards)
