@@ -96,6 +96,8 @@ void ReplacingFile::open(int folder, std::string name)
         if (!mFile && errno != EEXIST) {
             const int reason = errno;
             mTemporary.clear();
+            if (reason == EACCES && exists && S_ISREG(old.st_mode) && openInPlace())
+                return;
             failed(reason);
             return;
         }
@@ -111,6 +113,14 @@ void ReplacingFile::open(int folder, std::string name)
         if (fchown(mFile.get(), old.st_uid, old.st_gid) != 0)
             errno = 0;
     }
+}
+
+bool ReplacingFile::openInPlace()
+{
+    // A file that may be written in a folder that may not: writing it as it stands is the only way left to
+    // save it, at the cost of the old version should the disk fill up meanwhile.
+    mFile.reset(openat(mFolder.get(), mName.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC));
+    return bool(mFile);
 }
 
 bool ReplacingFile::write(std::string_view bytes)
@@ -134,7 +144,7 @@ bool ReplacingFile::commit()
         return false;
     const bool inPlace = mTemporary.empty();
     // A pipe or a device cannot be synchronised, and needs no rename.
-    if (!inPlace && fsync(mFile.get()) != 0)
+    if (fsync(mFile.get()) != 0 && (!inPlace || errno != EINVAL))
         return failed(errno);
     if (::close(mFile.release()) != 0 && !inPlace)
         return failed(errno);

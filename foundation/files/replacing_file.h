@@ -1,10 +1,11 @@
 // A new version of a file, written beside the old one and renamed over it once it is whole and on the disk.
-// Until then, and if anything fails (a full disk, a folder that may not be written), the old file stays as
+// Until then, and if anything fails (a full disk, a file that may not be written), the old file stays as
 // it was, and the partial one is removed when its owner goes. Any thread may use its own.
 //
 // The new file is created exclusively, with a name of its own, and never through a link, so that another
 // user who can write in the folder cannot make it land elsewhere. A target that exists and is no regular
-// file (a pipe, a device) is written in place, as renaming over it would replace it by a plain file.
+// file (a pipe, a device) is written in place, as renaming over it would replace it by a plain file; so is
+// a regular file that may be written in a folder that may not, where no new file can be made beside it.
 #pragma once
 
 #include "foundation/files/file_descriptor.h"
@@ -26,7 +27,7 @@ public:
     // False when the new file could not be made; `error` says why.
     bool isOpen() const { return bool(mFile); }
     int descriptor() const { return mFile.get(); }
-    // Whether the target is no regular file and is written as it is.
+    // Whether the target is written as it is, not replaced.
     bool writesInPlace() const { return mTemporary.empty(); }
 
     // Writes all the bytes. False, with `error` set, on failure.
@@ -44,6 +45,7 @@ public:
 
 private:
     void open(int folder, std::string name);
+    bool openInPlace();
     bool failed(int errorNumber);
     void discard();
 

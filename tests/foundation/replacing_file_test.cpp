@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using test::readFile;
 using test::scratchPath;
@@ -86,6 +88,42 @@ TEST(ReplacingFile, ReplacesWhatALinkNamesKeepsModesAndWritesPipesInPlace)
     EXPECT_TRUE(std::filesystem::is_fifo(folder + "/pipe"));
     EXPECT_THAT(namesIn(folder),
                 UnorderedElementsAreArray({"fresh", "link", "outside", "pipe", "planted", "real"}));
+}
+
+// A user who may write a file in a folder that they may not write still saves it, in place, as no new file
+// can be made beside it; a link of the name in an opened folder is still not followed.
+TEST(ReplacingFile, WritesInPlaceAFileThatMayBeWrittenInAFolderThatMayNot)
+{
+    ASSERT_EQ(geteuid(), 0u) << "a second user is needed, and only root can become one";
+    const std::string folder = scratchPath("locked");
+    writeFile(folder + "/shared", "old");
+    writeFile(folder + "/theirs", "old");
+    writeFile(folder + "/elsewhere", "kept");
+    ASSERT_EQ(symlink("elsewhere", (folder + "/link").c_str()), 0);
+    chmod((folder + "/shared").c_str(), 0666);
+    chmod((folder + "/elsewhere").c_str(), 0666);
+    chmod(folder.c_str(), 0755);
+
+    const pid_t child = fork();
+    if (child == 0) {
+        // The folders above the scratch folder are closed to others; the other user starts inside it.
+        if (chdir(folder.c_str()) != 0 || setresgid(65534, 65534, 65534) != 0
+            || setresuid(65534, 65534, 65534) != 0)
+            _exit(10);
+        const FileDescriptor opened(open(".", O_PATH | O_DIRECTORY));
+        ReplacingFile link(opened.get(), "link");
+        const bool linkRefused = !link.isOpen() && link.error() == "Permission denied";
+        const bool shared = replaceFileContents("shared", "new").empty();
+        const bool theirs = replaceFileContents("theirs", "new") == "Permission denied";
+        _exit(shared ? (theirs ? (linkRefused ? 0 : 3) : 2) : 1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not saved; 2: another's file written; 3: a link followed";
+    EXPECT_EQ(readFile(folder + "/shared"), "new");
+    EXPECT_EQ(readFile(folder + "/theirs"), "old");
+    EXPECT_EQ(readFile(folder + "/elsewhere"), "kept");
+    EXPECT_THAT(namesIn(folder), ElementsAre("elsewhere", "link", "shared", "theirs"));
 }
 
 } // namespace
