@@ -222,14 +222,14 @@ class BufWriteCmd final : public BufferCommand {
     {
         const int framesLeft = mirror.frames - mStart;
         const int frames = mFrames < 0 ? framesLeft : std::min(mFrames, framesLeft);
+        const std::string shown(ShownPath(mWorld, mPath.Text()));
         for (const std::string& problem :
              {soundFileFormatProblem(mFormat), soundFileSizeProblem(mFormat, mirror.channels, frames)}) {
             if (!problem.empty())
-                return Fail("File '%s' was not written. %s\n", mPath.Text(), problem.c_str());
+                return Fail("File '%s' was not written. %s\n", shown.c_str(), problem.c_str());
         }
         SF_INFO info{
             .samplerate = toInt32(mirror.sampleRate), .channels = mirror.channels, .format = mFormat};
-        const std::string shown(ShownPath(mWorld, mPath.Text()));
         std::string error;
         OwnedSoundFile file = OpenSoundFileToWrite(mWorld, mPath.Text(), info, error);
         if (!file)

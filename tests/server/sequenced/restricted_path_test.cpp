@@ -53,6 +53,8 @@ TEST(RestrictedPath, NeitherLinksNorWildcardsLeadOut)
     for (const char* words : {"/b_read 0 up/secret.aiff", "/b_write 0 up/new.aiff", "/b_write 0 dangling",
                               "/b_write 0 link.qzsyndef"})
         EXPECT_THAT(server.command(words), ElementsAre(HasSubstr("could not be opened"))) << words;
+    EXPECT_THAT(server.command("/b_write 0 sub/bytes.wav WAV int8"),
+                ElementsAre(testing::StartsWith("/fail /b_write File 'sub/bytes.wav' was not written.")));
     EXPECT_THAT(server.command("/b_read 0 " + std::string(1023 - jail.size(), 'x')),
                 ElementsAre("/fail /b_read access denied"));
 }
