@@ -38,6 +38,15 @@ void Rewrite(std::string_view path, std::string_view folder, Emit emit)
     }
 }
 
+// Why a path beneath the restricted folder could not be opened. A link or ".." that would lead out, or that
+// cannot be followed safely, is named as such, not by the kernel's words for it.
+std::string ReasonOf(int errorNumber)
+{
+    if (errorNumber == EXDEV || errorNumber == ELOOP)
+        return "It leads through a link or '..' that the restricted folder does not allow.";
+    return std::strerror(errorNumber);
+}
+
 } // namespace
 
 std::optional<PooledBytes> allocAndRestrictPath(World* world, const char* path, const char* restrictedPath)
@@ -90,7 +99,7 @@ OwnedSoundFile OpenSoundFileToRead(const World* world, const std::string& path, 
     // A pipe with nobody at its other end fails at once instead of blocking.
     FileDescriptor file = folder->open(ShownPath(world, path), O_RDONLY | O_NONBLOCK);
     if (!file || fcntl(file.get(), F_SETFL, 0) != 0) {
-        error = std::strerror(errno);
+        error = ReasonOf(errno);
         return nullptr;
     }
     return readSoundFile(file.release(), info, &error);
@@ -107,10 +116,10 @@ OwnedSoundFile OpenSoundFileToWrite(const World* world, const std::string& path,
     struct stat status {};
     if (parent && fstatat(parent.get(), name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0
         && S_ISLNK(status.st_mode))
-        errno = EACCES;
+        errno = ELOOP;
     else if (parent)
         return openSoundFileIn(parent.get(), name.c_str(), SFM_WRITE, info, &error);
-    error = std::strerror(errno);
+    error = ReasonOf(errno);
     return nullptr;
 }
 

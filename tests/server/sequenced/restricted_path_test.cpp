@@ -50,9 +50,13 @@ TEST(RestrictedPath, NeitherLinksNorWildcardsLeadOut)
     EXPECT_THAT(server.command("/b_write 0 /a.aiff"), ElementsAre("/done /b_write 0"));
     writeFile(scratchPath("secret.aiff"), readFile(jail + "/a.aiff"));
     EXPECT_THAT(server.command("/b_read 0 ../a.aiff"), ElementsAre("/done /b_read 0"));
-    for (const char* words : {"/b_read 0 up/secret.aiff", "/b_write 0 up/new.aiff", "/b_write 0 dangling",
-                              "/b_write 0 link.qzsyndef"})
-        EXPECT_THAT(server.command(words), ElementsAre(HasSubstr("could not be opened"))) << words;
+    EXPECT_THAT(server.command("/b_read 0 up/secret.aiff"),
+                ElementsAre("/fail /b_read File 'up/secret.aiff' could not be opened.\n"));
+    for (const char* words : {"/b_write 0 up/new.aiff", "/b_write 0 dangling", "/b_write 0 link.qzsyndef"})
+        EXPECT_THAT(server.command(words),
+                    ElementsAre(HasSubstr("could not be opened. 'It leads through a link or '..' that the "
+                                          "restricted folder does not allow.'")))
+            << words;
     EXPECT_THAT(server.command("/b_write 0 sub/bytes.wav WAV int8"),
                 ElementsAre(testing::StartsWith("/fail /b_write File 'sub/bytes.wav' was not written.")));
     EXPECT_THAT(server.command("/b_read 0 " + std::string(1023 - jail.size(), 'x')),
