@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <map>
 #include <sstream>
+#include <thread>
 
 using namespace test;
 using testing::HasSubstr;
@@ -157,6 +158,26 @@ TEST(Network, PeersThatDoNotLogInHoldNoPlaceFromOthers)
     for (auto& peer : idle)
         EXPECT_EQ(peer->receive(), "<closed>");
     EXPECT_LT(monotonicSeconds() - start, 5 + 2);
+    synth.quit();
+}
+
+// A peer that trickles its login a byte at a time, each well within any wait for the next, is still closed
+// when its time to log in is up.
+TEST(Network, ALoginTrickledAByteAtATimeEndsWithItsTime)
+{
+    RunningSynth synth("-H null -p opensesame");
+    Client trickler(Transport::tcp, INADDR_LOOPBACK, lanAddress);
+    const double start = monotonicSeconds();
+    trickler.sendRaw(int32Bytes(32));
+    // Nine seconds of bytes, a third of a second apart, never the whole password.
+    const std::jthread trickle([&](std::stop_token stop) {
+        for (int sent = 0; sent < 27 && !stop.stop_requested(); ++sent) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(333));
+            trickler.sendRaw("x");
+        }
+    });
+    EXPECT_EQ(trickler.receive(), "<closed>");
+    EXPECT_NEAR(monotonicSeconds() - start, 5, 1);
     synth.quit();
 }
 
