@@ -368,6 +368,11 @@ OwnedSoundFile openSoundFile(const char* path, int mode, SF_INFO& info, std::str
 
 OwnedSoundFile openSoundFileIn(int folder, const char* name, int mode, SF_INFO& info, std::string* error)
 {
+    // Written through one descriptor, both halves would land in one file that nothing can read.
+    if (needsPath(mode, info, name))
+        return failWith(error,
+                        "An SD2 file keeps half of itself in a second file, found only by its name, so it "
+                        "is not opened within a folder.");
     if (mode == SFM_READ)
         return openDescriptor(openBlocking(folder, name, O_RDONLY | O_NOFOLLOW), mode, info, error);
     if (!isWritable(info))

@@ -39,7 +39,7 @@ using OwnedSoundFile = std::unique_ptr<SNDFILE, SoundFileCloser>;
 OwnedSoundFile openSoundFile(const char* path, int mode, SF_INFO& info, std::string* error = nullptr);
 
 // The same for a file named `name` in the open `folder`, which stays the caller's; no link of that name
-// is followed.
+// is followed. An SD2 file, whose second half libsndfile finds only by a path, is refused.
 OwnedSoundFile openSoundFileIn(int folder, const char* name, int mode, SF_INFO& info,
                                std::string* error = nullptr);
 

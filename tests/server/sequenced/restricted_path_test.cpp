@@ -57,6 +57,10 @@ TEST(RestrictedPath, NeitherLinksNorWildcardsLeadOut)
                     ElementsAre(HasSubstr("could not be opened. 'It leads through a link or '..' that the "
                                           "restricted folder does not allow.'")))
             << words;
+    EXPECT_THAT(
+        server.command("/b_write 0 a.sd2 SD2 int16"),
+        ElementsAre(HasSubstr("could not be opened. 'An SD2 file keeps half of itself in a second file")));
+    EXPECT_FALSE(std::filesystem::exists(jail + "/a.sd2"));
     EXPECT_THAT(server.command("/b_write 0 sub/bytes.wav WAV int8"),
                 ElementsAre(testing::StartsWith("/fail /b_write File 'sub/bytes.wav' was not written.")));
     EXPECT_THAT(server.command("/b_read 0 " + std::string(1023 - jail.size(), 'x')),
