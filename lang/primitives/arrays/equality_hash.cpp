@@ -43,9 +43,12 @@ int32_t plainHash(kroslot value)
     return int32_t(calcHash(value));
 }
 
-// As `stored == key` answers it.
+// As `stored == key` answers it. One value is equal to itself, unless it is NaN; a String met twice is
+// then not read.
 bool plainEqual(kroslot stored, kroslot key)
 {
+    if (stored == key)
+        return !stored.isFloat() || !std::isnan(stored.asFloat());
     if (stored.isNumber())
         return key.isNumber() && stored.asNumber() == key.asNumber();
     const auto storedText = plainString(stored);
@@ -73,7 +76,9 @@ std::optional<int64_t> plainProbe(const KroObject* table, kroslot key, int strid
             return std::nullopt;
         if (plainEqual(stored, key))
             return index;
-        index = (index + stride) % table->size;
+        index += stride;
+        if (index >= table->size)
+            index -= table->size;
     }
     return std::nullopt;
 }
@@ -135,6 +140,14 @@ private:
         return true;
     }
 
+    // Tables filled in the same order hold their keys at the same places. A plain key without an object
+    // (not NaN) has no other key equal to it in one table, so finding it there spares the probe; a
+    // String could have been changed since it was stored, and is looked for.
+    static bool sameKeyAt(const KroObject* table, kroslot key, int index)
+    {
+        return index + 1 < table->size && table->slots()[index] == key && !key.objectOrNull() && isPlain(key);
+    }
+
     std::optional<bool> compareDictionaries(const KroObject* left, const KroObject* right)
     {
         if (right->classptr != mDictionary || right->slots()[mSize] != left->slots()[mSize])
@@ -147,7 +160,8 @@ private:
             const kroslot key = leftTable->slots()[i];
             if (key.isNil())
                 continue;
-            const std::optional<int64_t> found = plainProbe(rightTable, key, 2);
+            const std::optional<int64_t> found =
+                sameKeyAt(rightTable, key, i) ? i : plainProbe(rightTable, key, 2);
             if (!found)
                 return std::nullopt;
             if (rightTable->slots()[*found].isNil())
