@@ -56,6 +56,7 @@ void initArrayPrimitives()
         {"_ArrayAssocAt", prArrayAssocAt, 2},
         {"_ArraySortNumbers", prArraySortNumbers, 1},
         {"_Array_AtEqualHash", prArrayAtEqualHash, 3},
+        {"_Array_CloseGapEqualHash", prArrayCloseGapEqualHash, 3},
         {"_PlainEqual", prPlainEqual, 2},
     });
 }

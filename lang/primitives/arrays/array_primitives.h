@@ -51,6 +51,7 @@ int prArrayExtendLast(VMGlobals* g, int numArgsPushed);
 // equality_hash.cpp
 int prArrayAtEqualHash(VMGlobals* g, int numArgsPushed);
 int prPlainEqual(VMGlobals* g, int numArgsPushed);
+int prArrayCloseGapEqualHash(VMGlobals* g, int numArgsPushed);
 
 // sorting.cpp
 int prArraySortNumbers(VMGlobals* g, int numArgsPushed);

@@ -6,10 +6,12 @@
 #include "lang/runtime/classes/intrinsic_classes.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/math/integer_operators.h"
+#include "lang/runtime/memory/gc.h"
 #include "lang/runtime/objects/hash.h"
 #include "lang/runtime/symbols/symbol.h"
 #include "lang/runtime/symbols/symbol_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -81,6 +83,39 @@ std::optional<int64_t> plainProbe(const KroObject* table, kroslot key, int strid
             index -= table->size;
     }
     return std::nullopt;
+}
+
+// Empties the entry at `index` and moves up each entry after it that a probe would no longer reach past
+// the gap, as the library's `prCloseGap` does. False, with nothing changed, when a key in the run after
+// the entry is not plain, so that the method moves them by their own `hash` and `==`.
+bool closePlainGap(VMGlobals* g, KroObject* table, int64_t index, int stride)
+{
+    const int64_t places = table->size / stride;
+    kroslot* slots = table->slots();
+    int64_t run = 0;
+    for (int64_t place = index / stride; run + 1 < places; ++run) {
+        place = place + 1 == places ? 0 : place + 1;
+        const kroslot key = slots[place * stride];
+        if (key.isNil())
+            break;
+        if (!isPlain(key))
+            return false;
+    }
+    int64_t gap = index / stride;
+    std::fill_n(slots + gap * stride, stride, o_nil);
+    for (int64_t place = gap; run-- > 0;) {
+        place = place + 1 == places ? 0 : place + 1;
+        const int64_t home = integerModulo(plainHash(slots[place * stride]), places);
+        // Whether `home` lies cyclically within (gap, place]: then the entry stays.
+        const bool stays = gap <= place ? gap < home && home <= place : gap < home || home <= place;
+        if (!stays) {
+            std::swap_ranges(slots + place * stride, slots + (place + 1) * stride, slots + gap * stride);
+            for (int offset = 0; offset < stride; ++offset)
+                g->gc->GCWrite(table, slots[gap * stride + offset]);
+            gap = place;
+        }
+    }
+    return true;
 }
 
 // `==` of Arrays and Dictionaries that hold plain values, Arrays and Dictionaries, decided without a
@@ -196,4 +231,19 @@ int prArrayAtEqualHash(VMGlobals* g, int numArgsPushed)
         return primFailed;
     const std::optional<int64_t> index = plainProbe(table, call.arg(1), *stride);
     return index ? call.answer(int(*index)) : primFailed;
+}
+
+// Closes the gap of an entry whose key is being removed; fails, having changed nothing, for any other key.
+int prArrayCloseGapEqualHash(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    KroObject* table = call.receiver().asArray();
+    const auto index = call.arg(1).asInt();
+    const auto stride = call.arg(2).asInt();
+    if (!table || !index || !stride || *stride < 1 || table->size % *stride != 0 || *index < 0
+        || *index >= table->size || *index % *stride != 0)
+        return primFailed;
+    if (table->isImmutable())
+        return primImmutable;
+    return closePlainGap(g, table, *index, int(*stride)) ? call.answer(call.receiver()) : primFailed;
 }
