@@ -261,3 +261,31 @@ TEST_F(Quzari, TheKeysOfTheMenusWorkInAWindowOfTheLanguage)
     pressKeys("F5");
     EXPECT_EQ(mProgram->finish().status, 7) << mProgram->output();
 }
+
+// A drag calls a slider's action on every move; an action that fails each time is reported once in full,
+// and then counted.
+TEST_F(Quzari, ASliderWhoseActionFailsIsReportedOnceForADrag)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithFile("w = QZWindow(\"Drag\", Rect(100, 100, 400, 60)).front;\n"
+                                          "QZSlider(w, Rect(10, 10, 380, 40)).action_({ |v| v.value.foo })"));
+    pressKeys("ctrl+a");
+    pressKeys("shift+Return");
+    ASSERT_TRUE(activateWindow("^Drag")) << mProgram->output();
+    const std::string window = std::to_string(std::stoul(xdotool({"getactivewindow"}).output));
+    xdotool({"mousemove", "--window", window, "20", "30", "mousedown", "1"});
+    for (int x = 30; x <= 380; x += 10)
+        xdotool({"mousemove", "--window", window, std::to_string(x), "30"});
+    xdotool({"mouseup", "1"});
+
+    const std::string report = "• ERROR: Message 'foo' not understood by Float.";
+    std::string posted;
+    ASSERT_TRUE(waitUntil([&] {
+        return (posted = postWindowText()).find(report + " (") != std::string::npos;
+    })) << posted;
+    // A drag that takes more than a second is counted in more than one line.
+    size_t whole = 0;
+    for (size_t at = posted.find(report + "\n"); at != std::string::npos;
+         at = posted.find(report + "\n", at + 1))
+        ++whole;
+    EXPECT_EQ(whole, 1) << posted;
+}
