@@ -1,6 +1,7 @@
 #include "lang/console/line_editor.h"
 
 #include "foundation/files/replacing_file.h"
+#include "lang/console/queued_output.h"
 #include "lang/console/terminal_modes.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
 #include "lang/runtime/post/post.h"
@@ -16,6 +17,7 @@
 #include <filesystem>
 #include <locale.h>
 #include <poll.h>
+#include <thread>
 #include <unistd.h>
 #include <utility>
 
@@ -37,16 +39,6 @@ struct TypedAhead {
     bool isEmpty() const { return start == end; }
     void clear() { start = end = 0; }
 } gTypedAhead;
-
-// Readline writes a character at a time, and flushes after each change to the line.
-FILE* terminalOutput()
-{
-    static FILE* const output = [] {
-        FILE* stream = fdopen(fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0), "w");
-        return stream ? stream : stderr;
-    }();
-    return output;
-}
 
 std::atomic<bool> gResized = false;
 
@@ -171,7 +163,11 @@ void LineEditor::takeLine(char* line)
     rl_callback_handler_remove();
 }
 
-LineEditor::LineEditor(std::string historyPath) : mHistoryPath(std::move(historyPath)), mOutput(gPostView)
+LineEditor::LineEditor(std::string historyPath)
+    : mHistoryPath(std::move(historyPath)),
+      mOutput(gPostView),
+      mMainThread(std::this_thread::get_id()),
+      mTerminal(queued_output::openStream(STDERR_FILENO))
 {
     gEditor = this;
     setPostSink(this);
@@ -185,7 +181,7 @@ LineEditor::LineEditor(std::string historyPath) : mHistoryPath(std::move(history
     watchResizes();
     rl_instream = stdin;
     // What is typed shows on the terminal even when the output goes elsewhere.
-    rl_outstream = terminalOutput();
+    rl_outstream = mTerminal ? mTerminal : stderr;
     rl_getc_function = readKey;
     rl_input_available_hook = inputWaits;
     rl_initialize();
@@ -215,9 +211,15 @@ LineEditor::~LineEditor()
         rl_callback_handler_remove();
     if (mUnsaved > 0)
         append_history(mUnsaved, mHistoryPath.c_str());
-    setPostSink(mOutput);
     removeDeferredOperationsFor(this);
     setEditing(false);
+    // The sink after the editor writes at once, so what the editor has handed over is written first.
+    queued_output::drain();
+    setPostSink(mOutput);
+    queued_output::drain();
+    rl_outstream = stderr;
+    if (mTerminal)
+        std::fclose(mTerminal);
     gEditor = nullptr;
     restoreTerminalModes();
 }
@@ -282,11 +284,20 @@ void LineEditor::remember(const std::string& block)
     mUnsaved = std::min(mUnsaved + 1, historyLength);
 }
 
+void LineEditor::breakLine()
+{
+    std::fputs("\n", rl_outstream);
+}
+
 void LineEditor::show(std::string_view text)
 {
+    // The thread that drains the post buffer waits while much is unwritten, so that what a reader does
+    // not take waits in the post buffer, within its bound. The main thread never waits.
+    if (std::this_thread::get_id() != mMainThread)
+        queued_output::awaitRoom();
     const std::lock_guard lock(mOutputMutex);
     if (!mEditing) {
-        mOutput->show(text);
+        queued_output::write(STDOUT_FILENO, text);
         return;
     }
     if (mPosted.empty())
@@ -299,7 +310,7 @@ void LineEditor::setEditing(bool editing)
     const std::lock_guard lock(mOutputMutex);
     mEditing = editing;
     if (!editing && !mPosted.empty())
-        mOutput->show(std::exchange(mPosted, {}));
+        queued_output::write(STDOUT_FILENO, std::exchange(mPosted, {}));
 }
 
 void LineEditor::showPosted()
@@ -310,6 +321,6 @@ void LineEditor::showPosted()
     const ReadlineLocale locale;
     rl_clear_visible_line();
     std::fflush(rl_outstream);
-    mOutput->show(std::exchange(mPosted, {}));
+    queued_output::write(STDOUT_FILENO, std::exchange(mPosted, {}));
     rl_forced_update_display();
 }

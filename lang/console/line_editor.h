@@ -6,14 +6,18 @@
 // Readline is one per process, so there is one editor at a time, on the main thread. It reads standard
 // input itself, a read at a time, and hands back whole lines. While it lives it is also the post sink:
 // text that other threads post while a line is edited shows above the line, which is then drawn again.
+// All that it writes goes through one queue (queued_output.h), so the main thread never waits for the
+// terminal or standard output.
 // The terminal has its own modes back whenever the program lets it go (terminal_modes.h).
 #pragma once
 
 #include "lang/runtime/post/post_sink.h"
 
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 class LineEditor final : public PostSink {
 public:
@@ -45,7 +49,10 @@ public:
 
     void show(std::string_view text) override;
     bool acceptsAnyThread() const override { return true; }
-    bool holdsUpPosters() const override { return mOutput && mOutput->holdsUpPosters(); }
+    bool holdsUpPosters() const override { return false; }
+
+    // Ends the line on the terminal, after all that the editor has written.
+    void breakLine();
 
 private:
     // Readline's handler of a finished line, which it hands over as null at the end.
@@ -56,7 +63,9 @@ private:
     void showPosted();
 
     std::string mHistoryPath;
-    PostSink* const mOutput; // where posted text goes
+    PostSink* const mOutput; // the sink before the editor, and again after it
+    const std::thread::id mMainThread;
+    FILE* const mTerminal;   // where readline draws
     std::mutex mOutputMutex; // for `mPosted`, writes of `mEditing` and calls of `mOutput`
     std::string mPosted;     // while a line is edited
     bool mEditing = false;

@@ -48,7 +48,10 @@ bool takeIdleInterrupt(BlockReader& reader, LineEditor* editor)
     if (!blockOpen && !stopWhatPlays())
         return false;
     reader.drop();
-    std::fputs("\n", stderr);
+    if (editor)
+        editor->breakLine();
+    else
+        std::fputs("\n", stderr);
     if (!blockOpen)
         post("Stopped everything that played. Ctrl+D ends the session.\n");
     return true;
@@ -89,11 +92,11 @@ void runStandardInput(MainLoop& loop)
     for (bool ended = false; !ended && !loop.stopRequested();) {
         if (loop.takeHalt() && editor)
             editor->cancel();
-        // The prompt waits for the line that a halt posts, which comes from the thread that was halted.
-        if (editor && !editor->isEditing() && !isHaltAwaited()) {
-            flushPostBuf();
+        // The prompt waits for the line that a halt posts, which comes from the thread that was halted,
+        // and for what was posted before it, which the thread that drains the post buffer may be handing
+        // over: the loop and its clocks go on meanwhile.
+        if (editor && !editor->isEditing() && !isHaltAwaited() && tryFlushPostBuf())
             editor->start(promptFor(reader));
-        }
         const bool reading = !editor || editor->isEditing();
         const bool readable =
             (reading && editor && editor->hasInput()) || loop.runOnce(reading ? STDIN_FILENO : -1);
@@ -114,5 +117,5 @@ void runStandardInput(MainLoop& loop)
         evaluateAndPost(*rest);
     // The shell's prompt then begins a line of its own.
     if (editor)
-        std::fputs("\n", stderr);
+        editor->breakLine();
 }

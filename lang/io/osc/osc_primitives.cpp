@@ -273,9 +273,10 @@ int prExit(VMGlobals* g, int numArgsPushed)
     const auto status = PrimitiveCall(g, numArgsPushed).receiver().asInteger();
     if (!status)
         return primWrongType;
-    if (const PostSink* sink = gPostView; sink && sink->acceptsAnyThread())
-        flushPostBuf();
-    exitProgram(*status);
+    exitProgram(*status, [] {
+        if (const PostSink* sink = gPostView; sink && sink->acceptsAnyThread())
+            flushPostBuf();
+    });
 }
 
 } // namespace

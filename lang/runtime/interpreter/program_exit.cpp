@@ -2,9 +2,12 @@
 
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +58,26 @@ void onCrash(int signal, siginfo_t* info, void*)
         raise(signal);
 }
 
+// Runs `action` on a thread of its own and waits for it at most `patience`. The thread is left to wait
+// for whatever holds it up, as a write does, until the process ends.
+void runWithin(std::chrono::milliseconds patience, std::function<void()> action)
+{
+    struct Run {
+        std::mutex mutex;
+        std::condition_variable ended;
+        bool done = false;
+    };
+    const auto run = std::make_shared<Run>();
+    std::thread([run, action = std::move(action)] {
+        action();
+        const std::lock_guard lock(run->mutex);
+        run->done = true;
+        run->ended.notify_all();
+    }).detach();
+    std::unique_lock lock(run->mutex);
+    run->ended.wait_for(lock, patience, [&run] { return run->done; });
+}
+
 } // namespace
 
 void atProgramExit(std::function<void()> action)
@@ -86,10 +109,12 @@ void runExitActions()
     runSignalSafeActions();
 }
 
-void exitProgram(int status)
+void exitProgram(int status, std::function<void()> flushOutput)
 {
+    if (flushOutput)
+        runWithin(exitOutputPatience, std::move(flushOutput));
     runExitActions();
-    std::fflush(nullptr);
+    runWithin(exitOutputPatience, [] { std::fflush(nullptr); });
     _exit(status);
 }
 

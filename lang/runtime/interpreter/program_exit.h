@@ -13,6 +13,7 @@
 // third included, and so may only make calls that are safe in a signal handler. Actions run newest first.
 #pragma once
 
+#include <chrono>
 #include <functional>
 
 using SignalSafeAction = void (*)();
@@ -23,8 +24,11 @@ void atAbruptExit(SignalSafeAction action);
 // Runs the exit actions and the signal-safe ones. For the end of `main`; later calls do nothing.
 void runExitActions();
 
-// Runs the actions, flushes the C library's streams, and ends the process with `status` at once.
-[[noreturn]] void exitProgram(int status);
+// Runs `flushOutput`, the actions, flushes the C library's streams, and ends the process with `status` at
+// once. The flushes wait for the output's reader at most `exitOutputPatience` each, so that a reader that
+// has stopped, or a terminal paused with Ctrl+S, loses what it has not taken rather than keep the program.
+inline constexpr std::chrono::milliseconds exitOutputPatience{2000};
+[[noreturn]] void exitProgram(int status, std::function<void()> flushOutput = {});
 
 // From a signal handler: runs the signal-safe actions, and then ends the process by `signal` as if it had
 // not been handled.

@@ -272,6 +272,12 @@ bool flushPostBuf()
     return true;
 }
 
+bool tryFlushPostBuf()
+{
+    const std::unique_lock lock(flushMutex, std::try_to_lock);
+    return lock && flushPostBuf();
+}
+
 void setPostSink(PostSink* sink)
 {
     const std::lock_guard lock(flushMutex);

@@ -33,6 +33,8 @@ void initPostBuffer();
 // worth at a time, and the rest at the next call; the answer is whether nothing waits. Main thread only,
 // unless the sink accepts any thread.
 bool flushPostBuf();
+// The same, unless another thread is flushing, which it never waits for; then false.
+bool tryFlushPostBuf();
 
 // Echoes everything posted from now on to a file; null ends that.
 void setPostFile(FILE* file);

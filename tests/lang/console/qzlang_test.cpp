@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
+#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -239,6 +240,41 @@ TEST(Qzlang, OutputThatNobodyReadsHoldsUpNoClock)
     ASSERT_TRUE(reported);
     EXPECT_LT(std::stod(lateness), tickLatenessBound);
     EXPECT_TRUE(toldOfDrop);
+}
+
+// At a terminal whose reader has stopped, what the main thread writes waits for it in a queue: the tasks
+// of the application clock, which runs on that thread, go on in time, and 0.exit typed then ends the
+// program after a bounded wait for the output.
+TEST(Qzlang, ATerminalThatNobodyReadsHoldsUpNeitherTheApplicationClockNorAnExit)
+{
+    const std::string report = test::scratchPath("ticks");
+    Session session(Session::Input::terminal);
+    ASSERT_TRUE(
+        session.answers("~ticks = 0; ~late = 0; AppClock.sched(0, {\n"
+                        "    ~late = ~late.max(Process.elapsedTime - thisThread.seconds);\n"
+                        "    ~ticks = ~ticks + 1;\n"
+                        "    File.use(\""
+                            + report
+                            + "\", \"w\", _.write(~ticks.asString ++ \" \" ++ ~late.asString));\n"
+                              "    0.005 });\n"
+                              "Routine { loop { 10.do { String.fill(99, $a).postln }; 0.01.wait } }.play\n",
+                        "a Routine"));
+    // Ticks so far, and the worst lateness; the file may be caught while it is written.
+    const auto ticks = [&] {
+        double count = 0, late = 0;
+        if (std::filesystem::exists(report))
+            std::istringstream(test::readFile(report)) >> count >> late;
+        return std::pair(count, late);
+    };
+    ASSERT_TRUE(test::waitUntil([&] { return ticks().first > 0; }));
+    const double before = ticks().first;
+    // 200 ticks of 5 ms, long after the terminal's buffer has filled.
+    EXPECT_TRUE(test::waitUntil([&] { return ticks().first > before + 200; }));
+    EXPECT_LT(ticks().second, 0.5);
+
+    session.typeUnread("0.exit\n");
+    EXPECT_TRUE(test::waitUntil([&] { return session.hasEnded(); }, 10));
+    EXPECT_EQ(session.finish().status, 0);
 }
 
 // What the language writes of its own accord never lets a peer's bytes steer the terminal: the report of

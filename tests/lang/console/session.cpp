@@ -115,6 +115,18 @@ void Session::type(std::string_view text)
     }
 }
 
+void Session::typeUnread(std::string_view text)
+{
+    pollfd room{.fd = mWriter.get(), .events = POLLOUT};
+    while (!text.empty()) {
+        check(TEMP_FAILURE_RETRY(poll(&room, 1, int(test::patienceSeconds * 1000))) > 0, "cannot type");
+        const ssize_t written = TEMP_FAILURE_RETRY(write(mWriter.get(), text.data(), text.size()));
+        check(written > 0 || errno == EAGAIN, "cannot type");
+        if (written > 0)
+            text.remove_prefix(size_t(written));
+    }
+}
+
 void Session::endInput()
 {
     if (mKind == Input::terminal)

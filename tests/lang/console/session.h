@@ -25,6 +25,8 @@ public:
     // Types as fast as the program reads, taking what it prints meanwhile.
     void type(std::string_view text);
     void endInput();
+    // Types without taking what the program prints, as at a terminal whose window has stopped reading.
+    void typeUnread(std::string_view text);
 
     // Waits until `text` appears in what follows the last text waited for. What is typed shows among
     // it, and the terminal passes line feeds through unchanged.
