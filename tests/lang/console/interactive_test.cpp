@@ -359,7 +359,9 @@ TEST(Interactive, ASessionThatTheUserEndsSucceedsAfterAnError)
 TEST(Interactive, OnlyACommandThatIsWaitedForReadsTheTerminal)
 {
     const std::pair<const char*, const char*> steps[] = {
-        {"\"readlink /proc/self/fd/0\".unixCmd;\n", "/dev/null\nRESULT = 0\n"},
+        // The command's line and its end are posted apart, and the line being edited may come between.
+        {"\"readlink /proc/self/fd/0\".unixCmd;\n", "/dev/null\n"},
+        {"", "RESULT = 0\n"},
         {"Pipe.use(\"readlink /proc/self/fd/0\", \"r\", _.getLine)\n", "\n/dev/null\n"},
         {"\"readlink /proc/self/fd/0\".system;\n", "\n/dev/pts/"},
         {"\"exec cat\".unixCmd;\n", "\n> "},
