@@ -3,6 +3,7 @@
 #include "foundation/files/folders.h"
 #include "lang/io/synthesis/internal_server.h"
 #include "platform/audio/audio_backend.h"
+#include "platform/jack_client.h"
 #include "server/server.h"
 #include "tests/lang/runtime/running_library.h"
 #include "tests/support/files.h"
@@ -16,7 +17,6 @@
 #include <csignal>
 #include <cstring>
 #include <pthread.h>
-#include <thread>
 
 using testing::HasSubstr;
 using testing::Not;
@@ -112,6 +112,77 @@ bool holdsPitch(std::span<const float> samples, double frequency)
     return false;
 }
 
+// Records one port from a JACK client of its own, with the time at which JACK says each cycle began, so
+// that the sample of a note tells when it sounded. A driver that runs late on a busy machine loses samples
+// against the clock, so notes that keep to the clock lie fewer samples apart than in a render: only their
+// times show whether they kept to it.
+class TimedRecorder {
+public:
+    TimedRecorder(const std::string& source, double seconds)
+        : mSamples(size_t(seconds * sampleRate)), mCycles(mSamples.size())
+    {
+        if (!mClient)
+            return;
+        jack_set_process_callback(mClient.get(), process, this);
+        mPort = jack_port_register(mClient.get(), "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
+        mIsConnected = mPort && jack_activate(mClient.get()) == 0
+                       && jack_connect(mClient.get(), source.c_str(), jack_port_name(mPort)) == 0;
+    }
+    ~TimedRecorder()
+    {
+        if (mClient)
+            jack_deactivate(mClient.get());
+    }
+
+    bool isConnected() const { return mIsConnected; }
+    bool isFull() const { return mRecorded.load(std::memory_order_acquire) == mSamples.size(); }
+    std::span<const float> samples() const { return mSamples; }
+
+    // In seconds on JACK's clock, for a sample of a full recording.
+    double timeOf(double sample) const
+    {
+        const auto cycle = std::ranges::upper_bound(std::span(mCycles).first(mCycleCount), size_t(sample), {},
+                                                    &Cycle::firstSample);
+        const Cycle& start = cycle[-1];
+        return double(start.beginMicros) * 1e-6 + (sample - double(start.firstSample)) / sampleRate;
+    }
+
+private:
+    struct Cycle {
+        size_t firstSample;
+        jack_time_t beginMicros;
+    };
+
+    static int process(jack_nframes_t frames, void* argument)
+    {
+        static_cast<TimedRecorder*>(argument)->take(frames);
+        return 0;
+    }
+
+    void take(jack_nframes_t frames)
+    {
+        const size_t recorded = mRecorded.load(std::memory_order_relaxed);
+        const size_t count = std::min<size_t>(frames, mSamples.size() - recorded);
+        jack_nframes_t frameTime;
+        jack_time_t begin, end;
+        float period;
+        if (count == 0 || jack_get_cycle_times(mClient.get(), &frameTime, &begin, &end, &period) != 0)
+            return;
+        const auto* input = static_cast<const float*>(jack_port_get_buffer(mPort, frames));
+        std::copy_n(input, count, mSamples.begin() + ptrdiff_t(recorded));
+        mCycles[mCycleCount++] = {recorded, begin};
+        mRecorded.store(recorded + count, std::memory_order_release);
+    }
+
+    std::vector<float> mSamples;
+    std::vector<Cycle> mCycles;
+    size_t mCycleCount = 0; // written by the process callback, read once the recording is full
+    std::atomic<size_t> mRecorded = 0;
+    jack_port_t* mPort = nullptr;
+    bool mIsConnected = false;
+    const OwnedJackClient mClient = connectToJack("timed recorder");
+};
+
 } // namespace
 
 TEST(Sound, AFunctionPlaysUntilTheProcessIsStopped)
@@ -174,22 +245,26 @@ TEST(Sound, ARenderHoldsTheNotesOfEveryClockAtTheirLiveTimes)
         OSCListener(\go, { p.value });
         Server.default.sync { "ready".postln };)"));
     ASSERT_TRUE(language.waitForOutput("ready"));
-    // A dropout on a busy machine may spoil one recording.
+    // Each note must sound at the time at which the render put it, to a sample. A dropout on a busy machine
+    // may spoil one recording.
     EXPECT_TRUE(test::waitUntil([&] {
-        std::vector<float> samples;
-        std::thread recorder([&] { samples = record(4); });
-        const bool isRecording = test::waitUntil([] {
-            return test::run({"jack_lsp", "-c"}).output.find("   jackrec:") != std::string::npos;
-        });
-        test::run({"oscsend", "127.0.0.1", "57120", "/go"});
-        recorder.join();
-        if (!isRecording)
+        const TimedRecorder recorder("Quzari:out_1", 4);
+        if (!recorder.isConnected())
             return false;
-        const std::vector<double> live = onsets(samples);
-        return live.size() == rendered.size()
-               && std::ranges::equal(live, rendered, [&](double heard, double made) {
-                      return std::abs(heard - live[0] - made) <= 1;
-                  });
+        test::run({"oscsend", "127.0.0.1", "57120", "/go"});
+        if (!test::waitUntil([&] { return recorder.isFull(); }))
+            return false;
+        const std::vector<double> live = onsets(recorder.samples());
+        if (live.size() != rendered.size())
+            return false;
+        // How much later on the clock than in the render each note sounded; the piece began at the median.
+        std::vector<double> delays;
+        for (size_t i = 0; i < live.size(); ++i)
+            delays.push_back(recorder.timeOf(live[i]) * sampleRate - rendered[i]);
+        std::vector<double> sorted = delays;
+        std::ranges::nth_element(sorted, sorted.begin() + ptrdiff_t(sorted.size() / 2));
+        const double start = sorted[sorted.size() / 2];
+        return std::ranges::all_of(delays, [&](double delay) { return std::abs(delay - start) <= 1; });
     }));
     EXPECT_EQ(language.stop().status, 0);
 }
