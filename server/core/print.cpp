@@ -14,8 +14,10 @@ namespace {
 constexpr size_t kMaxEngineLine = 2048;
 constexpr size_t kPieceSize = 256;
 
-// The beginnings of the lines that report a failure.
-constexpr std::string_view kReportPrefixes[] = {"FAILURE ", "*** ERROR: "};
+// The beginnings of the lines that report a failure: of a command, or of the units of a synth in the audio
+// thread, as when each new synth's delay line finds the memory used up.
+constexpr std::string_view kReportPrefixes[] = {
+    "FAILURE ", "*** ERROR: ", "exception in real time: ", "unknown exception in real time"};
 // How often the repeats of a report are counted in one line.
 constexpr auto kCountInterval = std::chrono::seconds(1);
 

@@ -62,6 +62,10 @@ TEST(TextRing, PrintsAFailureOnceAndThenCountsItEverySecond)
     EXPECT_EQ(buffer(milliseconds(3200), failure), "");
     ring->PrintReports();
     EXPECT_EQ(takePrinted(), "FAILURE /n_free Node not found (1 more time)\n");
+    // So is what the units of each new synth throw in the audio thread.
+    const char* inRealTime = "exception in real time: alloc failed\n";
+    EXPECT_EQ(buffer(milliseconds(5000), inRealTime), inRealTime);
+    EXPECT_EQ(buffer(milliseconds(5010), inRealTime), "");
 }
 
 // Names, paths and strings that a peer sent reach the terminal or the post window through the server's
