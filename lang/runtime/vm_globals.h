@@ -4,6 +4,7 @@
 #include "lang/runtime/objects/slot.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class AllocPool;
@@ -42,9 +43,10 @@ struct VMGlobals {
     RGen* rgen = nullptr;
 
     // What a failing primitive said of its failure (`PrimitiveCall::fail`), until its method's own code
-    // runs; then what the last failure on `failureThread` said, empty if it said nothing.
-    std::string pendingFailureText;
-    std::string failureText;
+    // runs; then what the last failure on `failureThread` said, null if it said nothing. Pointers, not
+    // strings, so that the registers stay constant-initialised with every standard library.
+    std::unique_ptr<std::string> pendingFailureText;
+    std::unique_ptr<std::string> failureText;
     KroThread* failureThread = nullptr;
 };
 

@@ -20,7 +20,7 @@
 // Fails, with a text that the language's error gives in place of the code's own ("Failed.").
 inline int failPrimitive(VMGlobals* g, std::string text)
 {
-    g->pendingFailureText = std::move(text);
+    g->pendingFailureText = std::make_unique<std::string>(std::move(text));
     return primFailed;
 }
 

@@ -155,8 +155,8 @@ int prPrimitiveError(VMGlobals* g, int numArgsPushed)
 int prPrimitiveErrorString(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
-    if (g->failureThread == g->thread && !g->failureText.empty())
-        return call.answer(std::string_view(g->failureText));
+    if (g->failureThread == g->thread && g->failureText && !g->failureText->empty())
+        return call.answer(std::string_view(*g->failureText));
     return call.answer(textOfResult(g->thread->primitiveError));
 }
 

@@ -47,7 +47,7 @@ void runFallback(VMGlobals* g, KroMethod* method, int failure, int numArgsPushed
 {
     g->thread->primitiveIndex = kroslot::integer(method->raw.specialIndex);
     g->thread->primitiveError = kroslot::integer(failure);
-    g->failureText = std::exchange(g->pendingFailureText, {});
+    g->failureText = std::move(g->pendingFailureText);
     g->failureThread = g->thread;
     executeMethodWithKeys(g, method, numArgsPushed, numKeyArgsPushed);
 }
