@@ -1,6 +1,7 @@
 // How late a task runs that reschedules itself every 5 ms, and whether its logical time stays exact; then
 // what a task costs that asks to run again at once, which lets the other clocks in between its runs, and
-// whether a task of 1000 events a second beside it stays on time.
+// whether a task of 1000 events a second beside it stays on time; then how long tasks wait while another
+// allocates fast beside much that lives.
 
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -39,6 +40,33 @@ constexpr const char* runawayAlone = R"(
     r.sched(0) {
         runs = runs + 1;
         if (runs < 5000000) { 0 } { (runs / (Process.elapsedTime - start)).postln; "done".postln; nil }
+    };
+    nil
+)";
+
+// For 30 s beside 200 MB that lives, a task allocates 1000 Arrays of 120 slots every 20 ms (some 50 MB a
+// second, one in fifty kept in place of an old one), a routine ticks every 1 ms and another reads a small
+// file four times a second. Posts the longest gap between ticks, the longest run of the allocating task,
+// how many of its runs took over 5 ms, and the longest read, all in seconds.
+constexpr const char* besideGarbage = R"(
+    var live = Array.fill(200000) { Array.newClear(120) }, path = File.prMakeTemporary(".read"), tasks;
+    var tickWorst = 0, batchWorst = 0, batchesOver = 0, fileWorst = 0, last;
+    var timed = { |function| var begin = Process.elapsedTime; function.value; Process.elapsedTime - begin };
+    var allocate = {
+        1000.do { |i| if (i % 50 == 0) { live[200000.rand] = Array.newClear(120) } { Array.newClear(120) } }
+    };
+    File.use(path, "w", _.write("a small file"));
+    tasks = [
+        { var now = Process.elapsedTime; last !? { tickWorst = tickWorst.max(now - last) }; last = now; 0.001 },
+        { var took = timed.(allocate); batchWorst = batchWorst.max(took); if (took > 0.005) { batchesOver = batchesOver + 1 }; 0.02 },
+        { fileWorst = fileWorst.max(timed.({ File.use(path, "r", _.readAll) })); 0.25 }
+    ].collect { |step| Routine { loop { step.value.wait } }.play };
+    SystemClock.sched(30) {
+        tasks.do(_.stop);
+        File.delete(path);
+        [tickWorst, batchWorst, batchesOver, fileWorst].do(_.postln);
+        "done".postln;
+        nil
     };
     nil
 )";
@@ -140,5 +168,15 @@ int main()
         std::printf("    which is %+.1f %% against its rate alone\n",
                     (measured->runawayRate / pair.runawayAlone - 1) * 100);
     }
+
+    std::printf("\nbeside 200 MB that lives and 50 MB a second of garbage, for 30 s (goal: 5 ms)\n");
+    auto output = run(std::string("{") + besideGarbage + "}.value");
+    double tick = 0, batch = 0, over = 0, file = 0;
+    if (!output || !(*output >> tick >> batch >> over >> file))
+        return 1;
+    std::printf(
+        "  longest gap of a 1 ms tick %6.2f ms, longest run of 1000 allocations %6.2f ms (%g over 5 ms),"
+        "\n  longest read of a file %6.2f ms\n",
+        tick * 1000, batch * 1000, over, file * 1000);
     return 0;
 }

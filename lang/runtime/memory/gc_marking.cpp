@@ -15,6 +15,11 @@ constexpr int64_t fullCollectionBudget = 100'000'000;
 constexpr int64_t unlimitedBudget = int64_t{1} << 60;
 constexpr int wholeScanSlack = 32; // an object may exceed the budget by this and still be scanned whole
 constexpr int partialScanEndCost = 4;
+// In a partial scan, a slot that holds an object costs a read of that object's header, most often a miss
+// of the cache, where a slot of a number or nil costs next to nothing. Without this, a slice through a big
+// Array of objects took twenty times as long as one through other slots, and the slices of one such Array,
+// coming one after another, held a task up for over 10 ms. An object scanned whole is small enough.
+constexpr int64_t objectSlotCost = 8;
 
 constexpr int shallowStackDepth = 1024;
 constexpr int stackSlotsPerBudgetSlot = 4;
@@ -232,10 +237,21 @@ void KroGC::DoPartialScan()
 {
     ++mCounters.mNumPartialScans;
     const std::span<const kroslot> remaining = unscannedSlots();
-    const int64_t count = std::min(std::ssize(remaining), mNumToScan);
-    ScanSlots(remaining.first(count));
+    const uint8_t white = mWhiteColor;
+    int64_t count = 0;
+    for (; count < std::ssize(remaining) && mNumToScan > 0; ++count) {
+        const kroslot slot = remaining[count];
+        if (!slot.isObject()) {
+            --mNumToScan;
+        } else {
+            mNumToScan -= objectSlotCost;
+            if (slot.asObject()->gc_color == white)
+                reach(slot.asObject());
+        }
+    }
+    mCounters.mSlotsScanned += count;
     mPartialScanSlot += static_cast<int>(count);
-    spend(count);
+    spend(0); // the last object slot may have taken the budget below nothing
     if (count == std::ssize(remaining)) {
         mPartialScanObj = nullptr;
         spend(partialScanEndCost);

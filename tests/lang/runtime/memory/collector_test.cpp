@@ -108,6 +108,30 @@ TEST_F(Collector, AHugeArrayIsScannedInShortSlices)
     EXPECT_EQ(numFinalized, 0);
 }
 
+// Each slot that holds an object costs a read of that object, so a slice passes fewer of them than of nils.
+TEST_F(Collector, AHugeArrayOfObjectsIsScannedInSlicesOfFewerSlots)
+{
+    start();
+    gc->SetLeastPause(0);
+    KroObject* huge = push(newArray(100000));
+    for (int i = 0; i < huge->size; ++i)
+        store(huge, i, i == huge->size - 1 ? newWatched() : newArray(1));
+    gc->CollectAllGarbage();
+    int slices = 0;
+    // The pauses are long beside so much that lives: a major flip, which scans it again, comes late.
+    for (int i = 0; i < 2000000; ++i) {
+        const bool partial = gc->IsPartialScanObject(huge);
+        const int64_t before = gc->Counters().mSlotsScanned;
+        newArray(2, true);
+        if (partial && gc->IsPartialScanObject(huge)) {
+            ASSERT_LT(gc->Counters().mSlotsScanned - before, 64);
+            ++slices;
+        }
+    }
+    EXPECT_GT(slices, 100000 / 64); // scanned whole at least once
+    EXPECT_EQ(numFinalized, 0);
+}
+
 TEST_F(Collector, SlotsMayMoveAndGrowInsideAHalfScannedArray)
 {
     start();
