@@ -89,6 +89,7 @@ protected:
     void insertFromMimeData(const QMimeData* data) override;
 
 private:
+    void insertKeepingStrayBytes(const QMimeData& data);
     // A press whose release is awaited.
     struct Click {
         QPoint place; // in the text, not in the viewport

@@ -3,6 +3,7 @@
 #include "app/formats/attachments.h"
 #include "app/formats/document_file.h"
 #include "app/formats/links.h"
+#include "app/formats/plain_text.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
@@ -10,6 +11,29 @@
 #include <QTextDocumentFragment>
 
 namespace {
+
+// Which characters of a copy stand for bytes that are not UTF-8, as their places in its text.
+constexpr const char* strayBytesMimeType = "application/x-quzari-stray-bytes";
+
+QByteArray placesAsBytes(std::span<const int> places)
+{
+    QByteArrayList numbers;
+    for (const int place : places)
+        numbers += QByteArray::number(place);
+    return numbers.join(',');
+}
+
+std::vector<int> placesOf(const QByteArray& bytes, qsizetype textLength)
+{
+    std::vector<int> places;
+    for (const QByteArray& number : bytes.split(',')) {
+        bool ok = false;
+        const int place = number.toInt(&ok);
+        if (ok && place >= 0 && place < textLength)
+            places.push_back(place);
+    }
+    return places;
+}
 
 bool asksForRelativePaths(const QDropEvent& event)
 {
@@ -82,6 +106,9 @@ QMimeData* QZTextView::createMimeDataFromSelection() const
 {
     auto* data = new QMimeData;
     data->setText(currentlySelectedText());
+    const TextRange range = selectedRange();
+    if (const auto strays = strayBytesIn(*document(), range.location, range.length); !strays.empty())
+        data->setData(strayBytesMimeType, placesAsBytes(strays));
     if (acceptRichText())
         addRichText(*data, textCursor(), mDelegate.fileName());
     return data;
@@ -95,6 +122,9 @@ bool QZTextView::canInsertFromMimeData(const QMimeData* data) const
 
 void QZTextView::insertFromMimeData(const QMimeData* data)
 {
+    // Bytes come from plain text, whose copy has no formats of its own to keep.
+    if (!isReadOnly() && data->hasFormat(strayBytesMimeType) && data->hasText())
+        return insertKeepingStrayBytes(*data);
     if (isReadOnly() || !acceptRichText())
         return QTextEdit::insertFromMimeData(data);
 
@@ -104,5 +134,18 @@ void QZTextView::insertFromMimeData(const QMimeData* data)
         textCursor().insertFragment(rich);
     else
         QTextEdit::insertFromMimeData(data);
+    ensureCursorVisible();
+}
+
+void QZTextView::insertKeepingStrayBytes(const QMimeData& data)
+{
+    const QString text = data.text();
+    QTextCursor cursor = textCursor();
+    cursor.beginEditBlock();
+    const int start = cursor.selectionStart();
+    cursor.insertText(text, withoutStrayByteMark(cursor.charFormat()));
+    markStrayBytes(*document(), start, placesOf(data.data(strayBytesMimeType), text.size()));
+    cursor.endEditBlock();
+    setTextCursor(cursor);
     ensureCursorVisible();
 }

@@ -2,6 +2,7 @@
 
 #include "app/editor/commands.h"
 #include "app/editor/text_view.h"
+#include "app/formats/plain_text.h"
 
 #include <unicode/regex.h>
 
@@ -55,6 +56,21 @@ std::optional<TextRange> findLiteral(QStringView text, int start, int end, const
     return TextRange{start + int(index), int(search.text.size())};
 }
 
+// The places in the replacement of the bytes that are not UTF-8 which an expression's groups carry over from
+// the match, so that they are saved as the same bytes.
+std::vector<int> strayBytesCarriedOver(const QTextDocument& document, QStringView text, const Match& match)
+{
+    std::vector<char16_t> strays;
+    for (const int place : strayBytesIn(document, match.range.location, match.range.length))
+        strays.push_back(text[match.range.location + place].unicode());
+    std::vector<int> places;
+    for (qsizetype at = 0; !strays.empty() && at < match.replacement.size(); ++at) {
+        if (std::ranges::find(strays, match.replacement[at].unicode()) != strays.end())
+            places.push_back(int(at));
+    }
+    return places;
+}
+
 } // namespace
 
 std::vector<Match> findAll(const QString& text, TextRange scope, const Search& search)
@@ -93,9 +109,11 @@ int replaceMatches(QZTextView& view, const std::vector<Match>& matches)
     for (auto match = matches.rbegin(); match != matches.rend(); ++match) {
         if (QStringView(text).mid(match->range.location, match->range.length) == match->replacement)
             continue;
-        QTextCharFormat format = formatAt(view, match->range.location);
+        QTextCharFormat format = withoutStrayByteMark(formatAt(view, match->range.location));
         format.clearProperty(QTextFormat::ObjectType);
+        const std::vector<int> strays = strayBytesCarriedOver(*view.document(), text, *match);
         cursorFor(*view.document(), match->range).insertText(match->replacement, format);
+        markStrayBytes(*view.document(), match->range.location, strays);
     }
     step.endEditBlock();
     return int(matches.size());

@@ -224,3 +224,36 @@ QTextCharFormat withoutStrayByteMark(QTextCharFormat format)
     }
     return format;
 }
+
+std::vector<int> strayBytesIn(const QTextDocument& text, int start, int length)
+{
+    std::vector<int> places;
+    const int end = start + length;
+    for (QTextBlock block = text.findBlock(start); block.isValid() && block.position() < end;
+         block = block.next()) {
+        for (auto run = block.begin(); !run.atEnd(); ++run) {
+            const QTextFragment fragment = run.fragment();
+            if (!isStrayByteFormat(fragment.charFormat()))
+                continue;
+            const int from = std::max(start, fragment.position());
+            const int to = std::min(end, fragment.position() + fragment.length());
+            for (int at = from; at < to; ++at)
+                places.push_back(at - start);
+        }
+    }
+    return places;
+}
+
+void markStrayBytes(QTextDocument& text, int start, std::span<const int> places)
+{
+    QTextCursor cursor(&text);
+    for (const int place : places) {
+        // Only a character that can stand for a byte is marked, whatever a foreign copy says.
+        const char16_t c = text.characterAt(start + place).unicode();
+        if (c < strayBase + 0x80 || c > strayBase + 0xFF)
+            continue;
+        cursor.setPosition(start + place);
+        cursor.setPosition(start + place + 1, QTextCursor::KeepAnchor);
+        cursor.mergeCharFormat(strayByteFormat());
+    }
+}

@@ -6,6 +6,9 @@
 
 #include <QString>
 
+#include <span>
+#include <vector>
+
 class QTextCharFormat;
 class QTextDocument;
 
@@ -24,3 +27,8 @@ QByteArray plainTextBytes(const QTextDocument& text);
 // Whether the format is that of a byte that is not UTF-8. Typing beside one takes a format without the mark.
 bool isStrayByteFormat(const QTextCharFormat& format);
 QTextCharFormat withoutStrayByteMark(QTextCharFormat format);
+
+// The places, counted from `start`, of the characters in the range that stand for stray bytes. A copy carries
+// them, so that a paste of it is saved as the same bytes.
+std::vector<int> strayBytesIn(const QTextDocument& text, int start, int length);
+void markStrayBytes(QTextDocument& text, int start, std::span<const int> places);

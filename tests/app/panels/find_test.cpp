@@ -1,5 +1,6 @@
 #include "app/editor/commands.h"
 #include "app/find/search.h"
+#include "app/formats/plain_text.h"
 #include "foundation/files/paths.h"
 #include "tests/app/panels/panel_fixture.h"
 
@@ -124,6 +125,28 @@ TEST_F(AdvancedFind, ReplacesByTemplate)
         replaceMatches(view(),
                        findAll(view().text(), {0, view().length()}, {pattern, replacement, false, true}));
         EXPECT_EQ(view().text(), result) << pattern;
+    }
+}
+
+TEST_F(AdvancedFind, BytesThatAreNotUtf8KeepTheirBytesWhenAGroupCarriesThem)
+{
+    const struct {
+        const char *pattern, *replacement, *result;
+    } cases[] = {
+        {"f(.)", "F$1", "caF\xE9 \xC3\xA9\xFF\n"},
+        {"(.) ", "<$1$1>", "caf<\xE9\xE9>\xC3\xA9\xFF\n"},
+        {"f.", "F", "caF \xC3\xA9\xFF\n"},
+        {" ", "-", "caf\xE9-\xC3\xA9\xFF\n"},
+    };
+    const QByteArray bytes = "caf\xE9 \xC3\xA9\xFF\n";
+    for (const auto& [pattern, replacement, result] : cases) {
+        view().clear();
+        readPlainText(*view().document(), bytes);
+        replaceMatches(view(),
+                       findAll(view().text(), {0, view().length()}, {pattern, replacement, false, true}));
+        EXPECT_EQ(plainTextBytes(*view().document()), result) << pattern;
+        view().undo();
+        EXPECT_EQ(plainTextBytes(*view().document()), bytes) << pattern;
     }
 }
 

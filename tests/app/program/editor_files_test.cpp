@@ -89,7 +89,17 @@ TEST_F(EditorFiles, BytesThatAreNotUtf8AreSavedAsTheyWere)
         (void)waitUntil([&] { return documentText("bytes.qz").find("\u20AC") != std::string::npos; }, 2);
     }
     pressKeys("ctrl+s");
-    EXPECT_TRUE(fileHolds("bytes.qz", "\u20AC" + bytes));
+    const std::string saved = "\u20AC" + bytes;
+    ASSERT_TRUE(fileHolds("bytes.qz", saved));
+
+    // A copy of them pastes as the same bytes.
+    for (const char* keys : {"ctrl+a", "ctrl+c", "ctrl+End", "ctrl+v"})
+        pressKeys(keys);
+    ASSERT_TRUE(waitUntil([&] { return documentText("bytes.qz").size() > 2 * bytes.size(); }))
+        << documentText("bytes.qz") << mProgram->output();
+    pressKeys("ctrl+s");
+    EXPECT_TRUE(fileHolds("bytes.qz", saved + saved))
+        << testing::PrintToString(readFile(scratchPath("bytes.qz")));
 }
 
 TEST_F(EditorFiles, ASignalKeepsUnsavedWorkForTheNextStart)
