@@ -7,6 +7,7 @@
 #include "lang/console/console.h"
 #include "lang/console/main_loop.h"
 #include "lang/io/language_host.h"
+#include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/memory/gc.h"
 #include "lang/runtime/post/post.h"
 #include "lang/runtime/post/post_sink.h"
@@ -101,6 +102,10 @@ private:
         while (test::compare(section.expectations, mTranscript.completeLines()).verdict == Verdict::Incomplete
                && test::monotonicSeconds() < deadline)
             mLoop.runOnce();
+        // What one run of the language posts, as an error's report, comes line by line: once the lines
+        // that the section expects are in, the run that posted the last of them ends first, so that the
+        // rest of what it posts is this section's and not the next one's.
+        const std::lock_guard lock(gLangMutex);
     }
 
     const std::string mPath;
