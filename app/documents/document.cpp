@@ -4,6 +4,7 @@
 #include "app/documents/post_window.h"
 #include "app/editor/commands.h"
 #include "app/editor/lazy_layout.h"
+#include "app/formats/plain_text.h"
 #include "app/help/help_commands.h"
 #include "gui/windows/menus/main_menu.h"
 #include "lang/runtime/interpreter/entry.h"
@@ -201,8 +202,13 @@ void MyDocument::setRichText(bool rich)
         view->setAcceptRichText(rich);
     if (rich)
         return;
-    if (mTextView->length() > 0)
-        cursorFor(*mTextView->document(), {0, mTextView->length()}).setCharFormat({});
+    if (mTextView->length() > 0) {
+        // Bytes that are not UTF-8 are text, not a format: they keep their mark.
+        QTextDocument& text = *mTextView->document();
+        const std::vector<int> strays = strayBytesIn(text, 0, mTextView->length());
+        cursorFor(text, {0, mTextView->length()}).setCharFormat({});
+        markStrayBytes(text, 0, strays);
+    }
     for (QZTextView* view : textViews()) {
         view->setDefaultFont(defaultFont());
         if (view->selectedRange().isEmpty())

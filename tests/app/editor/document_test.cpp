@@ -192,6 +192,17 @@ TEST_F(Document, MakingItPlainDropsEveryFormat)
     choose("Make Plain Text");
     EXPECT_FALSE(formatAt(view(), 0).hasProperty(QTextFormat::ForegroundBrush));
     EXPECT_TRUE(document().isDocumentEdited());
+
+    const std::string bytes = "caf\xE9 \xFF\n";
+    MyDocument* opened = openFile("stray.qz", bytes);
+    ASSERT_TRUE(opened);
+    // Made rich and then plain again, as the menu item does.
+    opened->setRichText(true);
+    opened->toggleRich();
+    EXPECT_FALSE(opened->isRichText());
+    opened->textView().document()->setModified(true);
+    opened->save();
+    EXPECT_EQ(test::readFile(test::scratchPath("stray.qz")), bytes);
 }
 
 TEST_F(Document, Prints)
