@@ -146,12 +146,23 @@ TEST(QuzariHelp, NothingIsPrintedIntoTheHelp)
     writeFile(scratchPath("song.qz"), "Sine");
     Process program({binPath("quzari"), scratchPath("song.qz")});
     ASSERT_TRUE(activateWindow("^song.qz")) << program.output();
-    const auto printTo = [](const std::string& file) {
+    const auto isShown = [](const char* title) {
+        return xdotool({"search", "--onlyvisible", "--name", title}).status == 0;
+    };
+    // The file's field suggests names while a path is typed, and a list of them that is still open takes
+    // the first Return for itself, as it would a user's: press again while the dialog stays and shows no
+    // answer.
+    const auto printTo = [&](const std::string& file) {
         pressKeys("ctrl+p");
         ASSERT_TRUE(activateWindow("^Print"));
         xdotool({"key", "alt+f", "ctrl+a"});
         typeKeys(file);
-        pressKeys("Return");
+        const auto answered = [&] { return !isShown("^Print") || isShown("^File Error"); };
+        for (int press = 0; press < 5 && !answered(); ++press) {
+            pressKeys("Return");
+            if (waitUntil(answered, 5))
+                break;
+        }
     };
 
     const std::string amongThePages = binPath("Help") + "/Units/Sine.pdf";
