@@ -329,8 +329,13 @@ TEST_F(Midi, SurvivesUnpluggingAndRecompiling)
     EXPECT_TRUE(becomes("~out.clock", "5000"));
 
     keyboard.emplace();
-    ask("~ready = false; MIDIClient.restart; ~out.start");
-    EXPECT_TRUE(hears(1));
+    // The first message after the restart connects the port to the new device, and a new connection
+    // takes a cycle or two to carry anything: the message goes again until one arrives.
+    ask("~ready = false; MIDIClient.restart");
+    EXPECT_TRUE(runUntil([&] {
+        ask("~out.start");
+        return !keyboard->heard().empty();
+    }));
     EXPECT_TRUE(runUntil([&] {
         keyboard->play({0xD0, 0});
         return ask("~ready") == "true";
