@@ -384,9 +384,7 @@ TEST(Interactive, ControlCAtRestStopsWhatPlaysAndKeepsTheSession)
         ASSERT_TRUE(session.answers(
             "Routine { loop { \"tick\".postln; 0.5.wait } }.play(" + std::string(clock) + ");\n", "tick\n"))
             << session.output();
-        session.type("\x03");
-        ASSERT_TRUE(session.waitFor("Stopped everything that played. Ctrl+D ends the session.\n"))
-            << session.output();
+        ASSERT_TRUE(session.stopsWhatPlaysByControlC()) << session.output();
         ASSERT_TRUE(session.answers("x\n", "\n42\n> ")) << session.output();
     }
     session.type("\x03");

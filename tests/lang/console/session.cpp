@@ -4,6 +4,7 @@
 #include "tests/support/wait.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -11,6 +12,7 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <termios.h>
+#include <thread>
 
 namespace {
 
@@ -177,6 +179,35 @@ bool Session::waitFor(std::string_view text)
         if (left <= 0 || !readSome(left))
             return false;
     }
+}
+
+int Session::waitForFirst(std::string_view first, std::string_view second)
+{
+    const double deadline = test::monotonicSeconds() + test::patienceSeconds;
+    for (;;) {
+        const size_t a = mOutput.find(first, mSeen), b = mOutput.find(second, mSeen);
+        if (a != mOutput.npos || b != mOutput.npos) {
+            const bool isFirst = a < b;
+            mSeen = isFirst ? a + first.size() : b + second.size();
+            return isFirst ? 0 : 1;
+        }
+        const double left = deadline - test::monotonicSeconds();
+        if (left <= 0 || !readSome(left))
+            return -1;
+    }
+}
+
+bool Session::stopsWhatPlaysByControlC()
+{
+    for (int press = 0; press < 3; ++press) {
+        type("\x03");
+        const int answer = waitForFirst("Stopped everything that played.", "run by Main:tick.");
+        if (answer != 1)
+            return answer == 0;
+        // A press within half a second of the last counts as the same press.
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+    return false;
 }
 
 test::Outcome Session::finish()
