@@ -127,18 +127,20 @@ TEST_F(Entry, TheSignalEndsOnlyTheEndlessRunAndSaysWhere)
         started.release();
         return primOk;
     });
-    // Each line is endless from its first step, so that the halt can only fall where the line runs away.
+    // Each line is endless from the step after the primitive, so that the halt can only fall where the line
+    // runs away (in the routine, the primitive runs inside it, past the frames that start it).
     const std::string longText = '"' + std::string(100, 'a') + "c\"";
     for (const std::string& endless : std::vector<std::string>{
-             "loop { }", "f = { f.value }; f.value", "inf.do { }", "Routine { loop { } }.next",
-             "\"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")",
-             "\"(a*)(a*)(a*)\\\\3\\\\2\\\\1b\".matchRegexp(" + longText + ")",
-             "\"((a{1,100}){1,100}){1,100}b\".matchRegexp(\"a\")"}) {
+             "Runtime.blork; loop { }", "Runtime.blork; f = { f.value }; f.value", "Runtime.blork; inf.do { }",
+             "Routine { Runtime.blork; loop { } }.next",
+             "Runtime.blork; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")",
+             "Runtime.blork; \"(a*)(a*)(a*)\\\\3\\\\2\\\\1b\".matchRegexp(" + longText + ")",
+             "Runtime.blork; \"((a{1,100}){1,100}){1,100}b\".matchRegexp(\"a\")"}) {
         std::jthread interrupter([&] {
             started.acquire();
             raise(SIGUSR1);
         });
-        EXPECT_EQ(run("Runtime.blork; " + endless), "nil") << endless;
+        EXPECT_EQ(run(endless), "nil") << endless;
         EXPECT_EQ(run("thisThread === thisProcess.mainThread"), "true");
         EXPECT_THAT(posted(),
                     testing::ContainsRegex("ERROR: Interrupted in a function, run by String:interpret.\n$"));
