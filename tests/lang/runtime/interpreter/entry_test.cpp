@@ -131,8 +131,8 @@ TEST_F(Entry, TheSignalEndsOnlyTheEndlessRunAndSaysWhere)
     // runs away (in the routine, the primitive runs inside it, past the frames that start it).
     const std::string longText = '"' + std::string(100, 'a') + "c\"";
     for (const std::string& endless : std::vector<std::string>{
-             "Runtime.blork; loop { }", "Runtime.blork; f = { f.value }; f.value", "Runtime.blork; inf.do { }",
-             "Routine { Runtime.blork; loop { } }.next",
+             "Runtime.blork; loop { }", "Runtime.blork; f = { f.value }; f.value",
+             "Runtime.blork; inf.do { }", "Routine { Runtime.blork; loop { } }.next",
              "Runtime.blork; \"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaac\".findRegexp(\"(a*)*b\")",
              "Runtime.blork; \"(a*)(a*)(a*)\\\\3\\\\2\\\\1b\".matchRegexp(" + longText + ")",
              "Runtime.blork; \"((a{1,100}){1,100}){1,100}b\".matchRegexp(\"a\")"}) {
