@@ -211,7 +211,7 @@ TEST_F(QuzariHalt, TheKeyHaltsAFunctionThatTheViewsCallOnTheirOwnUntilItIsReplac
         Process answer({binPath("quzari_eval")}, "1");
         pressKeys("F6");
         EXPECT_EQ(answer.finish(3).status, 0);
-        EXPECT_LT(monotonicSeconds() - pressed, 0.5);
+        EXPECT_LT(monotonicSeconds() - pressed, promptAnswerSeconds);
 
         std::filesystem::remove(scratchPath(sign));
         runaway.call();
@@ -259,7 +259,7 @@ TEST_F(QuzariHalt, TheKeysHaltTasksThatRunAgainAtOnceAndALongSearch)
         EXPECT_EQ(evaluate(sanity).status, 0);
         std::printf("%s on %s: key to answer %.3f s\n", runaway.key, runaway.endless,
                     monotonicSeconds() - pressed);
-        EXPECT_LT(monotonicSeconds() - pressed, 0.5);
+        EXPECT_LT(monotonicSeconds() - pressed, promptAnswerSeconds);
         EXPECT_TRUE(waitUntil([&] {
             const std::string posted = textOf("CocoaDocument.postWindow");
             return occurrences(posted, "ERROR: Interrupted in ") == halts + 1

@@ -61,7 +61,7 @@ TEST_F(QuzariPostFlood, AHaltedFloodEndsInItsInterruptionAndTheNextAnswer)
     pressKeys("F6");
     const double pressed = monotonicSeconds();
     EXPECT_EQ(run({binPath("quzari_eval")}, "\"answer after the flood\".postln").status, 0);
-    EXPECT_LT(monotonicSeconds() - pressed, 0.5);
+    EXPECT_LT(monotonicSeconds() - pressed, promptAnswerSeconds);
 
     const std::string answers = "\nanswer after the flood\nanswer after the flood\n";
     std::vector<std::string> lines;

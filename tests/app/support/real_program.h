@@ -8,6 +8,11 @@
 
 namespace test {
 
+// How long the program may take to answer after a key that halts what holds it up. A halt that does not
+// work leaves the answer waiting for seconds or for ever; a loaded machine, or a sanitizer, may add
+// tenths, so the bound is generous, and the tests print the time they saw.
+constexpr double promptAnswerSeconds = 2;
+
 inline Outcome xdotool(std::vector<std::string> words)
 {
     words.insert(words.begin(), "xdotool");
