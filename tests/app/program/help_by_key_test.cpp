@@ -51,6 +51,24 @@ unsigned pickingSeed()
     return given ? unsigned(std::stoul(given)) : std::random_device()();
 }
 
+bool isShown(const std::string& title)
+{
+    return xdotool({"search", "--onlyvisible", "--name", title}).status == 0;
+}
+
+// A dialog's file field suggests names while a path is typed, and a list of them that is still open takes
+// the first Return for itself, as it would a user's: press again while the dialog stays and shows no
+// answer.
+void acceptTypedPath(const std::string& dialog)
+{
+    const auto answered = [&] { return !isShown(dialog) || isShown("^File Error"); };
+    for (int press = 0; press < 5 && !answered(); ++press) {
+        pressKeys("Return");
+        if (waitUntil(answered, 5))
+            break;
+    }
+}
+
 } // namespace
 
 // Twenty classes of the library, each with a page of its own, a new pick each run: set QZ_HELP_SEED to the
@@ -133,7 +151,7 @@ TEST(QuzariHelp, AHelpPageIsSavedOnlyUnderANewNameOutsideTheHelp)
     ASSERT_TRUE(activateWindow("^Save As"));
     pressKeys("ctrl+a");
     typeKeys(help + "/Units/Mine.qzd");
-    pressKeys("Return");
+    acceptTypedPath("^Save As");
     EXPECT_TRUE(activateWindow("^File Error"));
     EXPECT_FALSE(std::filesystem::exists(help + "/Units/Mine.qzd"));
     EXPECT_EQ(readFile(page), installed);
@@ -146,23 +164,12 @@ TEST(QuzariHelp, NothingIsPrintedIntoTheHelp)
     writeFile(scratchPath("song.qz"), "Sine");
     Process program({binPath("quzari"), scratchPath("song.qz")});
     ASSERT_TRUE(activateWindow("^song.qz")) << program.output();
-    const auto isShown = [](const char* title) {
-        return xdotool({"search", "--onlyvisible", "--name", title}).status == 0;
-    };
-    // The file's field suggests names while a path is typed, and a list of them that is still open takes
-    // the first Return for itself, as it would a user's: press again while the dialog stays and shows no
-    // answer.
     const auto printTo = [&](const std::string& file) {
         pressKeys("ctrl+p");
         ASSERT_TRUE(activateWindow("^Print"));
         xdotool({"key", "alt+f", "ctrl+a"});
         typeKeys(file);
-        const auto answered = [&] { return !isShown("^Print") || isShown("^File Error"); };
-        for (int press = 0; press < 5 && !answered(); ++press) {
-            pressKeys("Return");
-            if (waitUntil(answered, 5))
-                break;
-        }
+        acceptTypedPath("^Print");
     };
 
     const std::string amongThePages = binPath("Help") + "/Units/Sine.pdf";
