@@ -98,4 +98,20 @@ double amplitudeAt(std::span<const float> samples, double sampleRate, double fre
     return 2 * std::abs(sum) / count;
 }
 
+std::vector<double> onsets(std::span<const float> samples, size_t silence)
+{
+    std::vector<double> found;
+    size_t quiet = silence;
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (std::abs(samples[i]) < 0.05) {
+            ++quiet;
+            continue;
+        }
+        if (quiet >= silence)
+            found.push_back(double(i));
+        quiet = 0;
+    }
+    return found;
+}
+
 } // namespace test

@@ -35,21 +35,12 @@ test::Sound listenTo(MoviePlayer& player)
     return recording.get();
 }
 
-// The starts of the sounds that follow silence, in seconds.
+// The starts of the sounds that follow a tenth of a second of silence, in seconds.
 std::vector<double> onsets(std::span<const float> samples, double sampleRate)
 {
-    const size_t silence = size_t(sampleRate / 10);
-    std::vector<double> found;
-    size_t quiet = silence;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) < 0.05) {
-            ++quiet;
-            continue;
-        }
-        if (quiet >= silence)
-            found.push_back(double(i) / sampleRate);
-        quiet = 0;
-    }
+    std::vector<double> found = test::onsets(samples, size_t(sampleRate / 10));
+    for (double& each : found)
+        each /= sampleRate;
     return found;
 }
 

@@ -86,19 +86,7 @@ constexpr double clocksPieceOnsets[] = {0,   0.3,   0.375, 0.5,   0.625, 0.75,  
 // The first sample of each note, which follows at least 5 ms of silence.
 std::vector<double> onsets(std::span<const float> samples)
 {
-    constexpr size_t silence = 240;
-    std::vector<double> found;
-    size_t quiet = silence;
-    for (size_t i = 0; i < samples.size(); ++i) {
-        if (std::abs(samples[i]) < 0.05) {
-            ++quiet;
-            continue;
-        }
-        if (quiet >= silence)
-            found.push_back(double(i));
-        quiet = 0;
-    }
-    return found;
+    return test::onsets(samples, 240);
 }
 
 // Whether some fifth of a second has that pitch.
