@@ -30,8 +30,11 @@ if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1 ${CCACHE})
 endif()
 
-find_program(MOLD mold)
-if(MOLD)
-    add_link_options(-fuse-ld=mold)
+# A fast linker, when there is one. Not mold 1.10: it can place a small thread-local section before the
+# first page of the read-only-after-relocation range, which the loader then cannot protect, so a program
+# linked by it may fail to start after an unrelated change.
+find_program(LLD ld.lld)
+if(LLD)
+    add_link_options(-fuse-ld=lld)
 endif()
 add_link_options(-Wl,--as-needed)
