@@ -50,5 +50,6 @@ CIImage crop(const CIImage& input, QZRect rect);
 // Each pixel shows what the input has at `sourceOf(its centre)`.
 CIImage warp(const CIImage& input, PixelArea extent, std::function<Place(Place)> sourceOf);
 
-// Spreads each pixel across and then upwards, by an odd number of weights. The image grows by their reach.
+// Spreads each pixel across and then upwards, by an odd number of weights that are the same on either side of
+// the middle. The image grows by their reach.
 CIImage convolve(const CIImage& input, const std::vector<float>& weights);

@@ -58,6 +58,16 @@ TEST_F(Filters, ABlurGrowsTheImageUnlessItIsCropped)
     EXPECT_EQ(evaluate("a.filtered(\\CIConstantColor).bounds"), "Rect(0, 0, 4096, 4096)");
 }
 
+// Rows are summed in groups of pixels and a shorter rest; a pixel must spread as far on either side of it,
+// wherever it falls among them.
+TEST_F(Filters, ABlurSpreadsEachPixelEvenlyWhereverItLies)
+{
+    run("b = QZImage(20, 1).setPixel(-1, 1, 0).setPixel(-1, 13, 0)");
+    EXPECT_EQ(evaluate("b.filteredBy([QZImageFilter(\\CIBoxBlur, [radius: 2])], b.bounds).pixels"
+                       ".collect { |pixel| pixel & 255 }.join(\" \")"),
+              "10 10 10 10 0 0 0 0 0 0 0 10 10 10 10 10 0 0 0 0");
+}
+
 TEST_F(Filters, NeitherRepresentationLosesWhatTheOtherWasGiven)
 {
     for (const std::string accelerated : {"false", "true"}) {
