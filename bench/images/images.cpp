@@ -70,7 +70,8 @@ int main()
     launchApplication({});
     interpret(
         "a = QZImage(4000, 3000).draw { Pen.fillColor = Color.blue; Pen.fillOval(Rect(100, 100, 3800, 2800)) };"
-        "k = QZImageKernel(\"kernel vec4 dim(sampler s) { return sample(s, samplerCoord(s)) * 0.5; }\", [a])");
+        "k = QZImageKernel(\"kernel vec4 dim(sampler s) { return sample(s, samplerCoord(s)) * 0.5; }\", [a])"
+        ".compile");
 
     std::printf("images, in seconds\n");
     double penFill = 0;

@@ -5,6 +5,7 @@
 #include "platform/desktop/kernels/kernel_source.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -58,10 +59,18 @@ GLuint linkProgram(std::string_view fragmentShader)
     throw KernelError(remarks);
 }
 
-// One application of a program, with the OpenGL objects that it needs.
+// What one application of a program computes.
+struct Drawing {
+    Tile pixels;
+    bool stopped = false, missed = false;
+    PixelArea reached; // the pixels that its samples mixed, when some were missed
+};
+
+// One application of a program, with the OpenGL objects that it needs. Its samplers are given their pixels in
+// `given` only, or all of them.
 class Pass {
 public:
-    explicit Pass(GLuint program) : mProgram(program)
+    Pass(GLuint program, std::optional<PixelArea> given) : mProgram(program), mGiven(given)
     {
         glUseProgram(program);
         glGenFramebuffers(1, &mFramebuffer);
@@ -94,26 +103,31 @@ public:
         return setVector(locationOf(name), "vec4", {r, g, b, a});
     }
 
-    Tile draw(PixelArea domain)
+    // True when every sampler holds all of its pixels, so that no sample can miss any.
+    bool givesEverything() const { return mGivesEverything; }
+
+    Drawing draw(PixelArea domain)
     {
-        Tile result(domain);
+        Drawing drawing{Tile(domain)};
         glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, addTexture(result), 0);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, addStopTexture(domain), 0);
-        constexpr GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-        glDrawBuffers(2, outputs);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, addTexture(drawing.pixels), 0);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, addTarget(domain, GL_RG8), 0);
+        if (!mGivesEverything)
+            glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, addTarget(domain, GL_RGBA32F), 0);
+        const GLenum outputs[] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1,
+                                  GLenum(mGivesEverything ? GL_NONE : GL_COLOR_ATTACHMENT2)};
+        glDrawBuffers(3, outputs);
         glViewport(0, 0, domain.width(), domain.height());
         glUniform2f(locationOf("qzOrigin"), float(domain.left), float(domain.bottom));
         glBindVertexArray(mVertices);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glReadPixels(0, 0, domain.width(), domain.height(), GL_RGBA, GL_FLOAT, result.pixels().data());
-        const bool stopped = wasStopped(domain);
+        glReadPixels(0, 0, domain.width(), domain.height(), GL_RGBA, GL_FLOAT,
+                     drawing.pixels.pixels().data());
+        readFlags(drawing);
         if (glGetError() != GL_NO_ERROR)
             throw KernelError("OpenGL could not run the kernel");
-        if (stopped)
-            throw KernelError(tooManyRounds);
-        return result;
+        return drawing;
     }
 
 private:
@@ -139,33 +153,56 @@ private:
         return true;
     }
 
+    // Only the pixels that are given are turned into floats and handed over. At least one is, so that the
+    // texture is complete and transparent beyond them.
     bool setSampler(const std::string& name, const CIImage& image)
     {
+        const PixelArea whole = image.area();
+        PixelArea held = mGiven ? *mGiven & whole : whole;
+        if (held.isEmpty() && !whole.isEmpty())
+            held = {whole.left, whole.bottom, whole.left + 1, whole.bottom + 1};
+        mGivesEverything = mGivesEverything && held == whole;
         const QZRect extent = image.extent();
         glUniform1i(locationOf(name + ".pixels"), GLint(mTextures.size()));
         glUniform4f(locationOf(name + ".extent"), extent.x, extent.y, extent.width, extent.height);
-        addTexture(image.render(image.area()));
+        glUniform4f(locationOf(name + ".held"), float(held.left), float(held.bottom), float(held.right),
+                    float(held.top));
+        addTexture(image.render(held));
         return true;
     }
 
-    // Where the shader tells whether a pixel's loops were cut short.
-    GLuint addStopTexture(PixelArea domain)
+    // Where the shader tells which pixels' loops were cut short or missed pixels, and what they reached.
+    GLuint addTarget(PixelArea domain, GLenum format)
     {
         glActiveTexture(GLenum(GL_TEXTURE0 + mTextures.size()));
         glGenTextures(1, &mTextures.emplace_back());
         glBindTexture(GL_TEXTURE_2D, mTextures.back());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, domain.width(), domain.height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, format, domain.width(), domain.height(), 0, GL_RGBA, GL_FLOAT,
                      nullptr);
         return mTextures.back();
     }
 
-    static bool wasStopped(PixelArea domain)
+    void readFlags(Drawing& drawing) const
     {
-        std::vector<uint8_t> stops(size_t(domain.count()));
+        const PixelArea domain = drawing.pixels.area();
+        std::vector<uint8_t> flags(2 * size_t(domain.count()));
         glReadBuffer(GL_COLOR_ATTACHMENT1);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, domain.width(), domain.height(), GL_RED, GL_UNSIGNED_BYTE, stops.data());
-        return std::ranges::any_of(stops, [](uint8_t stop) { return stop != 0; });
+        glReadPixels(0, 0, domain.width(), domain.height(), GL_RG, GL_UNSIGNED_BYTE, flags.data());
+        for (size_t i = 0; i < flags.size(); i += 2) {
+            drawing.stopped = drawing.stopped || flags[i] != 0;
+            drawing.missed = drawing.missed || flags[i + 1] != 0;
+        }
+        if (!drawing.missed || mGivesEverything)
+            return;
+        std::vector<Vector4> reaches(size_t(domain.count()));
+        glReadBuffer(GL_COLOR_ATTACHMENT2);
+        glReadPixels(0, 0, domain.width(), domain.height(), GL_RGBA, GL_FLOAT, reaches.data());
+        for (const auto& [left, bottom, right, top] : reaches) {
+            const Place corners[] = {{left, bottom}, {right, top}};
+            if (left < right)
+                drawing.reached = drawing.reached | PixelArea::enclosing(corners);
+        }
     }
 
     // Each texture has a unit of its own, and is transparent beyond its edges.
@@ -185,6 +222,8 @@ private:
     }
 
     GLuint mProgram, mFramebuffer = 0, mVertices = 0;
+    std::optional<PixelArea> mGiven;
+    bool mGivesEverything = true;
     std::vector<GLuint> mTextures;
 };
 
@@ -219,12 +258,25 @@ CIImage Kernel::apply(std::span<const FilterValue> arguments, PixelArea domain) 
     if (!context)
         throw KernelError(noOpenGL);
     try {
-        Pass pass(mProgram);
-        for (size_t i = 0; i < arguments.size(); ++i) {
-            if (!pass.setUniform(KernelSource::uniformName(i), mParameterTypes[i], arguments[i]))
-                throw KernelError("argument " + std::to_string(i) + " is no " + mParameterTypes[i]);
+        // Most kernels read the pixels at and next to the one that they compute, and are first given those
+        // alone; one that reaches further runs again with what it reached, and then with everything, as
+        // what it reads may depend on what it finds there.
+        std::optional<PixelArea> given = domain.grownBy(1, 1);
+        for (int round = 0;; ++round) {
+            Pass pass(mProgram, given);
+            for (size_t i = 0; i < arguments.size(); ++i) {
+                if (!pass.setUniform(KernelSource::uniformName(i), mParameterTypes[i], arguments[i]))
+                    throw KernelError("argument " + std::to_string(i) + " is no " + mParameterTypes[i]);
+            }
+            Drawing drawing = pass.draw(domain);
+            if (drawing.missed && !pass.givesEverything()) {
+                given = round == 0 ? std::optional(*given | drawing.reached) : std::nullopt;
+                continue;
+            }
+            if (drawing.stopped)
+                throw KernelError(tooManyRounds);
+            return CIImage(std::move(drawing.pixels));
         }
-        return CIImage(pass.draw(domain));
     } catch (const std::bad_alloc&) {
         throw KernelError(tooLarge);
     }

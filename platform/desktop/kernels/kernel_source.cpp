@@ -7,23 +7,44 @@
 
 namespace {
 
-// Coordinates are pixels with y upwards, the same for the result and for every sampler.
+// Coordinates are pixels with y upwards, the same for the result and for every sampler. A sampler's texture
+// holds the pixels of `held` (left, bottom, right, top) only; a sample that mixes pixels of the image from
+// beyond them is noted as missed, and every pixel's reach is the area that its samples mixed.
 constexpr std::string_view prelude = R"(#version 330 core
 #define kernel
 #define sampler qzSampler
 #define sample qzSample
-struct sampler { sampler2D pixels; vec4 extent; };
+struct sampler { sampler2D pixels; vec4 extent; vec4 held; };
 uniform vec2 qzOrigin;
 out vec4 qzResult;
+layout(location = 1) out vec2 qzFlags;
+layout(location = 2) out vec4 qzReached;
+bool qzMissed = false;
+vec4 qzReach = vec4(3.0e38, 3.0e38, -3.0e38, -3.0e38);
+void qzNote(sampler image, vec2 at) {
+    const float edge = 16777216.0;
+    if (!(abs(at.x) < edge && abs(at.y) < edge)) {
+        qzMissed = true;
+        qzReach = vec4(-edge, -edge, edge, edge);
+        return;
+    }
+    vec2 low = floor(at - 0.5), high = low + 2.0;
+    qzReach = vec4(min(qzReach.xy, low), max(qzReach.zw, high));
+    vec2 from = max(low, image.extent.xy), to = min(high, image.extent.xy + image.extent.zw);
+    if (all(lessThan(from, to)) && (any(lessThan(from, image.held.xy)) || any(greaterThan(to, image.held.zw))))
+        qzMissed = true;
+}
 vec2 destCoord() { return gl_FragCoord.xy + qzOrigin; }
 vec2 samplerCoord(sampler image) { return destCoord(); }
 vec4 samplerExtent(sampler image) { return image.extent; }
-vec4 sample(sampler image, vec2 at) { return textureLod(image.pixels, (at - image.extent.xy) / image.extent.zw, 0.0); }
+vec4 sample(sampler image, vec2 at) {
+    qzNote(image, at);
+    return textureLod(image.pixels, (at - image.held.xy) / (image.held.zw - image.held.xy), 0.0);
+}
 vec4 premultiply(vec4 color) { return vec4(color.rgb * color.a, color.a); }
 vec4 unpremultiply(vec4 color) { return color.a > 0.0 ? vec4(color.rgb / color.a, color.a) : vec4(0.0); }
 int qzRounds = 0;
 bool qzRound(bool going) { if (going) ++qzRounds; return going; }
-layout(location = 1) out float qzStopped;
 #line 1
 )";
 
@@ -126,5 +147,6 @@ KernelSource::KernelSource(std::string_view text)
     }
     const std::string call = kernel.captured("name").toStdString() + "(" + arguments + ")";
     fragmentShader += "void main() { qzResult = " + (hasKernel ? call : "vec4(0.0)")
-                      + "; qzStopped = qzRounds >= " + std::to_string(kMostRounds) + " ? 1.0 : 0.0; }\n";
+                      + "; qzFlags = vec2(qzRounds >= " + std::to_string(kMostRounds)
+                      + " ? 1.0 : 0.0, qzMissed ? 1.0 : 0.0); qzReached = qzReach; }\n";
 }

@@ -8,8 +8,9 @@
 #include <string_view>
 #include <vector>
 
-// The renderer ends the loops of one pixel after this many rounds in all. The shader's second output is 1
-// where they have run that many, and the result cannot be trusted.
+// The renderer ends the loops of one pixel after this many rounds in all. The shader's second output is 1 in
+// its first lane where they have run that many, and the result cannot be trusted; 1 in its second lane where
+// a sample needed pixels that its sampler was not given. The third is the area that the samples reached.
 inline constexpr int kMostRounds = 65535;
 
 struct KernelSource {

@@ -152,6 +152,29 @@ TEST_F(Filters, AKernelTakesEveryKindOfArgument)
     EXPECT_EQ(pictureOf("a.process(k, Rect(1, 0, 1, 2))"), "R/B");
 }
 
+// A cropped kernel is first given only the pixels near the crop; whatever it reads beyond them, however it
+// came to read there, must still be what the image has.
+TEST_F(Filters, ACroppedKernelSeesTheWholeImage)
+{
+    const struct {
+        const char* picture;
+        const char* body;
+        const char* expected;
+    } cases[] = {
+        {"RGBW", "sample(s, samplerCoord(s) + vec2(3.0, 0.0))", "W"},
+        {"RGBW", "sample(s, samplerCoord(s) - vec2(3.0, 0.0))", "."},
+        // Each sample says where the next one lies: at 3 from green, then at 7 from blue.
+        {"GKKBKKKW",
+         "sample(s, vec2(0.5 + 7.0 * sample(s, vec2(0.5 + 3.0 * sample(s, samplerCoord(s)).g, 0.5)).b, 0.5))",
+         "W"},
+    };
+    for (const auto& [picture, body, expected] : cases) {
+        run("b = " + image(picture) + "; k = QZImageKernel(\"kernel vec4 f(sampler s) { return " + body
+            + "; }\", [b])");
+        EXPECT_EQ(pictureOf("b.processed(k, Rect(0, 0, 1, 1))"), expected) << body;
+    }
+}
+
 TEST_F(Filters, AKernelSaysWhatIsWrongWithIt)
 {
     run("k = QZImageKernel(\"kernel vec4 gray(float level) { return vec4(level); }\").compile");
