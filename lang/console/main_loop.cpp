@@ -13,6 +13,7 @@
 #include <csignal>
 #include <poll.h>
 #include <sys/eventfd.h>
+#include <thread>
 
 namespace {
 
@@ -23,6 +24,9 @@ std::atomic<int> gStopSignal = 0;
 std::atomic<bool> gInterrupted = false; // while nothing ran
 std::atomic<bool> gHalted = false;
 std::atomic<int> gHaltingSignal = 0; // a stop signal that halted running code
+std::atomic<bool> gAtRest = false;
+// Readable once a press has come that is not yet settled. Never closed, like `gWakeEvent`.
+const int gUnsettledEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
 void wake()
 {
@@ -41,10 +45,9 @@ void onStopSignal(int signal)
     errno = savedErrno;
 }
 
-void onInterrupt(int signal)
+void take(Interruption interruption, int signal)
 {
-    const int savedErrno = errno;
-    switch (interruptRunningCode()) {
+    switch (interruption) {
     case Interruption::halting:
         gHalted = true;
         wake();
@@ -55,12 +58,33 @@ void onInterrupt(int signal)
         break;
     case Interruption::repeated:
         break;
+    case Interruption::unsettled:
+        eventfd_write(gUnsettledEvent, 1);
+        break;
     case Interruption::overdue:
         // The code waits in a primitive that does not return, so this ends the program, as it did before
         // Ctrl+C halted anything.
         endAbruptly(signal);
     }
+}
+
+void onInterrupt(int signal)
+{
+    const int savedErrno = errno;
+    take(gAtRest ? interruptAtRest() : interruptRunningCode(), signal);
     errno = savedErrno;
+}
+
+// Settles each press that came while code ran at rest, as the handler could not without waiting.
+void settleUnsettledPresses(const std::stop_token& stop)
+{
+    pollfd source{.fd = gUnsettledEvent, .events = POLLIN};
+    while (!stop.stop_requested()) {
+        eventfd_t presses;
+        if (eventfd_read(gUnsettledEvent, &presses) == 0 && !stop.stop_requested())
+            take(settleInterruption(), SIGINT);
+        poll(&source, 1, -1);
+    }
 }
 
 int millisecondsUntil(double time)
@@ -73,6 +97,14 @@ int millisecondsUntil(double time)
 MainLoop::MainLoop()
 {
     gRuntimeHooks.wakeMainThread = wake;
+}
+
+MainLoop::~MainLoop()
+{
+    if (mSettler.joinable()) {
+        mSettler.request_stop();
+        eventfd_write(gUnsettledEvent, 1);
+    }
 }
 
 void MainLoop::catchStopSignals(bool interrupts)
@@ -92,6 +124,12 @@ void MainLoop::catchInterrupts()
     action.sa_handler = onInterrupt;
     action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
+    mSettler = std::jthread(settleUnsettledPresses);
+}
+
+void MainLoop::setAtRest(bool atRest)
+{
+    gAtRest = atRest;
 }
 
 bool MainLoop::takeInterrupt()

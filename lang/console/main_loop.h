@@ -2,9 +2,12 @@
 // main-thread queue and ticks the application clock. One exists at a time, on the main thread.
 #pragma once
 
+#include <thread>
+
 class MainLoop {
 public:
     MainLoop();
+    ~MainLoop();
     MainLoop(const MainLoop&) = delete;
     MainLoop& operator=(const MainLoop&) = delete;
 
@@ -23,6 +26,9 @@ public:
     // the code that one halted has not ended within a grace, as in a primitive that waits, another SIGINT
     // kills the program.
     void catchInterrupts();
+    // Whether the user waits for nothing, as at an idle prompt: a press then halts only code that runs
+    // away, and is otherwise the caller's (halt.h's `interruptAtRest`).
+    void setAtRest(bool atRest);
     // Each answers whether its event came since it was last asked.
     bool takeInterrupt();
     bool takeHalt();
@@ -33,4 +39,5 @@ public:
 
 private:
     double mNextTick = 0;
+    std::jthread mSettler; // of presses at rest that found code running
 };

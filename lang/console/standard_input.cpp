@@ -28,7 +28,9 @@ void runBlocks(BlockReader& reader, MainLoop& loop, LineEditor* editor)
             return;
         if (editor)
             editor->remember(*block);
+        loop.setAtRest(false);
         evaluateAndPost(*block);
+        loop.setAtRest(true);
         // Ctrl+C stops what was typed ahead as well, as the terminal drops what it still holds.
         if (loop.takeHalt()) {
             reader.drop();
@@ -89,6 +91,8 @@ void runStandardInput(MainLoop& loop)
         terminal.emplace(qz_GetUserAppSupportDirectory() + "/qzlang_history");
     LineEditor* const editor = terminal ? &*terminal : nullptr;
     BlockReader reader;
+    // Between the blocks that the user types, the code that runs is what plays.
+    loop.setAtRest(true);
     for (bool ended = false; !ended && !loop.stopRequested();) {
         if (loop.takeHalt() && editor)
             editor->cancel();
@@ -113,6 +117,7 @@ void runStandardInput(MainLoop& loop)
         forgetInterruptions();
         runBlocks(reader, loop, editor);
     }
+    loop.setAtRest(false);
     if (const std::optional<std::string> rest = reader.rest(); rest && !loop.stopRequested())
         evaluateAndPost(*rest);
     // The shell's prompt then begins a line of its own.

@@ -17,6 +17,13 @@
 #include <sys/eventfd.h>
 #include <time.h>
 
+namespace {
+
+// Readable once the runs that a press at rest waits for have ended. Never closed, like `gHaltEvent`.
+const int gRunEndEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+
+} // namespace
+
 namespace run_state {
 namespace {
 
@@ -66,6 +73,8 @@ void endRun()
     uint32_t word = gWord.load();
     while (!gWord.compare_exchange_weak(word, (word & runCountMask) == 1 ? 0 : word - 1)) {
     }
+    if ((word & runCountMask) == 1 && (word & runEndAwaited))
+        eventfd_write(gRunEndEvent, 1);
 }
 
 void halt()
@@ -191,8 +200,55 @@ bool awaitUnlessHalted(int descriptor)
     return false;
 }
 
-Interruption interruptRunningCode()
+namespace {
+
+// When the unsettled press came, on the monotonic clock, and whether a press that halts whatever runs
+// has since halted what it waits for.
+constinit std::atomic<int64_t> gUnsettledAt = 0;
+constinit std::atomic<bool> gUnsettledHalted = false;
+static_assert(decltype(gUnsettledAt)::is_always_lock_free, "a signal handler changes it");
+
+// Marks the runs in progress as awaited by a press; false when none runs.
+bool awaitRunEnd()
 {
+    using namespace run_state;
+    uint32_t word = gWord.load();
+    do {
+        if (!(word & runCountMask))
+            return false;
+    } while (!gWord.compare_exchange_weak(word, word | runEndAwaited));
+    return true;
+}
+
+// Turns the wait for the runs in progress into a halt of them, unless they have ended.
+bool haltAwaitedRuns()
+{
+    using namespace run_state;
+    uint32_t word = gWord.load();
+    do {
+        if (!(word & runEndAwaited))
+            return false;
+    } while (!gWord.compare_exchange_weak(word, (word & ~runEndAwaited) | haltRequested));
+    const int savedErrno = errno;
+    eventfd_write(gHaltEvent, 1);
+    errno = savedErrno;
+    return true;
+}
+
+// Moves the stamp of the press at `at` to `to`, unless another press or the user has moved it since.
+void restamp(int64_t at, int64_t to)
+{
+    gInterruptedAt.compare_exchange_strong(at, to);
+}
+
+Interruption interrupt(bool atRest)
+{
+    // Such a press settles one at rest that waits to see whether the code that runs ends by itself, as when
+    // the key reached a command that this code waits for, and the command's end came first.
+    if (!atRest && haltAwaitedRuns()) {
+        gUnsettledHalted = true;
+        return Interruption::halting;
+    }
     const int64_t now = monotonicNanoseconds();
     int64_t at = gInterruptedAt.load();
     const bool isRepeated = at != 0 && now - at < interruptionGraceNanoseconds;
@@ -205,10 +261,47 @@ Interruption interruptRunningCode()
     // at the same moment, one asks.
     if (!gInterruptedAt.compare_exchange_strong(at, now))
         return Interruption::repeated;
-    if (haltRunningCode())
+    if (atRest && !gHoldsTaskDueAtOnce) {
+        gUnsettledAt = now;
+        gUnsettledHalted = false;
+        if (awaitRunEnd())
+            return Interruption::unsettled;
+    } else if (haltRunningCode()) {
         return Interruption::halting;
-    int64_t stamp = now;
-    gInterruptedAt.compare_exchange_strong(stamp, at);
+    }
+    restamp(now, at);
+    return Interruption::idle;
+}
+
+} // namespace
+
+Interruption interruptRunningCode()
+{
+    return interrupt(false);
+}
+
+Interruption interruptAtRest()
+{
+    return interrupt(true);
+}
+
+Interruption settleInterruption()
+{
+    const int64_t pressedAt = gUnsettledAt;
+    const int64_t deadline = pressedAt + restlessRunNanoseconds;
+    pollfd source{.fd = gRunEndEvent, .events = POLLIN};
+    for (int64_t now;
+         (run_state::gWord.load() & run_state::runEndAwaited) && (now = monotonicNanoseconds()) < deadline;) {
+        poll(&source, 1, int((deadline - now + 999'999) / 1'000'000));
+        eventfd_t news;
+        eventfd_read(gRunEndEvent, &news);
+    }
+    if (haltAwaitedRuns() || gUnsettledHalted.exchange(false)) {
+        // The grace within which the halt must happen begins now.
+        restamp(pressedAt, monotonicNanoseconds());
+        return Interruption::halting;
+    }
+    restamp(pressedAt, 0);
     return Interruption::idle;
 }
 

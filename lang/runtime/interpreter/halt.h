@@ -11,6 +11,8 @@
 
 #include "lang/runtime/objects/slot.h"
 
+#include <cstdint>
+
 // Whether language code is running now, on any thread. Async-signal-safe and lock-free.
 bool isLanguageRunning();
 
@@ -60,14 +62,30 @@ void takeKeptHalt();
 // of the one that asked for a halt counts as the same press, whether or not the halt has happened since,
 // until the user does something else.
 enum class Interruption {
-    halting,  // a halt of the code running now was asked for
-    repeated, // the same press as the one before
-    idle,     // nothing runs, so the press is the caller's to take
-    overdue,  // the halt asked for has not happened within the grace, as when a primitive does not return
+    halting,   // a halt of the code running now was asked for
+    repeated,  // the same press as the one before
+    idle,      // nothing runs, so the press is the caller's to take
+    overdue,   // the halt asked for has not happened within the grace, as when a primitive does not return
+    unsettled, // at rest, code runs that may yet end by itself: `settleInterruption` tells
 };
 
-// Async-signal-safe and lock-free.
+// A press while the user's own code runs, or may run: it halts whatever runs. Async-signal-safe and
+// lock-free.
 Interruption interruptRunningCode();
+
+// A press at rest, while the user waits for nothing. The code that runs then is most often a turn of what
+// plays: a clock's task, the application clock's tick, a responder. Such a turn ends by itself, and the
+// press is then the caller's, as if nothing ran. Only code that runs on for `restlessRunNanoseconds` runs
+// away and is halted, and at once a task of the application clock that is due at once, since it never
+// ends. So what a press at rest means depends on what runs, not on the moment at which it came. When code
+// runs, the press is `unsettled` until `settleInterruption`. Async-signal-safe and lock-free.
+inline constexpr int64_t restlessRunNanoseconds = 200'000'000;
+Interruption interruptAtRest();
+
+// Waits until the runs in progress at an unsettled press have ended, and answers `idle`, or until
+// `restlessRunNanoseconds` after the press, and then halts them: `halting`. Not from a signal handler, nor
+// from the thread that runs language code.
+Interruption settleInterruption();
 
 // The user has done something since, such as typing or running code: a press from now on is one of its own.
 void forgetInterruptions();

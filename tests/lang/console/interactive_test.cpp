@@ -373,18 +373,35 @@ TEST(Interactive, OnlyACommandThatIsWaitedForReadsTheTerminal)
 }
 
 // While something plays, Ctrl+C at an idle prompt stops it, as stopping everything does, and keeps what the
-// session holds; with nothing playing it ends the session.
+// session holds; with nothing playing it ends the session. What plays may be taking its turn as the key
+// comes, as the last routine, which presses the key itself in the middle of its turn on the main thread,
+// where the application clock ticks: its turn ends on its own, so the press still stops it.
 TEST(Interactive, ControlCAtRestStopsWhatPlaysAndKeepsTheSession)
 {
-    const char* clocks[] = {"", "TempoClock.new", "AppClock", "SystemClock"};
+    const std::string routine = "Routine { loop { \"tick\".postln; 0.5.wait } }.play";
+    const struct {
+        std::string code;
+        bool pressesItself;
+    } players[] = {
+        {routine, false},
+        {routine + "(TempoClock.new)", false},
+        {routine + "(AppClock)", false},
+        {routine + "(SystemClock)", false},
+        {"Routine { \"tick\".postln; \"kill -INT $PPID\".system; "
+         "t = Process.elapsedTime + 0.05; while { Process.elapsedTime < t }; loop { 1.wait } }.play(AppClock)",
+         true},
+    };
     Session session(Session::Input::terminal);
     ASSERT_TRUE(session.answers("x = 42\n", "\n42\n> ")) << session.output();
-    for (const char* clock : clocks) {
-        SCOPED_TRACE(clock);
-        ASSERT_TRUE(session.answers(
-            "Routine { loop { \"tick\".postln; 0.5.wait } }.play(" + std::string(clock) + ");\n", "tick\n"))
+    for (const auto& [code, pressesItself] : players) {
+        SCOPED_TRACE(code);
+        ASSERT_TRUE(session.answers(code + ";\n", "tick\n")) << session.output();
+        if (!pressesItself)
+            session.type("\x03");
+        ASSERT_EQ(session.waitForFirst("Stopped everything that played. Ctrl+D ends the session.\n",
+                                       "ERROR: Interrupted in "),
+                  0)
             << session.output();
-        ASSERT_TRUE(session.stopsWhatPlaysByControlC()) << session.output();
         ASSERT_TRUE(session.answers("x\n", "\n42\n> ")) << session.output();
     }
     session.type("\x03");

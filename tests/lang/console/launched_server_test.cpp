@@ -119,7 +119,9 @@ TEST(LaunchedServer, ControlCAtRestFreesItsNodesAndKeepsTheSession)
     ASSERT_TRUE(session.answers(bootCode + "\n", "up\n")) << session.output();
     ASSERT_TRUE(session.answers("r.sendMsg('/g_new', 2000); r.sync { \"made\".postln }\n", "made\n"))
         << session.output();
-    ASSERT_TRUE(session.stopsWhatPlaysByControlC()) << session.output();
+    session.type("\x03");
+    ASSERT_EQ(session.waitForFirst("Stopped everything that played.", "ERROR: Interrupted in "), 0)
+        << session.output();
     ASSERT_TRUE(session.answers("r.sync { \"freed\".postln }\n", "freed\n")) << session.output();
     session.type("\x03");
     EXPECT_EQ(session.finish().status, 0) << session.output();

@@ -4,7 +4,6 @@
 #include "tests/support/wait.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <poll.h>
@@ -12,7 +11,6 @@
 #include <stdexcept>
 #include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 
 namespace {
 
@@ -195,19 +193,6 @@ int Session::waitForFirst(std::string_view first, std::string_view second)
         if (left <= 0 || !readSome(left))
             return -1;
     }
-}
-
-bool Session::stopsWhatPlaysByControlC()
-{
-    for (int press = 0; press < 3; ++press) {
-        type("\x03");
-        const int answer = waitForFirst("Stopped everything that played.", "run by Main:tick.");
-        if (answer != 1)
-            return answer == 0;
-        // A press within half a second of the last counts as the same press.
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-    }
-    return false;
 }
 
 test::Outcome Session::finish()

@@ -33,9 +33,6 @@ public:
     [[nodiscard]] bool waitFor(std::string_view text);
     // Which of two texts comes first in what follows the last text waited for: 0 or 1, or -1 for neither.
     [[nodiscard]] int waitForFirst(std::string_view first, std::string_view second);
-    // Presses Ctrl+C at an idle prompt until it says that it stopped what played. A press that comes while
-    // the application clock's tick runs halts that tick instead, a race that is not yet mended.
-    [[nodiscard]] bool stopsWhatPlaysByControlC();
     [[nodiscard]] bool answers(std::string_view typed, std::string_view text)
     {
         type(typed);

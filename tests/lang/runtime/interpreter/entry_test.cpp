@@ -211,6 +211,48 @@ TEST_F(Entry, AHaltIsKeptForTheApplicationClocksTaskThatRunsAgainAtOnce)
     EXPECT_FALSE(isHaltAwaited());
 }
 
+// A press at rest leaves a turn that ends by itself alone, and halts code that runs on past its moment,
+// at once a task of the application clock that runs again at once, and as soon as a press that halts
+// whatever runs comes meanwhile.
+TEST_F(Entry, APressAtRestHaltsOnlyCodeThatRunsOn)
+{
+    const auto press = [] {
+        forgetInterruptions();
+        return interruptAtRest();
+    };
+    EXPECT_EQ(press(), Interruption::idle);
+    onBlork([&](VMGlobals*) {
+        EXPECT_EQ(press(), Interruption::unsettled);
+        return primOk;
+    });
+    EXPECT_EQ(run("Runtime.blork; 7"), "7");
+    EXPECT_EQ(settleInterruption(), Interruption::idle);
+    onBlork([&](VMGlobals*) {
+        EXPECT_EQ(press(), Interruption::unsettled);
+        EXPECT_EQ(interruptRunningCode(), Interruption::halting);
+        return primOk;
+    });
+    EXPECT_EQ(run("Runtime.blork; 7"), "nil");
+    EXPECT_EQ(settleInterruption(), Interruption::halting);
+    EXPECT_THAT(posted(), HasSubstr("ERROR: Interrupted in "));
+
+    run("SystemClock.sched(0, { loop { } })");
+    ASSERT_TRUE(test::waitUntil(isLanguageRunning));
+    const double pressedAt = test::monotonicSeconds();
+    EXPECT_EQ(press(), Interruption::unsettled);
+    EXPECT_EQ(settleInterruption(), Interruption::halting);
+    EXPECT_GE(test::monotonicSeconds() - pressedAt, restlessRunNanoseconds * 1e-9);
+    EXPECT_EQ(run("3 + 4"), "7");
+    EXPECT_THAT(posted(), HasSubstr("ERROR: Interrupted in a function, run by Function:awake.\n"));
+
+    run("AppClock.sched(0, { 0 }); thisProcess.tick; thisProcess.tick");
+    EXPECT_EQ(press(), Interruption::halting);
+    run("thisProcess.tick");
+    EXPECT_THAT(posted(), HasSubstr("ERROR: Interrupted in Meta_AppClock:prWake"));
+    run("thisProcess.tick");
+    EXPECT_FALSE(isLanguageRunning());
+}
+
 // Allocation, collection, compilation, sorting, routines, copies and archives, over and over, with the
 // collector at work at every allocation, and halted wherever it happens to be.
 TEST_F(Entry, HaltsAtRandomMomentsLeaveTheRuntimeWhole)
