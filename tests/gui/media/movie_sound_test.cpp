@@ -4,6 +4,7 @@
 #include "tests/support/process.h"
 #include "tests/support/qt_application.h"
 #include "tests/support/sound.h"
+#include "tests/support/timed_recorder.h"
 #include "tests/support/wait.h"
 
 #include <QImage>
@@ -33,15 +34,6 @@ test::Sound listenTo(MoviePlayer& player)
         player.advance(now - std::exchange(last, now));
     }
     return recording.get();
-}
-
-// The starts of the sounds that follow a tenth of a second of silence, in seconds.
-std::vector<double> onsets(std::span<const float> samples, double sampleRate)
-{
-    std::vector<double> found = test::onsets(samples, size_t(sampleRate / 10));
-    for (double& each : found)
-        each /= sampleRate;
-    return found;
 }
 
 } // namespace
@@ -82,18 +74,21 @@ TEST(MovieSound, ThePictureKeepsToTheSoundThatIsHeard)
         widget.resize(32, 48);
         widget.player().setMovie(Movie::open(path).value());
         widget.player().start();
-        auto recording = std::async([] { return test::recordJack({"Quzari:out_1"}, seconds); });
+        // The beeps are timed by the cycles that carried them, which a late driver does not move.
+        test::TimedRecorder recorder("Quzari:out_1", seconds);
+        ASSERT_TRUE(test::waitUntil([&] { return recorder.connect(); })) << name;
         std::vector<double> flashes;
         bool wasWhite = false;
-        while (recording.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready) {
+        while (!recorder.isFull()) {
             QApplication::processEvents(QEventLoop::AllEvents, 2);
             const bool isWhite = qGray(widget.grab().toImage().pixel(16, 8)) > 128;
             if (isWhite && !wasWhite)
                 flashes.push_back(test::monotonicSeconds());
             wasWhite = isWhite;
         }
-        const test::Sound sound = recording.get();
-        const std::vector<double> beeps = onsets(sound.channels[0], sound.sampleRate);
+        std::vector<double> beeps;
+        for (const double onset : test::onsets(recorder.samples(), size_t(recorder.sampleRate() / 10)))
+            beeps.push_back(recorder.timeOf(onset));
         widget.player().stop();
 
         // Each flash with the beep of its second; the first or last of either may have been missed.

@@ -9,6 +9,7 @@
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 #include "tests/support/sound.h"
+#include "tests/support/timed_recorder.h"
 
 #include <gmock/gmock.h>
 
@@ -100,77 +101,6 @@ bool holdsPitch(std::span<const float> samples, double frequency)
     return false;
 }
 
-// Records one port from a JACK client of its own, with the time at which JACK says each cycle began, so
-// that the sample of a note tells when it sounded. A driver that runs late on a busy machine loses samples
-// against the clock, so notes that keep to the clock lie fewer samples apart than in a render: only their
-// times show whether they kept to it.
-class TimedRecorder {
-public:
-    TimedRecorder(const std::string& source, double seconds)
-        : mSamples(size_t(seconds * sampleRate)), mCycles(mSamples.size())
-    {
-        if (!mClient)
-            return;
-        jack_set_process_callback(mClient.get(), process, this);
-        mPort = jack_port_register(mClient.get(), "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
-        mIsConnected = mPort && jack_activate(mClient.get()) == 0
-                       && jack_connect(mClient.get(), source.c_str(), jack_port_name(mPort)) == 0;
-    }
-    ~TimedRecorder()
-    {
-        if (mClient)
-            jack_deactivate(mClient.get());
-    }
-
-    bool isConnected() const { return mIsConnected; }
-    bool isFull() const { return mRecorded.load(std::memory_order_acquire) == mSamples.size(); }
-    std::span<const float> samples() const { return mSamples; }
-
-    // In seconds on JACK's clock, for a sample of a full recording.
-    double timeOf(double sample) const
-    {
-        const auto cycle = std::ranges::upper_bound(std::span(mCycles).first(mCycleCount), size_t(sample), {},
-                                                    &Cycle::firstSample);
-        const Cycle& start = cycle[-1];
-        return double(start.beginMicros) * 1e-6 + (sample - double(start.firstSample)) / sampleRate;
-    }
-
-private:
-    struct Cycle {
-        size_t firstSample;
-        jack_time_t beginMicros;
-    };
-
-    static int process(jack_nframes_t frames, void* argument)
-    {
-        static_cast<TimedRecorder*>(argument)->take(frames);
-        return 0;
-    }
-
-    void take(jack_nframes_t frames)
-    {
-        const size_t recorded = mRecorded.load(std::memory_order_relaxed);
-        const size_t count = std::min<size_t>(frames, mSamples.size() - recorded);
-        jack_nframes_t frameTime;
-        jack_time_t begin, end;
-        float period;
-        if (count == 0 || jack_get_cycle_times(mClient.get(), &frameTime, &begin, &end, &period) != 0)
-            return;
-        const auto* input = static_cast<const float*>(jack_port_get_buffer(mPort, frames));
-        std::copy_n(input, count, mSamples.begin() + ptrdiff_t(recorded));
-        mCycles[mCycleCount++] = {recorded, begin};
-        mRecorded.store(recorded + count, std::memory_order_release);
-    }
-
-    std::vector<float> mSamples;
-    std::vector<Cycle> mCycles;
-    size_t mCycleCount = 0; // written by the process callback, read once the recording is full
-    std::atomic<size_t> mRecorded = 0;
-    jack_port_t* mPort = nullptr;
-    bool mIsConnected = false;
-    const OwnedJackClient mClient = connectToJack("timed recorder");
-};
-
 } // namespace
 
 TEST(Sound, AFunctionPlaysUntilTheProcessIsStopped)
@@ -236,7 +166,7 @@ TEST(Sound, ARenderHoldsTheNotesOfEveryClockAtTheirLiveTimes)
     // Each note must sound at the time at which the render put it, to a sample. A dropout on a busy machine
     // may spoil one recording.
     EXPECT_TRUE(test::waitUntil([&] {
-        const TimedRecorder recorder("Quzari:out_1", 4);
+        const test::TimedRecorder recorder("Quzari:out_1", 4);
         if (!recorder.isConnected())
             return false;
         test::run({"oscsend", "127.0.0.1", "57120", "/go"});
