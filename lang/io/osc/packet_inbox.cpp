@@ -16,18 +16,25 @@ constexpr size_t kMaxWaitingPackets = 8192;
 // How long one entry into the language hands packets over before it leaves the lock to the others.
 constexpr auto kTurnLength = std::chrono::milliseconds(20);
 constexpr auto kReportInterval = std::chrono::seconds(1);
+constexpr std::chrono::milliseconds kForever(-1);
 
 } // namespace
 
-PacketInbox::PacketInbox(int socket, ReplyFunc reply)
-    : mSocket(socket), mReply(reply), mThread([this](std::stop_token stop) { Run(stop); })
+PacketInbox::PacketInbox(int socket, ReplyFunc reply, const char* packets)
+    : mSocket(socket),
+      mReply(reply),
+      mPacketsName(packets),
+      mThread([this](std::stop_token stop) { Run(stop); })
 {
 }
 
-PacketInbox::~PacketInbox()
+void PacketInbox::close()
 {
+    // The thread gives up its wait for the language lock when asked to stop, so this never waits for the
+    // lock's holder.
     mThread.request_stop();
-    mThread.join();
+    if (mThread.joinable())
+        mThread.join();
 }
 
 void PacketInbox::put(std::span<const char> data, const sockaddr_in& sender)
@@ -46,24 +53,23 @@ void PacketInbox::put(std::span<const char> data, const sockaddr_in& sender)
     mArrived.notify_one();
 }
 
-int PacketInbox::reportDropped()
+std::chrono::milliseconds PacketInbox::reportDropped()
 {
     uint64_t dropped = 0;
     {
         const std::lock_guard lock(mMutex);
         if (mDropped == 0)
-            return -1;
+            return kForever;
         const Clock::time_point now = Clock::now();
         const auto wait = mLastReport + kReportInterval - now;
         if (wait > Clock::duration::zero())
-            return int(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+            return std::chrono::ceil<std::chrono::milliseconds>(wait);
         dropped = std::exchange(mDropped, 0);
         mLastReport = now;
     }
-    post("%llu packets from the network were dropped, as they came faster than the language could take "
-         "them.\n",
-         static_cast<unsigned long long>(dropped));
-    return int(std::chrono::milliseconds(kReportInterval).count());
+    post("%llu %s were dropped, as they came faster than the language could take them.\n",
+         static_cast<unsigned long long>(dropped), mPacketsName);
+    return kReportInterval;
 }
 
 std::optional<PacketInbox::Packet> PacketInbox::take()
@@ -77,14 +83,19 @@ std::optional<PacketInbox::Packet> PacketInbox::take()
     return packet;
 }
 
+bool PacketInbox::waitForPackets(std::chrono::milliseconds longest, const std::stop_token& stop)
+{
+    std::unique_lock lock(mMutex);
+    const auto arrived = [this] { return !mPackets.empty(); };
+    return longest == kForever ? mArrived.wait(lock, stop, arrived)
+                               : mArrived.wait_for(lock, stop, longest, arrived);
+}
+
 void PacketInbox::Run(std::stop_token stop)
 {
-    while (!stop.stop_requested()) {
-        {
-            std::unique_lock lock(mMutex);
-            if (!mArrived.wait(lock, stop, [this] { return !mPackets.empty(); }))
-                return;
-        }
+    for (auto longest = kForever; !stop.stop_requested(); longest = reportDropped()) {
+        if (!waitForPackets(longest, stop))
+            continue;
         // Without a library the packets are dropped, as they would be one by one.
         if (!enterLanguageNow(
                 OSAccess::Denied, [&](LanguageEntry& entry) { handOver(entry, stop); }, stop)) {

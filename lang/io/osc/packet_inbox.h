@@ -1,8 +1,9 @@
-// Where the packets of the language's UDP port wait for the language. The port's thread puts each one here
-// as it comes, without the lock, and a thread of the inbox hands them over in turns: one entry into the
-// language takes what waits, up to a time limit, and between two packets lets in any thread that waits for
-// the lock, so that the clocks' due tasks run on time whatever a peer sends. When the network brings more
-// than the language can take, the oldest packets give way, and one line a second counts them.
+// Where packets wait for the language: those of the language's UDP port, and the replies of the server in
+// this program. Their thread puts each one here as it comes, without the lock, and never waits for the
+// language, and a thread of the inbox hands them over in turns: one entry into the language takes what
+// waits, up to a time limit, and between two packets lets in any thread that waits for the lock, so that
+// the clocks' due tasks run on time whatever a peer sends. When more comes than the language can take, the
+// oldest packets give way, and one line a second counts them.
 #pragma once
 
 #include "lang/io/osc/receiving.h"
@@ -17,16 +18,17 @@
 
 class PacketInbox {
 public:
-    // `reply` and `socket` answer the senders.
-    PacketInbox(int socket, ReplyFunc reply);
-    // Drops what still waits, once the turn under way, if any, is over.
-    ~PacketInbox();
+    // `reply` and `socket` answer the senders. `packets` names what comes, for the count of those that
+    // gave way: "packets from the network".
+    PacketInbox(int socket, ReplyFunc reply, const char* packets);
+    ~PacketInbox() { close(); }
 
-    // For the port's thread.
+    // Any thread. Costs a copy and a short lock.
     void put(std::span<const char> data, const sockaddr_in& sender);
-    // Posts the count of the packets that gave way, when there are some and a second has passed since the
-    // last count. Answers how many milliseconds to wait before asking again, -1 for as long as one likes.
-    int reportDropped();
+
+    // Drops what still waits, once the turn under way, if any, is over: nothing is handed over after this.
+    // Any thread, also one that holds the language lock, but not two at once.
+    void close();
 
 private:
     struct Packet {
@@ -35,11 +37,17 @@ private:
     };
 
     void Run(std::stop_token stop);
+    // Answers false when the wait ends without a packet.
+    bool waitForPackets(std::chrono::milliseconds longest, const std::stop_token& stop);
     void handOver(LanguageEntry& entry, const std::stop_token& stop);
     std::optional<Packet> take();
+    // Posts the count of the packets that gave way, when there are some and a second has passed since the
+    // last count. Answers how long to wait before asking again, -1 ms when there is nothing to count.
+    std::chrono::milliseconds reportDropped();
 
     const int mSocket;
     const ReplyFunc mReply;
+    const char* const mPacketsName;
     std::mutex mMutex;
     std::condition_variable_any mArrived;
     std::deque<Packet> mPackets;

@@ -38,7 +38,7 @@ void udp_reply_func(const ReplyAddress& sender, std::span<const char> reply)
 
 QZ_UdpInPort::QZ_UdpInPort(int firstPort)
     : QZ_ComPort(bindFirstFreePort(firstPort), udp_reply_func),
-      mInbox(socket(), udp_reply_func),
+      mInbox(socket(), udp_reply_func, "packets from the network"),
       mThread([this] { Run(); })
 {
 }
@@ -70,7 +70,7 @@ void QZ_UdpInPort::Run()
     // The datagrams are read as fast as they come, so that the kernel drops none that the inbox could
     // keep, and the oldest give way there instead.
     char buffer[maxDatagramSize];
-    for (int wait = -1; mSocketWait.waitUntilReadable(socket(), wait); wait = mInbox.reportDropped()) {
+    while (mSocketWait.waitUntilReadable(socket())) {
         sockaddr_in sender{};
         socklen_t length = sizeof sender;
         const ssize_t size = recvfrom(socket(), buffer, sizeof buffer, MSG_DONTWAIT,

@@ -1,6 +1,6 @@
 #include "lang/io/synthesis/internal_server.h"
 
-#include "lang/io/osc/receiving.h"
+#include "lang/io/osc/packet_inbox.h"
 #include "lang/io/synthesis/boot_options.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/post/post.h"
@@ -8,7 +8,6 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
-#include <stop_token>
 #include <thread>
 #include <utility>
 
@@ -21,10 +20,18 @@ constexpr std::chrono::seconds longestWaitForQuit(10);
 // "/quit" and then frees the world.
 using WorldHandle = std::shared_ptr<server::World>;
 
+// The replies of every server, the running one and those that are quitting, wait in one inbox for the
+// language. The server's driver thread, which sends them, also writes the files that the server records,
+// so it must never wait for the language lock: a recompilation or a long evaluation holds the lock for
+// seconds, longer than a take's buffer lasts. The inbox is closed at the end of the program, and made anew
+// by the next boot.
+using ReplyInbox = std::shared_ptr<PacketInbox>;
+
 struct InternalSynthServer {
     std::mutex mutex;
     std::condition_variable oneEnded;
     WorldHandle running;
+    ReplyInbox replies;
     int numBooted = 0;
     int numAlive = 0; // the running one and those that are quitting
 };
@@ -32,15 +39,10 @@ struct InternalSynthServer {
 // Never destroyed, because a quit thread may outlive the program's statics.
 InternalSynthServer& gInternalSynthServer = *new InternalSynthServer;
 
-// Stopped at the end of the program, and made anew by the next boot. A reply waits for the language lock
-// on the server's driver thread, and a server that quits must get past it to close its files, also when
-// the thread that ends the program holds the lock, as `0.exit` does. Under the mutex.
-std::stop_source& gRepliesEnd = *new std::stop_source;
-
-std::stop_token repliesEnd()
+ReplyInbox replyInbox()
 {
     const std::lock_guard lock(gInternalSynthServer.mutex);
-    return gRepliesEnd.get_token();
+    return gInternalSynthServer.replies;
 }
 
 WorldHandle runningWorld()
@@ -71,8 +73,9 @@ void setRunningWorld(server::World* world, std::shared_ptr<BootOptions> options)
         std::thread(wait_for_quit, released, options).detach();
     };
     const std::lock_guard lock(gInternalSynthServer.mutex);
-    if (gRepliesEnd.stop_requested())
-        gRepliesEnd = std::stop_source();
+    if (!gInternalSynthServer.replies)
+        gInternalSynthServer.replies =
+            std::make_shared<PacketInbox>(0, nullptr, "replies of the server in this program");
     gInternalSynthServer.running = WorldHandle(world, release);
     ++gInternalSynthServer.numBooted;
     ++gInternalSynthServer.numAlive;
@@ -80,7 +83,8 @@ void setRunningWorld(server::World* world, std::shared_ptr<BootOptions> options)
 
 void localServerReplyFunc(server::ReplyAddress*, const char* data, int size)
 {
-    ProcessOSCPacket({.mData = {data, size_t(size)}}, repliesEnd());
+    if (const ReplyInbox replies = replyInbox())
+        replies->put({data, size_t(size)}, {});
 }
 
 } // namespace
@@ -146,10 +150,13 @@ int getScopeBuf(uint32_t index, BufferCopy& copy, bool& changed)
 
 void finishInternalServers()
 {
+    ReplyInbox replies;
     {
         const std::lock_guard lock(gInternalSynthServer.mutex);
-        gRepliesEnd.request_stop();
+        replies = std::exchange(gInternalSynthServer.replies, nullptr);
     }
+    if (replies)
+        replies->close();
     constexpr char quitMessage[8] = "/quit";
     sendToInternalServer(quitMessage);
     takeRunningWorld();

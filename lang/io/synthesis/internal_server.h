@@ -43,8 +43,8 @@ private:
 };
 
 // Copies a buffer of the server into `copy` unless that has its present state. Answers primOk, also with
-// no server, or primFailed. Never call it with the language lock, for which the server's replies may be
-// waiting.
+// no server, or primFailed. Never call it with the language lock: it waits for the server's driver
+// thread, which may be reading or writing a file.
 int getScopeBuf(uint32_t index, BufferCopy& copy, bool& changed);
 
 // For the end of the program: quits the server and waits until its device and files are closed. The

@@ -154,8 +154,8 @@ TEST_F(Quzari, AServerProgramThatItLaunchedEndsWithIt)
     }
 }
 
-// A take that streams to a file is whole when the program ends by 0.exit or by its key: it holds a rising
-// ramp without a gap, up to the last sample that was heard.
+// A take that streams to a file is whole when the program ends by 0.exit or by its key, or when a
+// recompilation ends the library: it holds a rising ramp without a gap, up to the last sample that was heard.
 TEST_F(Quzari, ATakeIsWholeHoweverTheProgramEnds)
 {
     const std::string path = scratchPath("take.wav");
@@ -165,17 +165,23 @@ TEST_F(Quzari, ATakeIsWholeHoweverTheProgramEnds)
                                     "BusOutTimed.ar(0, [ramp, ramp]) }.play; Server.default.sync { "
                                   + signCode("recording") + " }";
     const double step = 0.05 / 48000;
-    for (const bool byKey : {false, true}) {
-        SCOPED_TRACE(byKey ? "Ctrl+Q" : "0.exit");
+    for (const char* keys : {"0.exit", "ctrl+q", "F7"}) {
+        SCOPED_TRACE(keys);
         std::filesystem::remove(scratchPath("recording"));
+        std::filesystem::remove(path);
         ASSERT_NO_FATAL_FAILURE(startWithFile(""));
         ASSERT_EQ(run({binPath("quzari_eval")}, recording).status, 0);
         ASSERT_TRUE(waitForSign("recording"));
         const std::vector<float> heard = record().channels[0];
-        if (byKey)
-            pressKeys("ctrl+q");
+        if (keys == std::string_view("0.exit"))
+            evaluateByKey(keys);
         else
-            evaluateByKey("0.exit");
+            pressKeys(keys);
+        // A recompilation leaves the program running; the take is in place once it is closed.
+        if (keys == std::string_view("F7")) {
+            EXPECT_TRUE(waitUntil([&] { return std::filesystem::exists(path); })) << mProgram->output();
+            pressKeys("ctrl+q");
+        }
         EXPECT_EQ(mProgram->finish().status, 0) << mProgram->output();
 
         const std::vector<float> take = readSound(path).channels[0];

@@ -14,6 +14,8 @@
 namespace {
 
 constexpr double sampleRate = 48000, rampFrequency = 0.05;
+// From one sample of the ramp to the next.
+constexpr double rampStep = 2 * rampFrequency * 0.5 / sampleRate;
 
 // A rising ramp, so that each sample tells where it lies: to the speakers and into the take.
 std::string recordingCode(const std::string& path)
@@ -57,7 +59,6 @@ TEST(Takes, AreWholeHoweverTheLanguageEnds)
         {"SIGTERM at a terminal", terminal, "", SIGTERM},
         {"SIGHUP at a terminal", terminal, "", SIGHUP},
     };
-    const double step = 2 * rampFrequency * 0.5 / sampleRate;
     for (const auto& [name, input, typed, signal] : cases) {
         SCOPED_TRACE(name);
         const std::string path = test::scratchPath("take.wav");
@@ -77,9 +78,28 @@ TEST(Takes, AreWholeHoweverTheLanguageEnds)
 
         const std::vector<float> take = test::readSound(path).channels[0];
         ASSERT_GT(take.size(), sampleRate);
-        EXPECT_LT(largestStep(take), 2 * step);
-        EXPECT_GE(take.back(), heard.back() - step) << "the take ends before what was heard";
+        EXPECT_LT(largestStep(take), 2 * rampStep);
+        EXPECT_GE(take.back(), heard.back() - rampStep) << "the take ends before what was heard";
     }
+}
+
+// A long evaluation, or a recompilation, holds the language lock for longer than the take's buffer lasts.
+// The server's replies wait for the language meanwhile, and the take's writes must not wait behind them.
+TEST(Takes, StayWholeWhileTheLanguageIsBusy)
+{
+    const std::string path = test::scratchPath("busy.wav");
+    Session session(Session::Input::pipe);
+    session.type(recordingCode(path));
+    ASSERT_TRUE(session.waitFor("recording\n")) << session.output();
+    session.type("var start = Process.elapsedTime; Server.default.sendMsg('/status');"
+                 " while { Process.elapsedTime - start < 2 } { }; \"idle\".postln;\n");
+    ASSERT_TRUE(session.waitFor("idle\n")) << session.output();
+    session.type("0.exit\n");
+    EXPECT_EQ(session.finish().status, 0) << session.output();
+
+    const std::vector<float> take = test::readSound(path).channels[0];
+    EXPECT_GT(take.size(), 2 * sampleRate);
+    EXPECT_LT(largestStep(take), 2 * rampStep);
 }
 
 // A server that the language launched is told to quit before 0.exit ends the language, and is given the
@@ -100,7 +120,7 @@ TEST(Takes, OfALaunchedServerAreWholeAfter0Exit)
     EXPECT_EQ(session.finish().status, 0) << session.output();
     const std::vector<float> take = test::readSound(path).channels[0];
     EXPECT_GT(take.size(), 0.9 * sampleRate);
-    EXPECT_LT(largestStep(take), 4 * rampFrequency * 0.5 / sampleRate);
+    EXPECT_LT(largestStep(take), 2 * rampStep);
 }
 
 } // namespace
