@@ -10,6 +10,7 @@
 #include "tests/support/process.h"
 #include "tests/support/sound.h"
 
+#include <atomic>
 #include <jack/midiport.h>
 #include <sstream>
 
@@ -71,6 +72,10 @@ public:
         return mHeard;
     }
 
+    // Without the lock: a test that polls must not hold up the process callback, or JACK skips the
+    // keyboard in a cycle and what that cycle carried is lost.
+    size_t heardCount() const { return mHeardCount.load(std::memory_order_acquire); }
+
 private:
     static int process(jack_nframes_t frames, void* self)
     {
@@ -109,6 +114,7 @@ private:
                                       heard[i].bytes.size());
         }
         std::ranges::move(heard, std::back_inserter(mHeard));
+        mHeardCount.store(mHeard.size(), std::memory_order_release);
     }
 
     jack_port_t* addPort(const char* name, JackPortFlags direction)
@@ -119,6 +125,7 @@ private:
     std::mutex mMutex;
     std::vector<Heard> mToPlay, mHeard; // in order of frames, as JACK asks
     std::vector<bool> mIsTimed;
+    std::atomic<size_t> mHeardCount = 0;
     bool mEchoes = false;
     const OwnedJackClient mClient = connectToJack("keyboard");
     jack_port_t* const mKeys = addPort("keys", JackPortIsOutput);
@@ -161,7 +168,7 @@ protected:
 
     bool hears(size_t count)
     {
-        return runUntil([&] { return keyboard->heard().size() >= count; });
+        return runUntil([&] { return keyboard->heardCount() >= count; });
     }
 
     std::optional<Keyboard> keyboard{std::in_place};
@@ -313,7 +320,7 @@ TEST_F(Midi, LosesNothingOfABurst)
     openOutput();
     ask(R"(6000.do { |i| ~out.bend(0, i) };
            3.do { ~out.sysex(Int8Array.newClear(16000).put(0, -16).put(15999, -9)) })");
-    ASSERT_TRUE(hears(count + 3)) << keyboard->heard().size();
+    ASSERT_TRUE(hears(count + 3)) << keyboard->heardCount();
     const std::vector<Bytes> heard = keyboard->heard();
     for (size_t i = 0; i < count; ++i)
         ASSERT_EQ(heard[i][2] * 128u + heard[i][1], i);
@@ -334,7 +341,7 @@ TEST_F(Midi, SurvivesUnpluggingAndRecompiling)
     ask("~ready = false; MIDIClient.restart");
     EXPECT_TRUE(runUntil([&] {
         ask("~out.start");
-        return !keyboard->heard().empty();
+        return keyboard->heardCount() != 0;
     }));
     EXPECT_TRUE(runUntil([&] {
         keyboard->play({0xD0, 0});
@@ -370,7 +377,7 @@ TEST(MidiPorts, SendALateMessageAheadOfOneForLater)
     // A new connection carries nothing for a cycle or two.
     ASSERT_TRUE(test::waitUntil([&] {
         ports->schedule(0, hostNanos(), sense);
-        return !keyboard.heard().empty();
+        return keyboard.heardCount() != 0;
     }));
     ASSERT_TRUE(ports->schedule(0, hostNanos() + 500'000'000, note));
     ASSERT_TRUE(ports->schedule(0, hostNanos(), clock));
