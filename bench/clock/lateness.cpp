@@ -3,6 +3,7 @@
 // whether a task of 1000 events a second beside it stays on time; then how long tasks wait while another
 // allocates fast beside much that lives.
 
+#include "bench/clock/bare_ticker.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
 
@@ -46,26 +47,57 @@ constexpr const char* runawayAlone = R"(
 
 // For 30 s beside 200 MB that lives, a task allocates 1000 Arrays of 120 slots every 20 ms (some 50 MB a
 // second, one in fifty kept in place of an old one), a routine ticks every 1 ms and another reads a small
-// file four times a second. Posts the longest gap between ticks, the longest run of the allocating task,
-// how many of its runs took over 5 ms, and the longest read, all in seconds.
+// file four times a second. They share one clock, so a tick due while another task runs waits for that
+// run, collection inside it included: its stall is the part of its lateness beyond the others' runs.
+// Posts the longest gap between ticks, the longest lateness of a tick, the longest stall and how many
+// times the tick stalled over 5 ms, the longest run of the allocating task and how many of its runs took
+// over 5 ms, and the longest read, all in seconds.
 constexpr const char* besideGarbage = R"(
     var live = Array.fill(200000) { Array.newClear(120) }, path = File.prMakeTemporary(".read"), tasks;
-    var tickWorst = 0, batchWorst = 0, batchesOver = 0, fileWorst = 0, last;
-    var timed = { |function| var begin = Process.elapsedTime; function.value; Process.elapsedTime - begin };
+    var gapWorst = 0, lateWorst = 0, stallWorst = 0, stallsOver = 0, batchWorst = 0, batchesOver = 0;
+    var fileWorst = 0, last, stalled = false, ran = List.new;
+    var timed = { |function|
+        var begin = Process.elapsedTime, end;
+        function.value;
+        end = Process.elapsedTime;
+        ran.add(begin).add(end);
+        end - begin
+    };
+    var tick = {
+        var now = Process.elapsedTime, due = thisThread.seconds, others = 0, stall;
+        ran.pairsDo { |begin, end| others = others + (end - begin.max(due)).max(0) };
+        ran.clear;
+        stall = now - due - others;
+        // The ticks that catch up after a stall stall as well: they count as one.
+        if (stall > 0.005 and: stalled.not) { stallsOver = stallsOver + 1 };
+        stalled = stall > 0.005;
+        stallWorst = stallWorst.max(stall);
+        lateWorst = lateWorst.max(now - due);
+        last !? { gapWorst = gapWorst.max(now - last) };
+        last = now;
+        0.001
+    };
     var allocate = {
         1000.do { |i| if (i % 50 == 0) { live[200000.rand] = Array.newClear(120) } { Array.newClear(120) } }
     };
+    var allocating = {
+        var took = timed.(allocate);
+        batchWorst = batchWorst.max(took);
+        if (took > 0.005) { batchesOver = batchesOver + 1 };
+        0.02
+    };
+    var reading = { fileWorst = fileWorst.max(timed.({ File.use(path, "r", _.readAll) })); 0.25 };
     File.use(path, "w", _.write("a small file"));
-    tasks = [
-        { var now = Process.elapsedTime; last !? { tickWorst = tickWorst.max(now - last) }; last = now; 0.001 },
-        { var took = timed.(allocate); batchWorst = batchWorst.max(took); if (took > 0.005) { batchesOver = batchesOver + 1 }; 0.02 },
-        { fileWorst = fileWorst.max(timed.({ File.use(path, "r", _.readAll) })); 0.25 }
-    ].collect { |step| Routine { loop { step.value.wait } }.play };
-    SystemClock.sched(30) {
-        tasks.do(_.stop);
-        File.delete(path);
-        [tickWorst, batchWorst, batchesOver, fileWorst].do(_.postln);
-        "done".postln;
+    // The tasks start from now, not from when this code began, before the live objects were made.
+    SystemClock.schedAbs(Process.elapsedTime) {
+        tasks = [tick, allocating, reading].collect { |step| Routine { loop { step.value.wait } }.play };
+        SystemClock.sched(30) {
+            tasks.do(_.stop);
+            File.delete(path);
+            [gapWorst, lateWorst, stallWorst, stallsOver, batchWorst, batchesOver, fileWorst].do(_.postln);
+            "done".postln;
+            nil
+        };
         nil
     };
     nil
@@ -170,13 +202,19 @@ int main()
     }
 
     std::printf("\nbeside 200 MB that lives and 50 MB a second of garbage, for 30 s (goal: 5 ms)\n");
+    BareTicker bareTicker;
     auto output = run(std::string("{") + besideGarbage + "}.value");
-    double tick = 0, batch = 0, over = 0, file = 0;
-    if (!output || !(*output >> tick >> batch >> over >> file))
+    const double bareWorst = bareTicker.stop();
+    double gap = 0, late = 0, stall = 0, stallsOver = 0, batch = 0, batchesOver = 0, file = 0;
+    if (!output || !(*output >> gap >> late >> stall >> stallsOver >> batch >> batchesOver >> file))
         return 1;
+    std::printf("  a 1 ms tick: longest gap %6.2f ms, longest lateness %6.2f ms\n", gap * 1000, late * 1000);
+    std::printf("    longest stall beyond the other tasks' runs %6.2f ms (%g times over 5 ms)\n",
+                stall * 1000, stallsOver);
+    std::printf("    a thread that only ticks, outside the language%s: longest lateness %6.2f ms\n",
+                bareTicker.isRealTime() ? "" : " (without real-time priority)", bareWorst * 1000);
     std::printf(
-        "  longest gap of a 1 ms tick %6.2f ms, longest run of 1000 allocations %6.2f ms (%g over 5 ms),"
-        "\n  longest read of a file %6.2f ms\n",
-        tick * 1000, batch * 1000, over, file * 1000);
+        "  longest run of 1000 allocations %6.2f ms (%g over 5 ms), longest read of a file %6.2f ms\n",
+        batch * 1000, batchesOver, file * 1000);
     return 0;
 }
