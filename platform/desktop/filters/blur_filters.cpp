@@ -38,12 +38,12 @@ CIImage boxBlur(const Filter& filter)
 CIImage sharpen(const Filter& filter)
 {
     const float amount = filter.number("inputAmount");
-    return combine(filter.image(), gaussianBlur(filter), filter.image().area(),
-                   [=](Rgba pixel, Rgba blurred) {
-                       QZColor surroundings = blurred.unpremultiplied();
-                       surroundings.alpha = pixel.a;
-                       return mix(pixel, Rgba::premultiplying(surroundings), -amount);
-                   });
+    return withConvolved(filter.image(), bellWeights(filter.number("inputRadius")),
+                         [=](Rgba pixel, Rgba blurred) {
+                             QZColor surroundings = blurred.unpremultiplied();
+                             surroundings.alpha = pixel.a;
+                             return mix(pixel, Rgba::premultiplying(surroundings), -amount);
+                         });
 }
 
 FilterInput radiusInput(float defaultValue)

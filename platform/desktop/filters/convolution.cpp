@@ -103,28 +103,37 @@ RowConvolution rowConvolution()
                                                                            : convolveRowNarrow;
 }
 
-// (dx, dy) is the step from one weight to the next. The rows are shared out among the cores, and each part
-// goes up its rows in narrow strips: what the weights reach of a strip stays in the processor's cache.
-CIImage convolveAlong(const CIImage& input, const std::vector<float>& weights, int dx, int dy)
+// (dx, dy) is the step from one weight to the next; `source` holds what the weights reach of `area` along it.
+// The rows are shared out among the cores, and each part goes up its rows in narrow strips: what the weights
+// reach of a strip stays in the processor's cache.
+Tile convolvedAlong(const Tile& source, PixelArea area, std::span<const float> half, int dx, int dy)
 {
     constexpr int leastPixelsForAThread = 1 << 14, stripWidth = 64;
     static const RowConvolution convolveRow = rowConvolution();
+    const ptrdiff_t stride = dx + ptrdiff_t(dy) * source.area().width();
+    Tile tile(area);
+    const int leastRows =
+        std::max(1, leastPixelsForAThread / std::max(1, area.width() * int(2 * half.size())));
+    inParts(area.height(), leastRows, [&](int begin, int end) {
+        for (int left = area.left; left < area.right; left += stripWidth) {
+            const int width = std::min(stripWidth, area.right - left);
+            for (int y = area.bottom + begin; y < area.bottom + end; ++y)
+                convolveRow(&source.at(left, y), stride, half, std::span(&tile.at(left, y), width));
+        }
+    });
+    return tile;
+}
+
+std::vector<float> halfOf(const std::vector<float>& weights)
+{
+    return {weights.begin() + ptrdiff_t(weights.size() / 2), weights.end()};
+}
+
+CIImage convolveAlong(const CIImage& input, const std::vector<float>& weights, int dx, int dy)
+{
     const int reach = int(weights.size() / 2);
-    const std::vector<float> half(weights.begin() + reach, weights.end());
-    const auto renderer = [=](PixelArea area) {
-        const Tile source = input.render(area.grownBy(reach * dx, reach * dy));
-        const ptrdiff_t stride = dx + ptrdiff_t(dy) * source.area().width();
-        Tile tile(area);
-        const int leastRows =
-            std::max(1, leastPixelsForAThread / std::max(1, area.width() * int(weights.size())));
-        inParts(area.height(), leastRows, [&](int begin, int end) {
-            for (int left = area.left; left < area.right; left += stripWidth) {
-                const int width = std::min(stripWidth, area.right - left);
-                for (int y = area.bottom + begin; y < area.bottom + end; ++y)
-                    convolveRow(&source.at(left, y), stride, half, std::span(&tile.at(left, y), width));
-            }
-        });
-        return tile;
+    const auto renderer = [=, half = halfOf(weights)](PixelArea area) {
+        return convolvedAlong(input.render(area.grownBy(reach * dx, reach * dy)), area, half, dx, dy);
     };
     return CIImage(input.area().grownBy(reach * dx, reach * dy), renderer, {input});
 }
@@ -134,4 +143,11 @@ CIImage convolveAlong(const CIImage& input, const std::vector<float>& weights, i
 CIImage convolve(const CIImage& input, const std::vector<float>& weights)
 {
     return convolveAlong(convolveAlong(input, weights, 1, 0), weights, 0, 1);
+}
+
+Tile convolved(const Tile& source, PixelArea area, const std::vector<float>& weights)
+{
+    const int reach = int(weights.size() / 2);
+    const std::vector<float> half = halfOf(weights);
+    return convolvedAlong(convolvedAlong(source, area.grownBy(0, reach), half, 1, 0), area, half, 0, 1);
 }

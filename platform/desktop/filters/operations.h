@@ -53,3 +53,21 @@ CIImage warp(const CIImage& input, PixelArea extent, std::function<Place(Place)>
 // Spreads each pixel across and then upwards, by an odd number of weights that are the same on either side of
 // the middle. The image grows by their reach.
 CIImage convolve(const CIImage& input, const std::vector<float>& weights);
+
+// The pixels of an area convolved as above, from a tile that holds what the weights reach of it.
+Tile convolved(const Tile& source, PixelArea area, const std::vector<float>& weights);
+
+// `function(pixel, convolved)` gives each pixel from the input's and the same pixel convolved by the weights;
+// the input is rendered once for both.
+template <class Function>
+CIImage withConvolved(const CIImage& input, const std::vector<float>& weights, Function function)
+{
+    const int reach = int(weights.size() / 2);
+    const auto renderer = [=](PixelArea area) {
+        const Tile source = input.render(area.grownBy(reach, reach));
+        Tile tile = convolved(source, area, weights);
+        area.forEach([&](int x, int y) { tile.at(x, y) = function(source.at(x, y), tile.at(x, y)); });
+        return tile;
+    };
+    return CIImage(input.area(), renderer, {input});
+}
