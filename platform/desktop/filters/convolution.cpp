@@ -1,7 +1,9 @@
-// The convolution of the blurs: a row of weights, applied across and then upwards. The weights are the same
-// on either side of the middle, so each is applied once to the sum of its two pixels; the pixels of a group
-// are summed at once, their sums staying in registers; and where the processor has them, eight lanes and
-// fused multiply-adds take two pixels an instruction.
+// The convolution of the blurs: a row of weights, applied across and then upwards. Each pass reads along a
+// row of pixels that lie side by side and writes its results down a column, so that the second pass, which
+// goes upwards in the image, reads side by side too, and puts the pixels back where they were. The weights
+// are the same on either side of the middle, so each is applied once to the sum of its two pixels; the pixels
+// of a group are summed at once, their sums staying in registers; and where the processor has them, eight
+// lanes and fused multiply-adds take two pixels an instruction.
 
 #include "platform/desktop/filters/operations.h"
 
@@ -25,25 +27,25 @@ Lanes lanesOf(const Rgba& pixel)
     return lanes;
 }
 
-// `half` holds the middle weight and then the one for the two pixels at each further distance, `stride`
-// apart; a row's sums begin at the source's pixel under its first.
-using RowConvolution = void (*)(const Rgba* centre, ptrdiff_t stride, std::span<const float> half,
-                                std::span<Rgba> row);
+// `count` sums, from the pixels side by side around `centre` on: `half` holds the middle weight and then the
+// one for the two pixels at each further distance. The sums go `outStride` apart from `out` on.
+using RowConvolution = void (*)(const Rgba* centre, std::span<const float> half, Rgba* out,
+                                ptrdiff_t outStride, int count);
 
 // Pixels summed at once, so that the additions of one do not wait for another's.
 constexpr int kGroup = 8;
 
 template <int count>
-[[gnu::always_inline]] inline void convolveGroup(const Rgba* centre, ptrdiff_t stride,
-                                                 std::span<const float> half, Rgba* out)
+[[gnu::always_inline]] inline void convolveGroup(const Rgba* centre, std::span<const float> half, Rgba* out,
+                                                 ptrdiff_t outStride)
 {
     Lanes sums[count];
 #pragma GCC unroll 8
     for (int j = 0; j < count; ++j)
         sums[j] = lanesOf(centre[j]) * half[0];
     for (size_t distance = 1; distance < half.size(); ++distance) {
-        const Rgba* before = centre - ptrdiff_t(distance) * stride;
-        const Rgba* after = centre + ptrdiff_t(distance) * stride;
+        const Rgba* before = centre - distance;
+        const Rgba* after = centre + distance;
         const float weight = half[distance];
 #pragma GCC unroll 8
         for (int j = 0; j < count; ++j)
@@ -51,26 +53,27 @@ template <int count>
     }
 #pragma GCC unroll 8
     for (int j = 0; j < count; ++j)
-        out[j] = {sums[j][0], sums[j][1], sums[j][2], sums[j][3]};
+        out[j * outStride] = {sums[j][0], sums[j][1], sums[j][2], sums[j][3]};
 }
 
-void convolveRowNarrow(const Rgba* centre, ptrdiff_t stride, std::span<const float> half, std::span<Rgba> row)
+void convolveRowNarrow(const Rgba* centre, std::span<const float> half, Rgba* out, ptrdiff_t outStride,
+                       int count)
 {
-    size_t i = 0;
-    for (; i + kGroup <= row.size(); i += kGroup)
-        convolveGroup<kGroup>(centre + i, stride, half, &row[i]);
-    for (; i < row.size(); ++i)
-        convolveGroup<1>(centre + i, stride, half, &row[i]);
+    int i = 0;
+    for (; i + kGroup <= count; i += kGroup)
+        convolveGroup<kGroup>(centre + i, half, out + i * outStride, outStride);
+    for (; i < count; ++i)
+        convolveGroup<1>(centre + i, half, out + i * outStride, outStride);
 }
 
 // Two pixels in each of four registers.
-[[gnu::target("avx2,fma")]] void convolveRowWide(const Rgba* centre, ptrdiff_t stride,
-                                                 std::span<const float> half, std::span<Rgba> row)
+[[gnu::target("avx2,fma")]] void convolveRowWide(const Rgba* centre, std::span<const float> half, Rgba* out,
+                                                 ptrdiff_t outStride, int count)
 {
     constexpr int registers = kGroup / 2;
     const auto floats = [](const Rgba* pixel) { return reinterpret_cast<const float*>(pixel); };
-    size_t i = 0;
-    for (; i + kGroup <= row.size(); i += kGroup) {
+    int i = 0;
+    for (; i + kGroup <= count; i += kGroup) {
         const Rgba* middle = centre + i;
         __m256 sums[registers];
         const __m256 first = _mm256_set1_ps(half[0]);
@@ -78,8 +81,8 @@ void convolveRowNarrow(const Rgba* centre, ptrdiff_t stride, std::span<const flo
         for (int j = 0; j < registers; ++j)
             sums[j] = _mm256_mul_ps(_mm256_loadu_ps(floats(middle + 2 * j)), first);
         for (size_t distance = 1; distance < half.size(); ++distance) {
-            const Rgba* before = middle - ptrdiff_t(distance) * stride;
-            const Rgba* after = middle + ptrdiff_t(distance) * stride;
+            const Rgba* before = middle - distance;
+            const Rgba* after = middle + distance;
             const __m256 weight = _mm256_set1_ps(half[distance]);
 #pragma GCC unroll 4
             for (int j = 0; j < registers; ++j) {
@@ -88,12 +91,17 @@ void convolveRowNarrow(const Rgba* centre, ptrdiff_t stride, std::span<const flo
                 sums[j] = _mm256_fmadd_ps(pair, weight, sums[j]);
             }
         }
+        Rgba* place = out + i * outStride;
 #pragma GCC unroll 4
-        for (int j = 0; j < registers; ++j)
-            _mm256_storeu_ps(reinterpret_cast<float*>(&row[i + 2 * j]), sums[j]);
+        for (int j = 0; j < registers; ++j) {
+            _mm_storeu_ps(reinterpret_cast<float*>(place + 2 * j * outStride),
+                          _mm256_castps256_ps128(sums[j]));
+            _mm_storeu_ps(reinterpret_cast<float*>(place + (2 * j + 1) * outStride),
+                          _mm256_extractf128_ps(sums[j], 1));
+        }
     }
-    for (; i < row.size(); ++i)
-        convolveGroup<1>(centre + i, stride, half, &row[i]);
+    for (; i < count; ++i)
+        convolveGroup<1>(centre + i, half, out + i * outStride, outStride);
 }
 
 RowConvolution rowConvolution()
@@ -103,51 +111,44 @@ RowConvolution rowConvolution()
                                                                            : convolveRowNarrow;
 }
 
-// (dx, dy) is the step from one weight to the next; `source` holds what the weights reach of `area` along it.
-// The rows are shared out among the cores, and each part goes up its rows in narrow strips: what the weights
-// reach of a strip stays in the processor's cache.
-Tile convolvedAlong(const Tile& source, PixelArea area, std::span<const float> half, int dx, int dy)
+// Convolves `rows` rows of `source` from (`left`, `bottom`) on, `width` pixels each, and writes each row's
+// results up a column of `target`, the first row's in its first column. The rows are shared out among the
+// cores.
+void convolveAcrossAndTurn(const Tile& source, int left, int bottom, int rows, int width,
+                           std::span<const float> half, Tile& target)
 {
-    constexpr int leastPixelsForAThread = 1 << 14, stripWidth = 64;
+    constexpr int leastPixelsForAThread = 1 << 14;
     static const RowConvolution convolveRow = rowConvolution();
-    const ptrdiff_t stride = dx + ptrdiff_t(dy) * source.area().width();
-    Tile tile(area);
-    const int leastRows =
-        std::max(1, leastPixelsForAThread / std::max(1, area.width() * int(2 * half.size())));
-    inParts(area.height(), leastRows, [&](int begin, int end) {
-        for (int left = area.left; left < area.right; left += stripWidth) {
-            const int width = std::min(stripWidth, area.right - left);
-            for (int y = area.bottom + begin; y < area.bottom + end; ++y)
-                convolveRow(&source.at(left, y), stride, half, std::span(&tile.at(left, y), width));
+    const PixelArea turned = target.area();
+    const int leastRows = std::max(1, leastPixelsForAThread / std::max(1, width * int(2 * half.size())));
+    inParts(rows, leastRows, [&](int begin, int end) {
+        for (int row = begin; row < end; ++row) {
+            convolveRow(&source.at(left, bottom + row), half, &target.at(turned.left + row, turned.bottom),
+                        turned.width(), width);
         }
     });
-    return tile;
-}
-
-std::vector<float> halfOf(const std::vector<float>& weights)
-{
-    return {weights.begin() + ptrdiff_t(weights.size() / 2), weights.end()};
-}
-
-CIImage convolveAlong(const CIImage& input, const std::vector<float>& weights, int dx, int dy)
-{
-    const int reach = int(weights.size() / 2);
-    const auto renderer = [=, half = halfOf(weights)](PixelArea area) {
-        return convolvedAlong(input.render(area.grownBy(reach * dx, reach * dy)), area, half, dx, dy);
-    };
-    return CIImage(input.area().grownBy(reach * dx, reach * dy), renderer, {input});
 }
 
 } // namespace
 
-CIImage convolve(const CIImage& input, const std::vector<float>& weights)
-{
-    return convolveAlong(convolveAlong(input, weights, 1, 0), weights, 0, 1);
-}
-
+// The first pass turns the rows that the weights reach into columns, the second turns them back.
 Tile convolved(const Tile& source, PixelArea area, const std::vector<float>& weights)
 {
     const int reach = int(weights.size() / 2);
-    const std::vector<float> half = halfOf(weights);
-    return convolvedAlong(convolvedAlong(source, area.grownBy(0, reach), half, 1, 0), area, half, 0, 1);
+    const std::span half(weights.begin() + reach, weights.end());
+    Tile turned({0, 0, area.height() + 2 * reach, area.width()});
+    convolveAcrossAndTurn(source, area.left, area.bottom - reach, area.height() + 2 * reach, area.width(),
+                          half, turned);
+    Tile result(area);
+    convolveAcrossAndTurn(turned, reach, 0, area.width(), area.height(), half, result);
+    return result;
+}
+
+CIImage convolve(const CIImage& input, const std::vector<float>& weights)
+{
+    const int reach = int(weights.size() / 2);
+    const auto renderer = [=](PixelArea area) {
+        return convolved(input.render(area.grownBy(reach, reach)), area, weights);
+    };
+    return CIImage(input.area().grownBy(reach, reach), renderer, {input});
 }
