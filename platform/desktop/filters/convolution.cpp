@@ -129,26 +129,42 @@ void convolveAcrossAndTurn(const Tile& source, int left, int bottom, int rows, i
     });
 }
 
-} // namespace
-
 // The first pass turns the rows that the weights reach into columns, the second turns them back.
-Tile convolved(const Tile& source, PixelArea area, const std::vector<float>& weights)
+Tile turnedAcross(const Tile& source, PixelArea area, std::span<const float> half)
 {
-    const int reach = int(weights.size() / 2);
-    const std::span half(weights.begin() + reach, weights.end());
+    const int reach = int(half.size()) - 1;
     Tile turned({0, 0, area.height() + 2 * reach, area.width()});
     convolveAcrossAndTurn(source, area.left, area.bottom - reach, area.height() + 2 * reach, area.width(),
                           half, turned);
+    return turned;
+}
+
+Tile turnedBack(const Tile& turned, PixelArea area, std::span<const float> half)
+{
     Tile result(area);
-    convolveAcrossAndTurn(turned, reach, 0, area.width(), area.height(), half, result);
+    convolveAcrossAndTurn(turned, int(half.size()) - 1, 0, area.width(), area.height(), half, result);
     return result;
 }
 
+std::span<const float> halfOf(const std::vector<float>& weights)
+{
+    return std::span(weights).subspan(weights.size() / 2);
+}
+
+} // namespace
+
+Tile convolved(const Tile& source, PixelArea area, const std::vector<float>& weights)
+{
+    return turnedBack(turnedAcross(source, area, halfOf(weights)), area, halfOf(weights));
+}
+
+// The input's pixels are let go before the second pass.
 CIImage convolve(const CIImage& input, const std::vector<float>& weights)
 {
     const int reach = int(weights.size() / 2);
     const auto renderer = [=](PixelArea area) {
-        return convolved(input.render(area.grownBy(reach, reach)), area, weights);
+        const Tile turned = turnedAcross(input.render(area.grownBy(reach, reach)), area, halfOf(weights));
+        return turnedBack(turned, area, halfOf(weights));
     };
     return CIImage(input.area().grownBy(reach, reach), renderer, {input});
 }

@@ -88,7 +88,7 @@ void inParts(int count, int leastPart, const std::function<void(int, int)>& work
 
 std::vector<PixelArea> blocksOf(PixelArea area)
 {
-    constexpr int side = 512;
+    constexpr int side = 256;
     std::vector<PixelArea> blocks;
     for (int bottom = area.bottom; bottom < area.top; bottom += side) {
         for (int left = area.left; left < area.right; left += side)

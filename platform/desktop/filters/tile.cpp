@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <new>
+#include <utility>
+
+#include <sys/mman.h>
 
 Rgba Rgba::premultiplying(QZColor color)
 {
@@ -53,12 +58,87 @@ PixelArea PixelArea::operator|(PixelArea other) const
             std::max(top, other.top)};
 }
 
-Tile::Tile(PixelArea area) : mArea(area)
+namespace {
+
+constexpr size_t kPage = 4096, kHugePage = size_t(2) << 20;
+
+// Under the address sanitizer all memory comes from the allocator, which checks every access.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool kMapsMemory = false;
+#else
+constexpr bool kMapsMemory = true;
+#endif
+
+// Begins at a huge page, so that all but the last of the area can lie on them; the rest, on small pages,
+// takes no more memory than it needs.
+void* mapHugePages(size_t size)
 {
-    if (area.count() > mostPixels)
+    const size_t mapped = size + kHugePage;
+    void* area = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (area == MAP_FAILED)
         throw std::bad_alloc();
-    mPixels.resize(area.count());
+    const auto start = reinterpret_cast<uintptr_t>(area);
+    const uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start)
+        munmap(area, aligned - start);
+    if (const size_t after = start + mapped - (aligned + size))
+        munmap(reinterpret_cast<void*>(aligned + size), after);
+    madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE); // only a hint
+    return reinterpret_cast<void*>(aligned);
 }
+
+size_t countOf(PixelArea area)
+{
+    if (area.count() > Tile::mostPixels)
+        throw std::bad_alloc();
+    return size_t(area.count());
+}
+
+} // namespace
+
+Tile::Memory::Memory(size_t count) : mCount(count)
+{
+    const size_t bytes = count * sizeof(Rgba);
+    if (kMapsMemory && bytes >= kHugePage) {
+        mMapped = (bytes + kPage - 1) & ~(kPage - 1);
+        mPixels = static_cast<Rgba*>(mapHugePages(mMapped));
+    } else if (count) {
+        mPixels = static_cast<Rgba*>(std::calloc(count, sizeof(Rgba)));
+        if (!mPixels)
+            throw std::bad_alloc();
+    }
+}
+
+Tile::Memory::Memory(const Memory& other) : Memory(other.mCount)
+{
+    if (mCount)
+        std::memcpy(mPixels, other.mPixels, mCount * sizeof(Rgba));
+}
+
+Tile::Memory::Memory(Memory&& other) noexcept
+    : mPixels(std::exchange(other.mPixels, nullptr)),
+      mCount(std::exchange(other.mCount, 0)),
+      mMapped(std::exchange(other.mMapped, 0))
+{
+}
+
+Tile::Memory& Tile::Memory::operator=(Memory other) noexcept
+{
+    std::swap(mPixels, other.mPixels);
+    std::swap(mCount, other.mCount);
+    std::swap(mMapped, other.mMapped);
+    return *this;
+}
+
+Tile::Memory::~Memory()
+{
+    if (mMapped)
+        munmap(mPixels, mMapped);
+    else
+        std::free(mPixels);
+}
+
+Tile::Tile(PixelArea area) : mArea(area), mPixels(countOf(area)) {}
 
 Rgba Tile::sample(Place place) const
 {

@@ -3,6 +3,7 @@
 
 #include "platform/desktop/graphics/geometry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -70,10 +71,10 @@ public:
     explicit Tile(PixelArea area);
 
     PixelArea area() const { return mArea; }
-    std::span<Rgba> pixels() { return mPixels; }
-    std::span<const Rgba> pixels() const { return mPixels; }
-    Rgba& at(int x, int y) { return mPixels[indexOf(x, y)]; }
-    const Rgba& at(int x, int y) const { return mPixels[indexOf(x, y)]; }
+    std::span<Rgba> pixels() { return {mPixels.data(), mPixels.size()}; }
+    std::span<const Rgba> pixels() const { return {mPixels.data(), mPixels.size()}; }
+    Rgba& at(int x, int y) { return mPixels.data()[indexOf(x, y)]; }
+    const Rgba& at(int x, int y) const { return mPixels.data()[indexOf(x, y)]; }
 
     // Between the four nearest pixels; those outside the tile are transparent.
     Rgba sample(Place place) const;
@@ -84,6 +85,25 @@ public:
 private:
     size_t indexOf(int x, int y) const { return size_t(y - mArea.bottom) * mArea.width() + (x - mArea.left); }
 
+    // Zeroed memory for pixels. A filter makes and drops tiles of megabytes by the hundred, so a large one
+    // is mapped on huge pages where the system has them: touching it then costs a few page faults, not
+    // hundreds, and dropping it gives it back at once.
+    class Memory {
+    public:
+        explicit Memory(size_t count);
+        Memory(const Memory& other);
+        Memory(Memory&& other) noexcept;
+        Memory& operator=(Memory other) noexcept;
+        ~Memory();
+
+        Rgba* data() const { return mPixels; }
+        size_t size() const { return mCount; }
+
+    private:
+        Rgba* mPixels = nullptr;
+        size_t mCount = 0, mMapped = 0; // bytes, when mapped
+    };
+
     PixelArea mArea;
-    std::vector<Rgba> mPixels;
+    Memory mPixels;
 };

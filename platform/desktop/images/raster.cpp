@@ -28,9 +28,7 @@ void renderInto(QImage& raster, const CIImage& source)
 {
     const PixelArea whole = source.area();
     const std::vector<PixelArea> blocks = blocksOf(whole);
-    // With fewer blocks than cores, each block's steps share out their rows instead.
-    const int leastBlocks = int(blocks.size()) < coreCount() ? int(blocks.size()) : 1;
-    inParts(int(blocks.size()), leastBlocks, [&](int begin, int end) {
+    inParts(int(blocks.size()), 1, [&](int begin, int end) {
         for (const PixelArea& block : std::span(blocks).subspan(begin, end - begin)) {
             const Tile tile = source.render(block);
             for (int y = block.bottom; y < block.top; ++y) {
