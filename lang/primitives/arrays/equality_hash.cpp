@@ -138,6 +138,7 @@ public:
         for (int64_t steps = 0; !mPending.empty(); ++steps) {
             if (steps > maxSteps)
                 return std::nullopt;
+            askAhead();
             const auto [one, other] = mPending.back();
             mPending.pop_back();
             const std::optional<bool> same = compare(one, other);
@@ -149,6 +150,44 @@ public:
 
 private:
     static constexpr int64_t maxSteps = int64_t{1} << 28;
+    // The elements of a long Array lie each in memory of its own, which the walk would wait for one by
+    // one. Asked for some pairs ahead, their loads overlap: first the objects, then, once a Dictionary's
+    // own line has come, its table. The compiler counts a prefetch as no effect and would drop a call
+    // that only prefetches, so these are always inlined.
+    static constexpr size_t objectsAhead = 48, tablesAhead = 24;
+    static constexpr int tableLines = 2;
+
+    [[gnu::always_inline]] void askAhead() const
+    {
+        const size_t pending = mPending.size();
+        if (pending > objectsAhead) {
+            const auto [one, other] = mPending[pending - 1 - objectsAhead];
+            askFor(one.objectOrNull());
+            askFor(other.objectOrNull());
+        }
+        if (pending > tablesAhead) {
+            const auto [one, other] = mPending[pending - 1 - tablesAhead];
+            askForTable(one.objectOrNull());
+            askForTable(other.objectOrNull());
+        }
+    }
+
+    [[gnu::always_inline]] void askFor(const KroObject* object) const
+    {
+        if (object) {
+            __builtin_prefetch(object);
+            __builtin_prefetch(object->slots() + mArray);
+        }
+    }
+
+    [[gnu::always_inline]] void askForTable(const KroObject* object) const
+    {
+        if (!object || object->classptr != mDictionary)
+            return;
+        if (const KroObject* table = object->slots()[mArray].objectOrNull())
+            for (int line = 0; line < tableLines; ++line)
+                __builtin_prefetch(reinterpret_cast<const char*>(table) + line * 64);
+    }
 
     // False or nothing decides; true means equal so far, with any parts added to the list.
     std::optional<bool> compare(kroslot one, kroslot other)
