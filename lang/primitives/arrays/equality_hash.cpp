@@ -119,8 +119,9 @@ bool closePlainGap(VMGlobals* g, KroObject* table, int64_t index, int stride)
 }
 
 // `==` of Arrays and Dictionaries that hold plain values, Arrays and Dictionaries, decided without a
-// message; nothing when another value takes part, whose own `==` must answer. The pairs still to
-// compare wait on a list, so depth costs no stack, and a limit ends a walk that a cycle keeps going.
+// message; nothing when another value takes part, whose own `==` must answer. The Arrays and tables
+// under way wait on a list, each with the place reached in it, so that depth costs no stack and
+// breadth no memory; limits end a walk that a cycle keeps going.
 class PlainEquality {
 public:
     PlainEquality()
@@ -134,41 +135,124 @@ public:
     {
         if (!mDictionary || mArray < 0 || mSize < 0)
             return std::nullopt;
-        mPending.emplace_back(left, right);
-        for (int64_t steps = 0; !mPending.empty(); ++steps) {
-            if (steps > maxSteps)
-                return std::nullopt;
-            askAhead();
-            const auto [one, other] = mPending.back();
-            mPending.pop_back();
-            const std::optional<bool> same = compare(one, other);
-            if (!same || !*same)
-                return same;
-        }
-        return true;
+        std::optional<bool> same = compare(left, right);
+        for (int64_t steps = 0; same && *same && !mParts.empty(); ++steps)
+            same = steps < maxSteps ? step() : std::nullopt;
+        return same;
     }
 
 private:
     static constexpr int64_t maxSteps = int64_t{1} << 28;
+    static constexpr size_t maxDepth = size_t{1} << 21;
+
+    // Two Arrays, or the tables of two Dictionaries, compared from `next` on.
+    struct Part {
+        const KroObject* left;
+        const KroObject* right;
+        int next;
+        bool isTable;
+    };
+
+    // False or nothing decides; true means equal so far, with any Array or table added to the list.
+    std::optional<bool> compare(kroslot one, kroslot other)
+    {
+        if (isPlain(one))
+            return plainEqual(one, other);
+        const KroObject* left = one.objectOrNull();
+        const KroObject* right = other.objectOrNull();
+        if (!left || !right || (left->classptr != class_array && left->classptr != mDictionary))
+            return one.isNil() ? std::optional(one == other) : std::nullopt;
+        if (left == right)
+            return true;
+        if (left->classptr == class_array)
+            return compareArrays(left, right);
+        return compareDictionaries(left, right);
+    }
+
+    std::optional<bool> compareArrays(const KroObject* left, const KroObject* right)
+    {
+        if (right->classptr != class_array || right->size != left->size)
+            return false;
+        return left->size == 0 || begin({left, right, 0, false});
+    }
+
+    std::optional<bool> compareDictionaries(const KroObject* left, const KroObject* right)
+    {
+        if (right->classptr != mDictionary || right->slots()[mSize] != left->slots()[mSize])
+            return false;
+        const KroObject* leftTable = left->slots()[mArray].objectOrNull();
+        const KroObject* rightTable = right->slots()[mArray].objectOrNull();
+        if (!leftTable || !rightTable || !leftTable->hasSlots() || !rightTable->hasSlots())
+            return std::nullopt;
+        return leftTable->size < 2 || begin({leftTable, rightTable, 0, true});
+    }
+
+    std::optional<bool> begin(const Part& part)
+    {
+        if (mParts.size() >= maxDepth)
+            return std::nullopt;
+        mParts.push_back(part);
+        return true;
+    }
+
+    // Compares the next pair of elements, or of values of one key, of the innermost part under way.
+    std::optional<bool> step()
+    {
+        Part& part = mParts.back();
+        const KroObject* leftPart = part.left;
+        const KroObject* rightPart = part.right;
+        const kroslot* left = leftPart->slots();
+        const kroslot* right = rightPart->slots();
+        int index = part.next;
+        if (!part.isTable) {
+            askAhead(part, index);
+            if (++part.next == leftPart->size)
+                mParts.pop_back();
+            return compare(left[index], right[index]);
+        }
+        while (index + 1 < leftPart->size && left[index].isNil())
+            index += 2;
+        part.next = index + 2;
+        if (part.next + 1 >= leftPart->size)
+            mParts.pop_back();
+        if (index + 1 >= leftPart->size)
+            return true;
+        const kroslot key = left[index];
+        const std::optional<int64_t> found =
+            sameKeyAt(rightPart, key, index) ? index : plainProbe(rightPart, key, 2);
+        if (!found)
+            return std::nullopt;
+        if (right[*found].isNil())
+            return false;
+        return compare(left[index + 1], right[*found + 1]);
+    }
+
+    // Tables filled in the same order hold their keys at the same places. A plain key without an object
+    // (not NaN) has no other key equal to it in one table, so finding it there spares the probe; a
+    // String could have been changed since it was stored, and is looked for.
+    static bool sameKeyAt(const KroObject* table, kroslot key, int index)
+    {
+        return index + 1 < table->size && table->slots()[index] == key && !key.objectOrNull() && isPlain(key);
+    }
+
     // The elements of a long Array lie each in memory of its own, which the walk would wait for one by
-    // one. Asked for some pairs ahead, their loads overlap: first the objects, then, once a Dictionary's
-    // own line has come, its table. The compiler counts a prefetch as no effect and would drop a call
-    // that only prefetches, so these are always inlined.
-    static constexpr size_t objectsAhead = 48, tablesAhead = 24;
+    // one. Asked for some places ahead, their loads overlap: first the objects, then, once a
+    // Dictionary's own line has come, its table. The compiler counts a prefetch as no effect and would
+    // drop a call that only prefetches, so these are always inlined.
+    static constexpr int objectsAhead = 48, tablesAhead = 24;
     static constexpr int tableLines = 2;
 
-    [[gnu::always_inline]] void askAhead() const
+    [[gnu::always_inline]] void askAhead(const Part& part, int index) const
     {
-        const size_t pending = mPending.size();
-        if (pending > objectsAhead) {
-            const auto [one, other] = mPending[pending - 1 - objectsAhead];
-            askFor(one.objectOrNull());
-            askFor(other.objectOrNull());
+        const kroslot* left = part.left->slots();
+        const kroslot* right = part.right->slots();
+        if (index + objectsAhead < part.left->size) {
+            askFor(left[index + objectsAhead].objectOrNull());
+            askFor(right[index + objectsAhead].objectOrNull());
         }
-        if (pending > tablesAhead) {
-            const auto [one, other] = mPending[pending - 1 - tablesAhead];
-            askForTable(one.objectOrNull());
-            askForTable(other.objectOrNull());
+        if (index + tablesAhead < part.left->size) {
+            askForTable(left[index + tablesAhead].objectOrNull());
+            askForTable(right[index + tablesAhead].objectOrNull());
         }
     }
 
@@ -189,65 +273,9 @@ private:
                 __builtin_prefetch(reinterpret_cast<const char*>(table) + line * 64);
     }
 
-    // False or nothing decides; true means equal so far, with any parts added to the list.
-    std::optional<bool> compare(kroslot one, kroslot other)
-    {
-        if (isPlain(one))
-            return plainEqual(one, other);
-        const KroObject* left = one.objectOrNull();
-        const KroObject* right = other.objectOrNull();
-        if (!left || !right || (left->classptr != class_array && left->classptr != mDictionary))
-            return one.isNil() ? std::optional(one == other) : std::nullopt;
-        if (left == right)
-            return true;
-        if (left->classptr == class_array)
-            return compareArrays(left, right);
-        return compareDictionaries(left, right);
-    }
-
-    bool compareArrays(const KroObject* left, const KroObject* right)
-    {
-        if (right->classptr != class_array || right->size != left->size)
-            return false;
-        for (int i = 0; i < left->size; ++i)
-            mPending.emplace_back(left->slots()[i], right->slots()[i]);
-        return true;
-    }
-
-    // Tables filled in the same order hold their keys at the same places. A plain key without an object
-    // (not NaN) has no other key equal to it in one table, so finding it there spares the probe; a
-    // String could have been changed since it was stored, and is looked for.
-    static bool sameKeyAt(const KroObject* table, kroslot key, int index)
-    {
-        return index + 1 < table->size && table->slots()[index] == key && !key.objectOrNull() && isPlain(key);
-    }
-
-    std::optional<bool> compareDictionaries(const KroObject* left, const KroObject* right)
-    {
-        if (right->classptr != mDictionary || right->slots()[mSize] != left->slots()[mSize])
-            return false;
-        const KroObject* leftTable = left->slots()[mArray].objectOrNull();
-        const KroObject* rightTable = right->slots()[mArray].objectOrNull();
-        if (!leftTable || !rightTable || !leftTable->hasSlots() || !rightTable->hasSlots())
-            return std::nullopt;
-        for (int i = 0; i + 1 < leftTable->size; i += 2) {
-            const kroslot key = leftTable->slots()[i];
-            if (key.isNil())
-                continue;
-            const std::optional<int64_t> found =
-                sameKeyAt(rightTable, key, i) ? i : plainProbe(rightTable, key, 2);
-            if (!found)
-                return std::nullopt;
-            if (rightTable->slots()[*found].isNil())
-                return false;
-            mPending.emplace_back(leftTable->slots()[i + 1], rightTable->slots()[*found + 1]);
-        }
-        return true;
-    }
-
     const KroClass* mDictionary;
     int mArray, mSize;
-    std::vector<std::pair<kroslot, kroslot>> mPending;
+    std::vector<Part> mParts;
 };
 
 } // namespace
