@@ -110,9 +110,9 @@ TEST_F(EditorFiles, ASignalKeepsUnsavedWorkForTheNextStart)
         start({"one.qz", "two.txt"});
         // The window that opens last first, so that none takes the keys from another as it opens.
         for (const auto& [name, typed] : {std::pair{"two.txt", "2"}, {"one.qz", "1"}}) {
-            ASSERT_TRUE(activateWindow(std::string("^") + name)) << mProgram->output();
-            typeKeys(typed);
-            ASSERT_TRUE(waitUntil([&] { return documentText(name).starts_with(typed); })) << name;
+            ASSERT_TRUE(typeInto(std::string("^") + name, typed,
+                                 [&] { return documentText(name).starts_with(typed); }))
+                << name << mProgram->output();
         }
         EXPECT_EQ(mProgram->stop(signal).status, 0) << mProgram->output();
         EXPECT_EQ(readFile(scratchPath("one.qz")), "one\n");

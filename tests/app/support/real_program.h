@@ -41,6 +41,23 @@ inline void typeKeys(const std::string& text)
     xdotool({"type", "--", text});
 }
 
+// Types into the window whose title matches until `seen` holds. On a loaded machine the window manager may
+// name a window active a moment before it has the keyboard, and a key typed then goes to no document; so
+// the window is activated and the text typed again, after a wait that a slow program's answer to a key
+// that it got keeps within.
+template <typename Seen>
+[[nodiscard]] bool typeInto(const std::string& titlePattern, const std::string& text, Seen seen)
+{
+    for (int tries = 0; tries < 5; ++tries) {
+        if (!activateWindow(titlePattern))
+            return false;
+        typeKeys(text);
+        if (waitUntil(seen, 5))
+            return true;
+    }
+    return false;
+}
+
 inline void evaluateByKey(const std::string& code)
 {
     typeKeys(code);
