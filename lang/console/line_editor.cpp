@@ -4,6 +4,7 @@
 #include "lang/console/queued_output.h"
 #include "lang/console/terminal_modes.h"
 #include "lang/runtime/interpreter/main_thread_queue.h"
+#include "lang/runtime/interpreter/program_exit.h"
 #include "lang/runtime/post/post.h"
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <locale.h>
+#include <mutex>
 #include <poll.h>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +31,10 @@ namespace {
 constexpr int historyLength = 1000;
 
 LineEditor* gEditor = nullptr;
+
+// The editor that lives, for an end of the program that comes, from any thread, while it does.
+std::mutex gLivingMutex;
+LineEditor* gLiving = nullptr;
 
 // What the terminal has sent and readline has not yet taken: a paste arrives in a few reads, not in one
 // read for each byte.
@@ -170,6 +176,22 @@ LineEditor::LineEditor(std::string historyPath)
       mTerminal(queued_output::openStream(STDERR_FILENO))
 {
     gEditor = this;
+    static std::once_flag atExit;
+    std::call_once(atExit, [] {
+        // The queue may have been drained for the exit already, since its own action may be the newer, and
+        // the main thread may have been drawing what was posted meanwhile.
+        atProgramExit([] {
+            const std::lock_guard lock(gLivingMutex);
+            if (gLiving) {
+                gLiving->writePosted();
+                queued_output::drain(exitOutputPatience);
+            }
+        });
+    });
+    {
+        const std::lock_guard lock(gLivingMutex);
+        gLiving = this;
+    }
     setPostSink(this);
     keepTerminalModes();
     const ReadlineLocale locale;
@@ -206,6 +228,10 @@ LineEditor::LineEditor(std::string historyPath)
 
 LineEditor::~LineEditor()
 {
+    {
+        const std::lock_guard lock(gLivingMutex);
+        gLiving = nullptr;
+    }
     const ReadlineLocale locale;
     if (mEditing)
         rl_callback_handler_remove();
@@ -311,6 +337,13 @@ void LineEditor::setEditing(bool editing)
     mEditing = editing;
     if (!editing && !mPosted.empty())
         queued_output::write(STDOUT_FILENO, std::exchange(mPosted, {}));
+}
+
+void LineEditor::writePosted()
+{
+    const std::lock_guard lock(mOutputMutex);
+    if (!mPosted.empty())
+        queued_output::write(STDOUT_FILENO, "\n" + std::exchange(mPosted, {}));
 }
 
 void LineEditor::showPosted()

@@ -61,6 +61,9 @@ private:
     // Main thread. What was posted during the line comes out before anything else once it ends.
     void setEditing(bool editing);
     void showPosted();
+    // Any thread, at the end of the program, which gives the main thread no turn to draw it: what was
+    // posted during the line goes out below it, once the main thread has finished drawing, if it was.
+    void writePosted();
 
     std::string mHistoryPath;
     PostSink* const mOutput; // the sink before the editor, and again after it

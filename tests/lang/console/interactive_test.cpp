@@ -355,6 +355,22 @@ TEST(Interactive, ASessionThatTheUserEndsSucceedsAfterAnError)
     }
 }
 
+// What a clock posts while a line is being edited is drawn above the line by the main thread, which an exit
+// does not wait for, and cannot when it is the thread that exits, as from the application clock: the exit
+// writes it out itself.
+TEST(Interactive, AnExitFromAClockWritesWhatWasPostedDuringTheLine)
+{
+    for (const char* clock : {"AppClock", "SystemClock"}) {
+        Session session(Session::Input::terminal);
+        ASSERT_TRUE(
+            session.answers(std::string(clock) + ".sched(0.3, { \"last words\".postln; 0.exit });\n", "\n> "))
+            << session.output();
+        const test::Outcome outcome = session.finish();
+        EXPECT_THAT(outcome.output, HasSubstr("last words\n")) << clock;
+        EXPECT_EQ(outcome.status, 0) << clock;
+    }
+}
+
 // The terminal's lines are the language's: only a command that is waited for reads them.
 TEST(Interactive, OnlyACommandThatIsWaitedForReadsTheTerminal)
 {
