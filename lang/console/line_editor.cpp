@@ -239,10 +239,11 @@ LineEditor::~LineEditor()
         append_history(mUnsaved, mHistoryPath.c_str());
     removeDeferredOperationsFor(this);
     setEditing(false);
-    // The sink after the editor writes at once, so what the editor has handed over is written first.
-    queued_output::drain();
+    // The sink after the editor writes at once, so what the editor has handed over is written first, unless
+    // the reader has stopped: the editor goes at the end of the program, which waits for it a while only.
+    queued_output::drain(exitOutputPatience);
     setPostSink(mOutput);
-    queued_output::drain();
+    queued_output::drain(exitOutputPatience);
     rl_outstream = stderr;
     if (mTerminal)
         std::fclose(mTerminal);

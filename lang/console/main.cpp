@@ -85,5 +85,8 @@ int main(int argc, char** argv)
     const int status = run(options);
     finiLanguage();
     runExitActions();
+    // A reader that has stopped does not keep the program: what it has not taken by then is lost.
+    if (!output.finish(exitOutputPatience))
+        exitProgram(status);
     return status;
 }

@@ -49,19 +49,17 @@ public:
     void awaitRoom()
     {
         std::unique_lock lock(mMutex);
-        mChanged.wait(lock, [this] { return mWaiting <= roomBound; });
-    }
-
-    void drain()
-    {
-        std::unique_lock lock(mMutex);
-        mChanged.wait(lock, [this] { return mWaiting == 0; });
+        mChanged.wait(lock, [this] { return mWaiting <= roomBound || mGivenUp; });
     }
 
     bool drain(std::chrono::milliseconds patience)
     {
         std::unique_lock lock(mMutex);
-        return mChanged.wait_for(lock, patience, [this] { return mWaiting == 0; });
+        if (mChanged.wait_for(lock, patience, [this] { return mWaiting == 0 || mGivenUp; }) && !mGivenUp)
+            return true;
+        mGivenUp = true;
+        mChanged.notify_all();
+        return false;
     }
 
 private:
@@ -123,6 +121,7 @@ private:
     std::condition_variable mChanged;
     std::deque<Chunk> mChunks;
     size_t mWaiting = 0;              // bytes not yet written, those being written included
+    bool mGivenUp = false;            // on the reader, which took nothing for a whole drain's patience
     std::map<int, int> mWritableEnds; // of the writing thread
 };
 
@@ -148,11 +147,6 @@ void write(int descriptor, std::string_view text)
 void awaitRoom()
 {
     queue().awaitRoom();
-}
-
-void drain()
-{
-    queue().drain();
 }
 
 bool drain(std::chrono::milliseconds patience)

@@ -20,8 +20,9 @@ void write(int descriptor, std::string_view text);
 // waits in the post buffer, whose oldest lines give way past its own bound.
 void awaitRoom();
 
-// Waits until all that was handed over has been written; or at most `patience`, answering whether it has.
-void drain();
+// Waits until all that was handed over has been written, at most `patience`, and answers whether it has.
+// Once a drain has not, the reader is taken to have stopped for good: no wait for room or drain waits
+// any more, as at the end of the program, which then waits for the reader no longer.
 bool drain(std::chrono::milliseconds patience);
 
 // An unbuffered stream whose writes go to `descriptor` through the queue, for the line editor.

@@ -58,9 +58,9 @@ void onCrash(int signal, siginfo_t* info, void*)
         raise(signal);
 }
 
-// Runs `action` on a thread of its own and waits for it at most `patience`. The thread is left to wait
-// for whatever holds it up, as a write does, until the process ends.
-void runWithin(std::chrono::milliseconds patience, std::function<void()> action)
+} // namespace
+
+bool runWithin(std::chrono::milliseconds patience, std::function<void()> action)
 {
     struct Run {
         std::mutex mutex;
@@ -75,10 +75,8 @@ void runWithin(std::chrono::milliseconds patience, std::function<void()> action)
         run->ended.notify_all();
     }).detach();
     std::unique_lock lock(run->mutex);
-    run->ended.wait_for(lock, patience, [&run] { return run->done; });
+    return run->ended.wait_for(lock, patience, [&run] { return run->done; });
 }
-
-} // namespace
 
 void atProgramExit(std::function<void()> action)
 {

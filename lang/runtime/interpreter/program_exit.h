@@ -30,6 +30,10 @@ void runExitActions();
 inline constexpr std::chrono::milliseconds exitOutputPatience{2000};
 [[noreturn]] void exitProgram(int status, std::function<void()> flushOutput = {});
 
+// Runs `action` on a thread of its own and waits for it at most `patience`, answering whether it ended.
+// The thread is left to wait for whatever holds it up, as a write does, until the process ends.
+bool runWithin(std::chrono::milliseconds patience, std::function<void()> action);
+
 // From a signal handler: runs the signal-safe actions, and then ends the process by `signal` as if it had
 // not been handled.
 [[noreturn]] void endAbruptly(int signal);

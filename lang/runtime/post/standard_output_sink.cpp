@@ -1,5 +1,6 @@
 #include "lang/runtime/post/standard_output_sink.h"
 
+#include "lang/runtime/interpreter/program_exit.h"
 #include "lang/runtime/post/post.h"
 
 namespace {
@@ -16,14 +17,29 @@ StandardOutputSink::StandardOutputSink()
 
 StandardOutputSink::~StandardOutputSink()
 {
-    {
-        const std::lock_guard lock(mMutex);
-        mStopping = true;
+    if (mDrainer.joinable()) {
+        {
+            const std::lock_guard lock(mMutex);
+            mStopping = true;
+        }
+        mStopRequested.notify_one();
+        mDrainer.join();
+        flushPostBuf();
     }
-    mStopRequested.notify_one();
-    mDrainer.join();
-    flushPostBuf();
     setPostSink(nullptr);
+}
+
+bool StandardOutputSink::finish(std::chrono::milliseconds patience)
+{
+    {
+        std::unique_lock lock(mMutex);
+        mStopping = true;
+        mStopRequested.notify_one();
+        if (!mStopped.wait_for(lock, patience, [this] { return mDrained; }))
+            return false;
+    }
+    mDrainer.join();
+    return runWithin(patience, [] { flushPostBuf(); });
 }
 
 void StandardOutputSink::show(std::string_view text)
@@ -35,6 +51,11 @@ void StandardOutputSink::show(std::string_view text)
 void StandardOutputSink::drainUntilStopped()
 {
     std::unique_lock lock(mMutex);
-    while (!mStopRequested.wait_for(lock, drainInterval, [this] { return mStopping; }))
+    while (!mStopRequested.wait_for(lock, drainInterval, [this] { return mStopping; })) {
+        lock.unlock();
         flushPostBuf();
+        lock.lock();
+    }
+    mDrained = true;
+    mStopped.notify_all();
 }

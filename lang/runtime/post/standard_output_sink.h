@@ -6,6 +6,7 @@
 
 #include "lang/runtime/post/post_sink.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -13,7 +14,12 @@
 class StandardOutputSink final : public PostSink {
 public:
     StandardOutputSink();
-    ~StandardOutputSink() override; // shows what still waits
+    ~StandardOutputSink() override; // shows what still waits, unless `finish` has
+
+    // For the end of the program: shows what still waits, waiting for the reader at most `patience` for
+    // each of its two steps. False when the reader did not take it within them: the sink's thread then
+    // still waits for the reader, so the program must end without destroying the sink (`exitProgram`).
+    bool finish(std::chrono::milliseconds patience);
 
     void show(std::string_view text) override;
     bool acceptsAnyThread() const override { return true; }
@@ -23,7 +29,7 @@ private:
     void drainUntilStopped();
 
     std::mutex mMutex;
-    std::condition_variable mStopRequested;
-    bool mStopping = false;
+    std::condition_variable mStopRequested, mStopped;
+    bool mStopping = false, mDrained = false;
     std::thread mDrainer;
 };

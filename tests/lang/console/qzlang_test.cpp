@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -243,38 +244,65 @@ TEST(Qzlang, OutputThatNobodyReadsHoldsUpNoClock)
 }
 
 // At a terminal whose reader has stopped, what the main thread writes waits for it in a queue: the tasks
-// of the application clock, which runs on that thread, go on in time, and 0.exit typed then ends the
-// program after a bounded wait for the output.
-TEST(Qzlang, ATerminalThatNobodyReadsHoldsUpNeitherTheApplicationClockNorAnExit)
+// of the application clock, which runs on that thread, go on in time, and every end that the user asks
+// for then ends the program after a bounded wait for the output. The endings are tried side by side.
+TEST(Qzlang, ATerminalThatNobodyReadsHoldsUpNeitherTheApplicationClockNorAnEnd)
 {
-    const std::string report = test::scratchPath("ticks");
-    Session session(Session::Input::terminal);
-    ASSERT_TRUE(
-        session.answers("~ticks = 0; ~late = 0; AppClock.sched(0, {\n"
-                        "    ~late = ~late.max(Process.elapsedTime - thisThread.seconds);\n"
-                        "    ~ticks = ~ticks + 1;\n"
-                        "    File.use(\""
-                            + report
-                            + "\", \"w\", _.write(~ticks.asString ++ \" \" ++ ~late.asString));\n"
-                              "    0.005 });\n"
-                              "Routine { loop { 10.do { String.fill(99, $a).postln }; 0.01.wait } }.play\n",
-                        "a Routine"));
-    // Ticks so far, and the worst lateness; the file may be caught while it is written.
-    const auto ticks = [&] {
-        double count = 0, late = 0;
-        if (std::filesystem::exists(report))
-            std::istringstream(test::readFile(report)) >> count >> late;
-        return std::pair(count, late);
-    };
-    ASSERT_TRUE(test::waitUntil([&] { return ticks().first > 0; }));
-    const double before = ticks().first;
-    // 200 ticks of 5 ms, long after the terminal's buffer has filled.
-    EXPECT_TRUE(test::waitUntil([&] { return ticks().first > before + 200; }));
-    EXPECT_LT(ticks().second, 0.5);
+    struct Ending {
+        const char* name;
+        const char* typed;
+        int signal; // sent instead, unless 0
+        int status;
+        std::string report = test::scratchPath(std::string("ticks after ") + name);
+        std::unique_ptr<Session> session = std::make_unique<Session>(Session::Input::terminal);
+        double ticksBefore = 0;
 
-    session.typeUnread("0.exit\n");
-    EXPECT_TRUE(test::waitUntil([&] { return session.hasEnded(); }, 10));
-    EXPECT_EQ(session.finish().status, 0);
+        // Ticks so far, and the worst lateness; the file may be caught while it is written.
+        std::pair<double, double> ticks() const
+        {
+            double count = 0, late = 0;
+            if (std::filesystem::exists(report))
+                std::istringstream(test::readFile(report)) >> count >> late;
+            return {count, late};
+        }
+    };
+    Ending endings[] = {
+        {"0.exit", "0.exit\n", 0, 0}, {"Ctrl+D", "\x04", 0, 0}, {"SIGTERM", "", SIGTERM, 128 + SIGTERM}};
+    for (Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        ASSERT_TRUE(ending.session->answers(
+            "~ticks = 0; ~late = 0; AppClock.sched(0, {\n"
+            "    ~late = ~late.max(Process.elapsedTime - thisThread.seconds);\n"
+            "    ~ticks = ~ticks + 1;\n"
+            "    File.use(\""
+                + ending.report
+                + "\", \"w\", _.write(~ticks.asString ++ \" \" ++ ~late.asString));\n"
+                  "    0.005 });\n"
+                  "Routine { loop { 10.do { String.fill(99, $a).postln }; 0.01.wait } }.play\n",
+            "a Routine"));
+    }
+    for (Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        ASSERT_TRUE(test::waitUntil([&] { return ending.ticks().first > 0; }));
+        ending.ticksBefore = ending.ticks().first;
+    }
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        // 200 ticks of 5 ms, long after the terminal's buffer has filled.
+        EXPECT_TRUE(test::waitUntil([&] { return ending.ticks().first > ending.ticksBefore + 200; }));
+        EXPECT_LT(ending.ticks().second, 0.5);
+    }
+    for (const Ending& ending : endings) {
+        if (ending.signal)
+            kill(ending.session->pid(), ending.signal);
+        else
+            ending.session->typeUnread(ending.typed);
+    }
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.name);
+        EXPECT_TRUE(test::waitUntil([&] { return ending.session->hasEnded(); }, 15));
+        EXPECT_EQ(ending.session->finish().status, ending.status);
+    }
 }
 
 // What the language writes of its own accord never lets a peer's bytes steer the terminal: the report of
