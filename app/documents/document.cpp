@@ -2,9 +2,11 @@
 
 #include "app/documents/document_controller.h"
 #include "app/documents/post_window.h"
+#include "app/editor/code_colours.h"
 #include "app/editor/commands.h"
 #include "app/editor/lazy_layout.h"
 #include "app/formats/plain_text.h"
+#include "app/formats/syntax_colors.h"
 #include "app/help/help_commands.h"
 #include "gui/windows/menus/main_menu.h"
 #include "lang/runtime/interpreter/entry.h"
@@ -200,11 +202,16 @@ void MyDocument::setRichText(bool rich)
 {
     for (QZTextView* view : textViews())
         view->setAcceptRichText(rich);
+    QTextDocument& text = *mTextView->document();
+    // Rich text keeps its colours as formats, which it saves.
+    if (rich && drawsSyntaxColours(text)) {
+        drawSyntaxColours(text, false);
+        colorizeRange(text, 0, mTextView->length());
+    }
     if (rich)
         return;
     if (mTextView->length() > 0) {
         // Bytes that are not UTF-8 are text, not a format: they keep their mark.
-        QTextDocument& text = *mTextView->document();
         const std::vector<int> strays = strayBytesIn(text, 0, mTextView->length());
         cursorFor(text, {0, mTextView->length()}).setCharFormat({});
         markStrayBytes(text, 0, strays);

@@ -1,6 +1,7 @@
 // A document and its file: reading, saving, and the questions that keep work from being lost.
 #include "app/documents/document.h"
 #include "app/documents/file_dialogs.h"
+#include "app/editor/code_colours.h"
 #include "app/editor/commands.h"
 #include "app/formats/syntax_colors.h"
 #include "app/help/help_files.h"
@@ -64,10 +65,15 @@ FileResult MyDocument::loadText()
     const ReadResult result = readDocument(text, mFileName);
     mFileType = result.isPlainText ? plainTextType : "";
     mTextView->setSelectedRange({0, 0});
-    if (hasCodeExtension(mFileName)) {
-        if (!result.isPlainText)
-            setTextFont(*mTextView, {0, mTextView->length()}, defaultFont());
-        SyntaxColorize(*mTextView);
+    // Plain code is coloured as it is drawn; a rich text keeps its colours among its formats.
+    const bool isCode = hasCodeExtension(mFileName);
+    if (!(isCode && result.isPlainText && drawSyntaxColours(text, true))) {
+        drawSyntaxColours(text, false);
+        if (isCode) {
+            if (!result.isPlainText)
+                setTextFont(*mTextView, {0, mTextView->length()}, defaultFont());
+            SyntaxColorize(*mTextView);
+        }
     }
     text.setUndoRedoEnabled(true);
     text.setModified(false);

@@ -3,6 +3,7 @@
 // overwrites what the user has not seen.
 #include "app/documents/document.h"
 #include "app/documents/file_dialogs.h"
+#include "app/editor/code_colours.h"
 #include "app/formats/syntax_colors.h"
 #include "app/formats/text_runs.h"
 #include "lang/runtime/post/post.h"
@@ -82,7 +83,7 @@ void MyDocument::reloadFromFile()
     all.insertFragment(QTextDocumentFragment(&fresh));
     for (const QByteArray& name : fresh.dynamicPropertyNames())
         text.setProperty(name, fresh.property(name));
-    if (hasCodeExtension(mFileName))
+    if (hasCodeExtension(mFileName) && !drawsSyntaxColours(text))
         colorizeRange(text, 0, lengthOf(text));
     all.endEditBlock();
 

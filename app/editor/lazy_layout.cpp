@@ -130,6 +130,19 @@ void LazyDocumentLayout::use(QTextDocument& text, bool lazily)
 
 LazyDocumentLayout::LazyDocumentLayout(QTextDocument* text) : QAbstractTextDocumentLayout(text) {}
 
+void LazyDocumentLayout::drawFormats(std::unique_ptr<DrawnFormats> formats)
+{
+    mDrawn = std::move(formats);
+    if (mDrawn)
+        mDrawn->textChangedFrom(document()->begin());
+    redraw();
+}
+
+void LazyDocumentLayout::redraw()
+{
+    Q_EMIT update({0, 0, everywhere, everywhere});
+}
+
 QSizeF LazyDocumentLayout::documentSize() const
 {
     return {document()->pageSize().width(), mTops.before(mParagraphs.size()) + 2 * margin()};
@@ -195,7 +208,8 @@ void LazyDocumentLayout::drawParagraph(QPainter& painter, const PaintContext& co
 {
     QTextLayout& layout = *block.layout();
     const int start = block.position(), length = block.length();
-    QList<QTextLayout::FormatRange> selections;
+    QList<QTextLayout::FormatRange> selections =
+        mDrawn ? mDrawn->formatsOf(block) : QList<QTextLayout::FormatRange>();
     for (const Selection& selection : context.selections) {
         const int from = selection.cursor.selectionStart() - start,
                   to = selection.cursor.selectionEnd() - start;
@@ -239,6 +253,8 @@ void LazyDocumentLayout::documentChanged(int from, int charsRemoved, int charsAd
 
     // The paragraphs from the one of the change's start to the one of the first character after it.
     const QTextBlock first = text.findBlock(from);
+    if (mDrawn)
+        mDrawn->textChangedFrom(first);
     const QTextBlock last = text.findBlock(std::min(from + charsAdded, text.characterCount() - 1));
     const int newCount = last.blockNumber() - first.blockNumber() + 1;
     const int oldCount = newCount - (text.blockCount() - int(mParagraphs.size()));
@@ -285,6 +301,8 @@ void LazyDocumentLayout::estimateAll()
     probe.endLayout();
     mLineHeight = line.height();
 
+    if (mDrawn)
+        mDrawn->textChangedFrom(text.begin());
     mParagraphs.clear();
     mParagraphs.reserve(text.blockCount());
     for (QTextBlock block = text.begin(); block.isValid(); block = block.next()) {

@@ -8,7 +8,20 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QTextFragment>
+#include <QTextLayout>
+#include <memory>
 #include <vector>
+
+// Formats that a layout draws over the text's own, worked out for a paragraph each time that it is drawn, so
+// that the text need not hold them: colours of a long text would cost a piece of it for every word. They
+// change no width, and are drawn as a selection is, beneath the selections.
+class DrawnFormats {
+public:
+    virtual ~DrawnFormats() = default;
+    // The text changed from that paragraph on.
+    virtual void textChangedFrom(const QTextBlock& block) = 0;
+    virtual QList<QTextLayout::FormatRange> formatsOf(const QTextBlock& block) = 0;
+};
 
 // Sums of paragraph heights: a paragraph's height changes, or its top is found, in logarithmic time.
 class HeightIndex {
@@ -33,6 +46,11 @@ public:
     static void use(QTextDocument& text, bool lazily);
 
     explicit LazyDocumentLayout(QTextDocument* text);
+
+    // Null draws the text's own formats alone.
+    void drawFormats(std::unique_ptr<DrawnFormats> formats);
+    DrawnFormats* drawnFormats() const { return mDrawn.get(); }
+    void redraw();
 
     void draw(QPainter* painter, const PaintContext& context) override;
     int hitTest(const QPointF& point, Qt::HitTestAccuracy accuracy) const override;
@@ -61,7 +79,7 @@ private:
     struct Paragraph {
         double height;
         bool isLaidOut;
-        Verdict takesOneLine;
+        Verdict takesOneLine = Verdict::unknown;
     };
 
     void estimateAll();
@@ -91,4 +109,5 @@ private:
     double mTabWidth = 0;
     mutable std::vector<Verdict> mFormatsKeepWidth; // by the index of a character format
     mutable QSizeF mAnnouncedSize;
+    std::unique_ptr<DrawnFormats> mDrawn;
 };

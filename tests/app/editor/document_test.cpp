@@ -1,6 +1,7 @@
 #include "app/controller.h"
 #include "app/documents/post_window.h"
 #include "app/editor/commands.h"
+#include "app/editor/lazy_layout.h"
 #include "lang/compiler/library_driver.h"
 #include "lang/runtime/post/post.h"
 #include "tests/app/support/editor_fixture.h"
@@ -12,6 +13,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <filesystem>
 #include <gmock/gmock.h>
 
@@ -61,7 +64,15 @@ TEST_F(Document, OpeningAndSavingAPlainFileChangesNoByte)
         EXPECT_EQ(test::readFile(test::scratchPath(name)), bytes);
         EXPECT_EQ(openFile(name, bytes), opened);
     }
-    EXPECT_EQ(formatAt(documents()[2]->textView(), 0).foreground().color().name(), "#0000bf");
+    // Code is coloured as it is drawn.
+    const QTextDocument& code = *documents()[2]->textView().document();
+    const QList<QTextLayout::FormatRange> colours =
+        static_cast<const LazyDocumentLayout*>(code.documentLayout())
+            ->drawnFormats()
+            ->formatsOf(code.begin());
+    EXPECT_TRUE(std::ranges::any_of(colours, [](const QTextLayout::FormatRange& range) {
+        return range.start == 0 && range.format.foreground().color().name() == "#0000bf";
+    }));
 }
 
 TEST_F(Document, ClosingAnEditedDocumentAsksAndMaySaveIt)

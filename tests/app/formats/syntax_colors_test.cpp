@@ -1,10 +1,32 @@
+#include "app/editor/code_colours.h"
 #include "app/formats/syntax_colors.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 #include "tests/app/formats/documents.h"
+#include "tests/support/wait.h"
 
+#include <QTextBlock>
 #include <QTextEdit>
 
 namespace {
+
+// A letter for each character: Class, string, symbol (y), comment (/), number, a dot for other text.
+char letterOf(const QTextCharFormat& format)
+{
+    const std::pair<QZColor, char> letters[] = {{synColClass, 'C'},  {synColString, 's'},
+                                                {synColSymbol, 'y'}, {synColComment, '/'},
+                                                {synColNumber, 'n'}, {synColText, '.'}};
+    for (const auto& [color, letter] : letters) {
+        if (format.foreground() == QBrush(toQt(color)))
+            return letter;
+    }
+    return ' ';
+}
+
+void paint(std::string& shown, int start, int length, const QTextCharFormat& format)
+{
+    if (const char letter = letterOf(format); letter != ' ')
+        shown.replace(start, length, length, letter);
+}
 
 class SyntaxColors : public FormatTest {
 protected:
@@ -14,42 +36,35 @@ protected:
         view.setDocument(&text);
     }
 
-    // A letter for each character: Class, string, symbol (y), comment (/), number, a dot for other text.
     std::string shownColors() const
     {
-        const std::pair<QZColor, char> letters[] = {{synColClass, 'C'},  {synColString, 's'},
-                                                    {synColSymbol, 'y'}, {synColComment, '/'},
-                                                    {synColNumber, 'n'}, {synColText, '.'}};
         std::string shown(text.characterCount() - 1, ' ');
-        for (const TextRun& run : runsOf(text)) {
-            for (const auto& [color, letter] : letters) {
-                if (run.format.foreground() == QBrush(toQt(color)))
-                    shown.replace(run.start, run.end - run.start, run.end - run.start, letter);
-            }
-        }
+        for (const TextRun& run : runsOf(text))
+            paint(shown, run.start, run.end - run.start, run.format);
         return shown;
     }
 
     QTextEdit view;
 };
 
+const std::pair<const char*, const char*> shownTokens[] = {
+    {"", ""},
+    {"Abc _P this thisx Key: nil", "CCC.CC.CCCC............CCC"},
+    {"{\n |a| |b| c |d|", ". .CCC.CCC......"},
+    {R"(\a1 \1 'a\'b' 'c\\' X)", "yyy..nnyyyyyy.yyyyy.C"},
+    {R"("a\"b" "a\\b" "\\" X)", "ssssss.ssssss.ssss.C"},
+    {"/* /* */ */ X / 1// c\nX", "///////////.C...n//// C"},
+    {R"($" $\' X)", ".......C"},
+    {"-1.5.abs", "nnnn...."},
+    {"a -1,(- 2) - 3", "...n..nnn....n"},
+    {"X \"open Y", "C........"},
+    {"X /* open Y", "C.........."},
+    {"{ |open Y", "........."},
+};
+
 TEST_F(SyntaxColors, ColoursEachKindOfToken)
 {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", ""},
-        {"Abc _P this thisx Key: nil", "CCC.CC.CCCC............CCC"},
-        {"{\n |a| |b| c |d|", ". .CCC.CCC......"},
-        {R"(\a1 \1 'a\'b' 'c\\' X)", "yyy..nnyyyyyy.yyyyy.C"},
-        {R"("a\"b" "a\\b" "\\" X)", "ssssss.ssssss.ssss.C"},
-        {"/* /* */ */ X / 1// c\nX", "///////////.C...n//// C"},
-        {R"($" $\' X)", ".......C"},
-        {"-1.5.abs", "nnnn...."},
-        {"a -1,(- 2) - 3", "...n..nnn....n"},
-        {"X \"open Y", "C........"},
-        {"X /* open Y", "C.........."},
-        {"{ |open Y", "........."},
-    };
-    for (const auto& [code, expected] : cases) {
+    for (const auto& [code, expected] : shownTokens) {
         text.setPlainText(code);
         SyntaxColorize(view);
         EXPECT_EQ(shownColors(), expected) << code;
@@ -67,6 +82,126 @@ TEST_F(SyntaxColors, ColoursASelectionInOneUndoStep)
     view.setReadOnly(true);
     SyntaxColorize(view);
     EXPECT_EQ(shownColors(), std::string(16, ' '));
+}
+
+// Colours that are drawn line by line, as each line is laid out, beside those of one pass over the same text.
+class DrawnColors : public SyntaxColors {
+protected:
+    DrawnColors()
+    {
+        LazyDocumentLayout::use(drawn, true);
+        drawSyntaxColours(drawn, true);
+    }
+
+    std::string drawnColors() const
+    {
+        std::string shown(drawn.characterCount() - 1, ' ');
+        for (QTextBlock line = drawn.begin(); line.isValid(); line = line.next())
+            paintLine(shown, line, line.position());
+        return shown;
+    }
+
+    std::string drawnColorsOf(int number) const
+    {
+        const QTextBlock line = drawn.findBlockByNumber(number);
+        std::string shown(line.length() - 1, ' ');
+        paintLine(shown, line, 0);
+        return shown;
+    }
+
+    void paintLine(std::string& shown, const QTextBlock& line, int at) const
+    {
+        DrawnFormats& colours = *static_cast<LazyDocumentLayout*>(drawn.documentLayout())->drawnFormats();
+        for (const QTextLayout::FormatRange& range : colours.formatsOf(line))
+            paint(shown, at + range.start, std::min(range.length, line.length() - 1 - range.start),
+                  range.format);
+    }
+
+    std::string colorsOfOnePass()
+    {
+        text.setPlainText(drawn.toRawText().replace(QChar::ParagraphSeparator, '\n'));
+        SyntaxColorize(view);
+        return shownColors();
+    }
+
+    void edit(int position, int removed, const QString& added)
+    {
+        QTextCursor cursor = cursorOver(drawn, position, position + removed);
+        cursor.insertText(added);
+    }
+
+    QTextDocument drawn;
+};
+
+TEST_F(DrawnColors, AreThoseOfOnePassOverTheWholeText)
+{
+    std::vector<QString> codes;
+    for (const auto& [code, shown] : shownTokens)
+        codes.push_back(code);
+    using namespace std::literals;
+    const std::u16string_view acrossLines[] = {
+        u"A \"one\ntwo\" B\nC \"x\""sv,
+        u"/* a\n/* b */\nC */ D\nE"sv,
+        u"{\n|a,\nb| c\nD"sv,
+        u"X\n\"open\nY\nZ"sv,
+        u"A\n/* never closed\nB /* */\nC"sv,
+        u"a\n-1\n(\n-2\n\n- 3"sv,
+        u"'sym\nbol' X\n\\sym"sv,
+        u"\"ends in a backslash \\\n\" X\n\""sv,
+        u"$\nA $\\\nB"sv,
+        u"A \"cut \0 off\" B\nC"sv,
+        u"A \0\nB \"C\""sv,
+        u"A\n\nB /* line\u2028break */ C"sv,
+    };
+    for (const std::u16string_view code : acrossLines)
+        codes.push_back(QStringView(code.data(), qsizetype(code.size())).toString());
+    for (const QString& code : codes) {
+        drawn.setPlainText(code);
+        EXPECT_EQ(drawnColors(), colorsOfOnePass()) << code.toStdString();
+    }
+}
+
+TEST_F(DrawnColors, FollowEachEditAndItsUndo)
+{
+    drawn.setPlainText("A \"s\" B\n/* c */ D\n{ |x| \\y }\nE 1 'z' F\n// g\nH");
+    const struct {
+        int position, removed;
+        QString added;
+    } edits[] = {
+        {0, 0, "\""},
+        {20, 0, "/*"},
+        {drawn.characterCount() - 1, 0, "*/ \""},
+        {0, 1, ""},
+        {10, 0, QString(QChar(0))},
+        {30, 0, "\nI\n\"\n"},
+        {3, 4, ""},
+        {16, 0, "|"},
+    };
+    for (const auto& [position, removed, added] : edits) {
+        edit(std::min(position, drawn.characterCount() - 1), removed, added);
+        EXPECT_EQ(drawnColors(), colorsOfOnePass()) << drawn.toPlainText().toStdString();
+    }
+    while (drawn.isUndoAvailable()) {
+        drawn.undo();
+        EXPECT_EQ(drawnColors(), colorsOfOnePass()) << drawn.toPlainText().toStdString();
+    }
+}
+
+// A line far down a long text is drawn at once from the lines just before it, and as it should be once the
+// program has had the time to read all that comes before it.
+TEST_F(DrawnColors, AFarLineIsShownAtOnceAndThenAsAllBeforeItSays)
+{
+    QString code = "/* open\n";
+    for (int line = 0; line < 30'000; ++line)
+        code += "A 1\n";
+    drawn.setPlainText(code + "*/ B");
+    EXPECT_EQ(drawnColorsOf(25'000), "C.n");
+    ASSERT_TRUE(test::waitUntil([&] {
+        QApplication::processEvents();
+        return drawnColorsOf(25'000) == "///";
+    }));
+    EXPECT_EQ(drawnColorsOf(30'001), "//.C");
+    EXPECT_EQ(drawnColors(), colorsOfOnePass());
 }
 
 } // namespace

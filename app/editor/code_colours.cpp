@@ -1,0 +1,219 @@
+#include "app/editor/code_colours.h"
+
+#include "app/formats/syntax_colors.h"
+#include "platform/desktop/graphics/qt_conversions.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace {
+
+// A line's user state holds the scanner's state at its start, and in these bits whether a later line closes
+// the token that its end leaves open.
+constexpr uint32_t closesShift = 6, closesBits = 3u << closesShift;
+
+uint32_t bitsOf(const QTextBlock& line)
+{
+    return uint32_t(line.userState());
+}
+
+// A line further than this past the last whose state is known is drawn with a guessed state: finding the
+// states of the lines in between costs about a microsecond each.
+constexpr int linesReadAtOnce = 10'000;
+constexpr int linesPerSlice = 20'000; // of idle time
+
+constexpr int linesLookedBack = 100;
+
+ParagraphScan scanned(const QTextBlock& line, ScanState start, bool collects)
+{
+    return scanParagraph(line.text(), line.next().isValid(), start, collects);
+}
+
+} // namespace
+
+CodeColours::CodeColours(QTextDocument& text, std::function<void()> redraw)
+    : mText(text), mRedraw(std::move(redraw))
+{
+    mCatchUp.setInterval(0);
+    mCatchUp.callOnTimeout([this] { catchUp(); });
+    for (const QZColor* color :
+         {&synColText, &synColClass, &synColString, &synColSymbol, &synColComment, &synColNumber}) {
+        QTextCharFormat format;
+        format.setForeground(toQt(*color));
+        mFormats.emplace_back(color, format);
+    }
+}
+
+void CodeColours::textChangedFrom(const QTextBlock& block)
+{
+    // A token that was open from lines before into the change may now close elsewhere, or never.
+    for (QTextBlock line = block.previous();
+         line.isValid() && line.blockNumber() < mKnown && (bitsOf(line) & closesBits) != 0;
+         line = line.previous())
+        setCloses(line, Closes::unknown);
+    // The changed line may have been split or joined, and its user state gone with the other half.
+    mKnown = std::max(1, std::min(mKnown, block.blockNumber()));
+    if (block.blockNumber() == 0)
+        mText.begin().setUserState(int(ScanState{}.packed()));
+}
+
+ScanState CodeColours::stateAt(const QTextBlock& block)
+{
+    const int number = block.blockNumber();
+    if (number == 0)
+        return {};
+    learnStates(number + 1);
+    return ScanState::unpacked(bitsOf(block) & ~closesBits);
+}
+
+void CodeColours::learnStates(int count)
+{
+    if (count <= mKnown)
+        return;
+    QTextBlock line = mText.findBlockByNumber(mKnown - 1);
+    ScanState state = mKnown == 1 ? ScanState{} : ScanState::unpacked(bitsOf(line) & ~closesBits);
+    for (; mKnown < count && line.isValid(); ++mKnown) {
+        QTextBlock next = line.next();
+        setCloses(line, Closes::unknown);
+        state = scanned(line, state, false).end;
+        next.setUserState(int(state.packed()));
+        line = next;
+    }
+}
+
+// A line far past those whose state is known is first drawn as the lines just before it suggest, which is
+// right unless a token spans more than them, and again once the states in between are found, a slice at a
+// time while the program is idle, so that no key waits for a whole long text to be read.
+QList<QTextLayout::FormatRange> CodeColours::guessedFormatsOf(const QTextBlock& block, int number)
+{
+    QTextBlock line = block;
+    for (int i = 0; i < linesLookedBack && line.previous().isValid(); ++i)
+        line = line.previous();
+    ScanState state;
+    for (; line != block; line = line.next())
+        state = scanned(line, state, false).end;
+    ParagraphScan scan = scanned(block, state, true);
+    if (scan.open) {
+        ScanState after = scan.end;
+        bool closes = true;
+        for (QTextBlock next = block.next(); next.isValid(); next = next.next()) {
+            const ParagraphScan rest = scanned(next, after, false);
+            if (rest.closesFirst || rest.end.ended || !next.next().isValid()
+                || next.blockNumber() > number + linesLookedBack) {
+                closes = rest.closesFirst || next.blockNumber() > number + linesLookedBack;
+                break;
+            }
+            after = rest.end;
+        }
+        if (closes)
+            scan.tokens.push_back(*scan.open);
+    }
+    mGuessedUpTo = std::max(mGuessedUpTo, number);
+    if (!mCatchUp.isActive())
+        mCatchUp.start();
+    return formatsOf(block, std::move(scan.tokens));
+}
+
+void CodeColours::catchUp()
+{
+    learnStates(std::min(mKnown + linesPerSlice, std::max(mGuessedUpTo + 1, 1)));
+    if (mKnown > mGuessedUpTo || mKnown >= mText.blockCount()) {
+        mCatchUp.stop();
+        mGuessedUpTo = -1;
+        mRedraw();
+    }
+}
+
+bool CodeColours::closesLater(const QTextBlock& block)
+{
+    QTextBlock line = block.next();
+    if (!line.isValid())
+        return false;
+    ScanState state = stateAt(line);
+    if (state.open == ScanState::Open::none || state.ended)
+        return false;
+    if (const auto known = Closes((bitsOf(block) & closesBits) >> closesShift); known != Closes::unknown)
+        return known == Closes::yes;
+
+    bool closes = false;
+    for (int number = line.blockNumber();; ++number) {
+        const ParagraphScan scan = scanned(line, state, false);
+        QTextBlock next = line.next();
+        if (scan.closesFirst || scan.end.ended || !next.isValid()) {
+            closes = scan.closesFirst;
+            break;
+        }
+        // The states found on the way are those that the lines would be given in order.
+        if (number + 1 == mKnown) {
+            next.setUserState(int(scan.end.packed()));
+            ++mKnown;
+        }
+        state = scan.end;
+        line = next;
+    }
+    // Each line up to the one that ends the token leaves that same token open.
+    for (QTextBlock each = block; each != line; each = each.next())
+        setCloses(each, closes ? Closes::yes : Closes::no);
+    return closes;
+}
+
+void CodeColours::setCloses(QTextBlock line, Closes closes)
+{
+    line.setUserState(int((bitsOf(line) & ~closesBits) | uint32_t(closes) << closesShift));
+}
+
+QList<QTextLayout::FormatRange> CodeColours::formatsOf(const QTextBlock& block)
+{
+    if (const int number = block.blockNumber(); number >= mKnown + linesReadAtOnce)
+        return guessedFormatsOf(block, number);
+    const ScanState start = stateAt(block);
+    if (start.ended)
+        return formatsOf(block, {});
+    ParagraphScan scan = scanned(block, start, true);
+    if (scan.open && closesLater(block))
+        scan.tokens.push_back(*scan.open);
+    return formatsOf(block, std::move(scan.tokens));
+}
+
+QList<QTextLayout::FormatRange> CodeColours::formatsOf(const QTextBlock& block,
+                                                       std::vector<Token> tokens) const
+{
+    // Side by side, since each is drawn over what was drawn before.
+    const QTextCharFormat& plain = formatOf(&synColText);
+    QList<QTextLayout::FormatRange> formats;
+    int end = 0;
+    for (const Token& token : tokens) {
+        if (token.start > end)
+            formats.append({end, token.start - end, plain});
+        formats.append({token.start, token.end - token.start, formatOf(token.color)});
+        end = token.end;
+    }
+    if (end < block.length())
+        formats.append({end, block.length() - end, plain});
+    return formats;
+}
+
+const QTextCharFormat& CodeColours::formatOf(const QZColor* color) const
+{
+    for (const auto& [known, format] : mFormats) {
+        if (known == color)
+            return format;
+    }
+    return mFormats.front().second;
+}
+
+bool drawSyntaxColours(QTextDocument& text, bool draws)
+{
+    auto* layout = dynamic_cast<LazyDocumentLayout*>(text.documentLayout());
+    if (!layout)
+        return false;
+    layout->drawFormats(draws ? std::make_unique<CodeColours>(text, [layout] { layout->redraw(); })
+                              : nullptr);
+    return true;
+}
+
+bool drawsSyntaxColours(const QTextDocument& text)
+{
+    const auto* layout = dynamic_cast<const LazyDocumentLayout*>(text.documentLayout());
+    return layout && dynamic_cast<const CodeColours*>(layout->drawnFormats());
+}

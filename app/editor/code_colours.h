@@ -1,0 +1,53 @@
+// The colours of code, worked out as each line is drawn rather than stored in the text, so that a long file
+// opens without a piece of text for every word and its colours follow every edit. Each line keeps, in its
+// block's user state, the scanner's state at its start; a change makes those after it unknown, and they are
+// found again, in order, only as far as a line that is shown needs them.
+// Main thread only.
+#pragma once
+
+#include "app/editor/lazy_layout.h"
+#include "platform/desktop/graphics/geometry.h"
+
+#include <QTextCharFormat>
+#include <QTimer>
+#include <functional>
+
+class QTextDocument;
+struct ScanState;
+struct Token;
+
+class CodeColours final : public DrawnFormats {
+public:
+    // `redraw` shows the text again once guessed colours may have changed.
+    CodeColours(QTextDocument& text, std::function<void()> redraw);
+
+    void textChangedFrom(const QTextBlock& block) override;
+    QList<QTextLayout::FormatRange> formatsOf(const QTextBlock& block) override;
+
+private:
+    enum class Closes : uint32_t { unknown, yes, no };
+
+    ScanState stateAt(const QTextBlock& block);
+    // Of that many lines from the first.
+    void learnStates(int count);
+    QList<QTextLayout::FormatRange> guessedFormatsOf(const QTextBlock& block, int number);
+    void catchUp();
+    QList<QTextLayout::FormatRange> formatsOf(const QTextBlock& block, std::vector<Token> tokens) const;
+    // Whether a later line closes the token that the end of this one leaves open.
+    bool closesLater(const QTextBlock& block);
+    void setCloses(QTextBlock block, Closes closes);
+    const QTextCharFormat& formatOf(const QZColor* color) const;
+
+    QTextDocument& mText;
+    std::function<void()> mRedraw;
+    int mKnown = 1;        // lines whose state at their start is known
+    int mGuessedUpTo = -1; // the last line drawn with a guessed state
+    QTimer mCatchUp;
+    // Taken as the colouring starts, so that a change of the colours shows from the next colouring on.
+    std::vector<std::pair<const QZColor*, QTextCharFormat>> mFormats;
+};
+
+// Colours a code text by drawing, when its layout can, and answers whether it did; or stops. A text coloured
+// so needs no colouring pass.
+bool drawSyntaxColours(QTextDocument& text, bool draws);
+bool drawsSyntaxColours(const QTextDocument& text);
