@@ -136,11 +136,12 @@ bool CodeColours::closesLater(const QTextBlock& block)
         return known == Closes::yes;
 
     bool closes = false;
-    for (int number = line.blockNumber();; ++number) {
+    for (int number = line.blockNumber(), walked = 0;; ++number, ++walked) {
         const ParagraphScan scan = scanned(line, state, false);
         QTextBlock next = line.next();
-        if (scan.closesFirst || scan.end.ended || !next.isValid()) {
-            closes = scan.closesFirst;
+        // A token that long is taken to close: only one that reaches the end of the text stays plain.
+        if (scan.closesFirst || scan.end.ended || !next.isValid() || walked == linesReadAtOnce) {
+            closes = scan.closesFirst || walked == linesReadAtOnce;
             break;
         }
         // The states found on the way are those that the lines would be given in order.

@@ -1,10 +1,11 @@
-// The real program with much text: the keys of a long file, a Replace All of many matches in it, and a
-// post window that keeps only the newest lines of a long flood.
+// The real program with much text: the keys of a long file and its colours, a Replace All of many matches in
+// it, and a post window that keeps only the newest lines of a long flood.
 #include "tests/app/support/real_program.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <gtest/gtest.h>
+#include <sstream>
 
 using namespace test;
 
@@ -40,6 +41,31 @@ protected:
     std::optional<Process> mProgram;
 };
 
+// How many pixels of the window in front show the colour of class names, and of comments.
+struct ShownColours {
+    int classes = 0, comments = 0;
+};
+
+ShownColours shownColours()
+{
+    const std::string window = std::to_string(std::stoul(xdotool({"getactivewindow"}).output));
+    run({"xwd", "-id", window, "-out", scratchPath("window.xwd")});
+    run({"ffmpeg", "-loglevel", "error", "-y", "-i", scratchPath("window.xwd"), scratchPath("window.ppm")});
+    std::istringstream picture(readFile(scratchPath("window.ppm")));
+    std::string magic;
+    int width = 0, height = 0, maximum = 0;
+    picture >> magic >> width >> height >> maximum;
+    picture.get();
+    ShownColours shown;
+    for (int i = 0; i < width * height && picture; ++i) {
+        const int red = picture.get(), green = picture.get(), blue = picture.get();
+        // The middle of a stroke, where no smoothing mixes the colour with the ground.
+        shown.classes += blue > 150 && red < 40 && green < 40;
+        shown.comments += red > 150 && green < 40 && blue < 40;
+    }
+    return shown;
+}
+
 // Laying out the whole text for Ctrl+End took minutes here, and a signal could not end the program meanwhile.
 TEST_F(EditorBig, TheKeysOfALongFileGoWhereTheySayAtOnce)
 {
@@ -58,6 +84,36 @@ TEST_F(EditorBig, TheKeysOfALongFileGoWhereTheySayAtOnce)
             return point > 0 && point < 10'000;
         },
         deadline));
+    EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
+}
+
+// Colours were stored in the text, a piece of it for every word, which was most of what opening a long file
+// cost. They are drawn now, and still follow each change as it is typed and undone.
+TEST_F(EditorBig, TheColoursOfALongFileFollowWhatIsTypedAndUndone)
+{
+    constexpr double deadline = 5;
+    const auto showsCode = [&] {
+        return waitUntil(
+            [] {
+                const ShownColours shown = shownColours();
+                return shown.classes > 50 && shown.comments > 50;
+            },
+            deadline);
+    };
+    ASSERT_NO_FATAL_FAILURE(startWith("long.qz", longCode(20'000) + "*/ Done\n"));
+    EXPECT_TRUE(showsCode());
+    // Everything up to the comment's end at the foot of the text is a comment now.
+    typeKeys("/*");
+    EXPECT_TRUE(waitUntil(
+        [] {
+            const ShownColours shown = shownColours();
+            return shown.classes == 0 && shown.comments > 50;
+        },
+        deadline));
+    pressKeys("ctrl+z");
+    EXPECT_TRUE(showsCode());
+    pressKeys("ctrl+End");
+    EXPECT_TRUE(waitUntil([] { return shownColours().classes > 0; }, deadline));
     EXPECT_EQ(mProgram->stop(SIGTERM).status, 0) << mProgram->output();
 }
 
