@@ -13,8 +13,18 @@
 #include <QDir>
 #include <QMimeData>
 #include <QTextDocument>
+#include <malloc.h>
 
 namespace {
+
+// Reading a long file leaves the memory that held its bytes and their decoding free, but kept by the
+// allocator for later, in the middle of what the text holds; the system gets it back at once instead.
+void giveBackFreeMemory(qsizetype fileSize)
+{
+    constexpr qsizetype longFile = 1 << 20;
+    if (fileSize >= longFile)
+        malloc_trim(0);
+}
 
 constexpr const char* rtfMimeType = "text/rtf";
 
@@ -125,6 +135,9 @@ ReadResult readDocument(QTextDocument& text, const QString& anyPath)
         return {readRichText(text, bytes, path)};
     PlainTextRead plain;
     refill(text, [&](QTextCursor&) { plain = readPlainText(text, bytes); });
+    const qsizetype size = bytes.size();
+    bytes.clear();
+    giveBackFreeMemory(size);
     return {{}, true, plain.hasStrayBytes};
 }
 
