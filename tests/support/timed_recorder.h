@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/jack_client.h"
+#include "platform/unseen_handover.h"
 
 #include <algorithm>
 #include <atomic>
@@ -79,8 +80,13 @@ private:
         float period;
         if (count == 0 || jack_get_cycle_times(mClient.get(), &frameTime, &begin, &end, &period) != 0)
             return;
-        const auto* input = static_cast<const float*>(jack_port_get_buffer(mPort, frames));
-        std::copy_n(input, count, mSamples.begin() + ptrdiff_t(recorded));
+        {
+            // JACK hands the port's buffer over from the client that wrote it by its own means, which
+            // may be another thread of this program.
+            const UnseenHandover handover;
+            const auto* input = static_cast<const float*>(jack_port_get_buffer(mPort, frames));
+            std::copy_n(input, count, mSamples.begin() + ptrdiff_t(recorded));
+        }
         mCycles[mCycleCount++] = {recorded, begin};
         mRecorded.store(recorded + count, std::memory_order_release);
     }
