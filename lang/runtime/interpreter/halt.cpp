@@ -264,11 +264,11 @@ Interruption interrupt(bool atRest)
     if (atRest && !gHoldsTaskDueAtOnce) {
         gUnsettledAt = now;
         gUnsettledHalted = false;
-        if (awaitRunEnd())
-            return Interruption::unsettled;
-    } else if (haltRunningCode()) {
-        return Interruption::halting;
+        // Idle, the press keeps its stamp: it is the caller's, who may stop what plays with it.
+        return awaitRunEnd() ? Interruption::unsettled : Interruption::idle;
     }
+    if (haltRunningCode())
+        return Interruption::halting;
     restamp(now, at);
     return Interruption::idle;
 }
@@ -296,13 +296,10 @@ Interruption settleInterruption()
         eventfd_t news;
         eventfd_read(gRunEndEvent, &news);
     }
-    if (haltAwaitedRuns() || gUnsettledHalted.exchange(false)) {
-        // The grace within which the halt must happen begins now.
-        restamp(pressedAt, monotonicNanoseconds());
-        return Interruption::halting;
-    }
-    restamp(pressedAt, 0);
-    return Interruption::idle;
+    const bool halts = haltAwaitedRuns() || gUnsettledHalted.exchange(false);
+    // The grace of the press, within which a halt must happen, begins now.
+    restamp(pressedAt, monotonicNanoseconds());
+    return halts ? Interruption::halting : Interruption::idle;
 }
 
 void forgetInterruptions()

@@ -59,8 +59,8 @@ void takeKeptHalt();
 
 // What a press of the interrupt key, Ctrl+C, comes to. A user who means to stop something may press twice
 // in quick succession, and the second press must not then end the program: a press within a short grace
-// of the one that asked for a halt counts as the same press, whether or not the halt has happened since,
-// until the user does something else.
+// of the one that asked for a halt, or of one at rest, counts as the same press, whether or not the halt
+// has happened since, until the user does something else.
 enum class Interruption {
     halting,   // a halt of the code running now was asked for
     repeated,  // the same press as the one before

@@ -389,9 +389,10 @@ TEST(Interactive, OnlyACommandThatIsWaitedForReadsTheTerminal)
 }
 
 // While something plays, Ctrl+C at an idle prompt stops it, as stopping everything does, and keeps what the
-// session holds; with nothing playing it ends the session. What plays may be taking its turn as the key
-// comes, as the last routine, which presses the key itself in the middle of its turn on the main thread,
-// where the application clock ticks: its turn ends on its own, so the press still stops it.
+// session holds, also when pressed twice; with nothing playing it ends the session. What plays may be
+// taking its turn as the key comes, as the last routine, which presses the key itself in the middle of its
+// turn on the main thread, where the application clock ticks: its turn ends on its own, so the press still
+// stops it.
 TEST(Interactive, ControlCAtRestStopsWhatPlaysAndKeepsTheSession)
 {
     const std::string routine = "Routine { loop { \"tick\".postln; 0.5.wait } }.play";
@@ -418,6 +419,8 @@ TEST(Interactive, ControlCAtRestStopsWhatPlaysAndKeepsTheSession)
                                        "ERROR: Interrupted in "),
                   0)
             << session.output();
+        // At once again, as a user who means to stop something may: the same press.
+        session.type("\x03");
         ASSERT_TRUE(session.answers("x\n", "\n42\n> ")) << session.output();
     }
     session.type("\x03");
