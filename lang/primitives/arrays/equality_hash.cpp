@@ -237,10 +237,11 @@ private:
 
     // The elements of a long Array lie each in memory of its own, which the walk would wait for one by
     // one. Asked for some places ahead, their loads overlap: first the objects, then, once a
-    // Dictionary's own line has come, its table. The compiler counts a prefetch as no effect and would
-    // drop a call that only prefetches, so these are always inlined.
-    static constexpr int objectsAhead = 48, tablesAhead = 24;
-    static constexpr int tableLines = 2;
+    // Dictionary's own line has come, the start of its table: three lines hold the header and the pairs
+    // of a table of up to three keys. The compiler counts a prefetch as no effect and would drop a call
+    // that only prefetches, so these are always inlined.
+    static constexpr int objectsAhead = 32, tablesAhead = 16;
+    static constexpr int tableLines = 3;
 
     [[gnu::always_inline]] void askAhead(const Part& part, int index) const
     {
