@@ -122,6 +122,7 @@ private:
     void callQZLangWithMethod(const char* selector);
 
     FileResult loadText();
+    void tellOfStrayBytes() const;
     void finishDeferredLoad();
     void saveTo(const QString& path, const QString& type, const Continuation& then);
 

@@ -79,9 +79,14 @@ FileResult MyDocument::loadText()
     text.setModified(false);
     noteFileAsKnown();
     if (result.hasStrayBytes)
-        post("%s holds bytes that are not UTF-8. They are shown marked, and saved as they are.\n",
-             qUtf8Printable(mFileName));
+        tellOfStrayBytes();
     return logged(result);
+}
+
+void MyDocument::tellOfStrayBytes() const
+{
+    post("%s holds bytes that are not UTF-8. They are shown marked, and saved as they are.\n",
+         qUtf8Printable(mFileName));
 }
 
 // A document that is empty for want of its text must not be saved over the file.

@@ -94,6 +94,8 @@ void MyDocument::reloadFromFile()
     mTextView->setSelectedRange({std::min(insertionPoint, mTextView->length()), 0});
     text.setModified(false);
     noteFileAsKnown();
+    if (result.hasStrayBytes)
+        tellOfStrayBytes();
 }
 
 void MyDocument::askAboutOutsideChange(const Continuation& then)

@@ -100,6 +100,17 @@ TEST_F(EditorFiles, BytesThatAreNotUtf8AreSavedAsTheyWere)
     pressKeys("ctrl+s");
     EXPECT_TRUE(fileHolds("bytes.qz", saved + saved))
         << testing::PrintToString(readFile(scratchPath("bytes.qz")));
+
+    // Read again after another program wrote such bytes, the file is said to hold them once more.
+    writeFile(scratchPath("bytes.qz"), "\xFE changed outside\n");
+    ASSERT_TRUE(
+        waitUntil([&] { return documentText("bytes.qz").find("changed outside") != std::string::npos; }));
+    const std::string said = "bytes.qz holds bytes that are not UTF-8.";
+    EXPECT_TRUE(waitUntil([&] {
+        const std::string shown = postWindowText();
+        const size_t first = shown.find(said);
+        return first != std::string::npos && shown.find(said, first + 1) != std::string::npos;
+    })) << postWindowText();
 }
 
 TEST_F(EditorFiles, ASignalKeepsUnsavedWorkForTheNextStart)
