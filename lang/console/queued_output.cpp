@@ -38,6 +38,10 @@ public:
             return;
         {
             const std::lock_guard lock(mMutex);
+            // At the end, past a reader that has stopped, what comes is lost, so that a flood that goes on
+            // meanwhile neither fills the memory nor keeps its poster.
+            if (mGivenUp)
+                return;
             if (mChunks.empty() || mChunks.back().descriptor != descriptor)
                 mChunks.push_back({descriptor, {}});
             mChunks.back().text += text;

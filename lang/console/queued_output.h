@@ -21,8 +21,8 @@ void write(int descriptor, std::string_view text);
 void awaitRoom();
 
 // Waits until all that was handed over has been written, at most `patience`, and answers whether it has.
-// Once a drain has not, the reader is taken to have stopped for good: no wait for room or drain waits
-// any more, as at the end of the program, which then waits for the reader no longer.
+// Once a drain has not, the reader is taken to have stopped for good, as at the end of the program, which
+// then waits for it no longer: no wait for room or drain waits any more, and what is written is lost.
 bool drain(std::chrono::milliseconds patience);
 
 // An unbuffered stream whose writes go to `descriptor` through the queue, for the line editor.

@@ -3,6 +3,10 @@
 #include "lang/runtime/interpreter/program_exit.h"
 #include "lang/runtime/post/post.h"
 
+#include <cerrno>
+#include <cstdio>
+#include <unistd.h>
+
 namespace {
 
 constexpr std::chrono::milliseconds drainInterval(10);
@@ -42,10 +46,19 @@ bool StandardOutputSink::finish(std::chrono::milliseconds patience)
     return runWithin(patience, [] { flushPostBuf(); });
 }
 
+// Written past the C library's stream, after what that holds, so that a write that waits for a reader
+// which has stopped holds no lock of the stream's: the end of the program flushes the streams.
 void StandardOutputSink::show(std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
+    while (!text.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, text.data(), text.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        text.remove_prefix(size_t(written));
+    }
 }
 
 void StandardOutputSink::drainUntilStopped()
