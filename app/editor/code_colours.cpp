@@ -4,6 +4,7 @@
 #include "platform/desktop/graphics/qt_conversions.h"
 
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 
 namespace {
@@ -217,4 +218,27 @@ bool drawsSyntaxColours(const QTextDocument& text)
 {
     const auto* layout = dynamic_cast<const LazyDocumentLayout*>(text.documentLayout());
     return layout && dynamic_cast<const CodeColours*>(layout->drawnFormats());
+}
+
+void storeDrawnColours(const QTextCursor& selection, QTextDocument& copy)
+{
+    const QTextDocument& text = *selection.document();
+    if (!drawsSyntaxColours(text))
+        return;
+    DrawnFormats& colours = *static_cast<const LazyDocumentLayout*>(text.documentLayout())->drawnFormats();
+    const int start = selection.selectionStart(),
+              end = std::min(selection.selectionEnd(), start + copy.characterCount() - 1);
+    QTextCursor paint(&copy);
+    for (QTextBlock line = text.findBlock(start); line.isValid() && line.position() < end;
+         line = line.next()) {
+        for (const QTextLayout::FormatRange& range : colours.formatsOf(line)) {
+            const int from = std::max(start, line.position() + range.start);
+            const int to = std::min(end, line.position() + range.start + range.length);
+            if (from >= to)
+                continue;
+            paint.setPosition(from - start);
+            paint.setPosition(to - start, QTextCursor::KeepAnchor);
+            paint.mergeCharFormat(range.format);
+        }
+    }
 }

@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <functional>
 
+class QTextCursor;
 class QTextDocument;
 struct ScanState;
 struct Token;
@@ -51,3 +52,7 @@ private:
 // so needs no colouring pass.
 bool drawSyntaxColours(QTextDocument& text, bool draws);
 bool drawsSyntaxColours(const QTextDocument& text);
+
+// Stores in `copy`, which holds the selected text from its start, the colours in which that text is drawn, so
+// that a rich copy of it shows them elsewhere.
+void storeDrawnColours(const QTextCursor& selection, QTextDocument& copy);

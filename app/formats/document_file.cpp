@@ -1,5 +1,7 @@
 #include "app/formats/document_file.h"
 
+#include "app/editor/code_colours.h"
+
 #include "app/formats/file_bytes.h"
 #include "app/formats/html/html_renderer.h"
 #include "app/formats/html/html_writer.h"
@@ -159,6 +161,7 @@ void addRichText(QMimeData& data, const QTextCursor& selection, const QString& d
     QTextDocument copy;
     copy.setDefaultFont(selection.document()->defaultFont());
     QTextCursor(&copy).insertFragment(selection.selection());
+    storeDrawnColours(selection, copy);
     if (!documentPath.isEmpty())
         convertRelativeLinksToAbsolute(copy, documentPath);
     data.setData(rtfMimeType, writeRtf(copy));

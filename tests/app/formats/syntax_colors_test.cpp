@@ -4,7 +4,9 @@
 #include "tests/app/formats/documents.h"
 #include "tests/support/wait.h"
 
+#include <QMimeData>
 #include <QTextBlock>
+#include <QTextDocumentFragment>
 #include <QTextEdit>
 
 namespace {
@@ -16,7 +18,9 @@ char letterOf(const QTextCharFormat& format)
                                                 {synColSymbol, 'y'}, {synColComment, '/'},
                                                 {synColNumber, 'n'}, {synColText, '.'}};
     for (const auto& [color, letter] : letters) {
-        if (format.foreground() == QBrush(toQt(color)))
+        // As eight bits a channel, which is what rich text keeps.
+        if (format.foreground().style() != Qt::NoBrush
+            && format.foreground().color().name() == toQt(color).name())
             return letter;
     }
     return ' ';
@@ -202,6 +206,15 @@ TEST_F(DrawnColors, AFarLineIsShownAtOnceAndThenAsAllBeforeItSays)
     }));
     EXPECT_EQ(drawnColorsOf(30'001), "//.C");
     EXPECT_EQ(drawnColors(), colorsOfOnePass());
+}
+
+TEST_F(DrawnColors, GoWithARichCopy)
+{
+    drawn.setPlainText("a \"s\" /* c\nd */ E");
+    QMimeData copied;
+    addRichText(copied, cursorOver(drawn, 3, 14), "");
+    QTextCursor(&text).insertFragment(richTextOf(copied));
+    EXPECT_EQ(shownColors(), "ss.//// ///");
 }
 
 } // namespace
