@@ -56,6 +56,9 @@ public:
     {
     }
 
+    // Whether the token that was open at the start closed.
+    bool closedTheOpenToken() const { return closesFirst; }
+
     // Closed tokens alone, unless `open` takes the one that the end of the text leaves open.
     ScanState scan(std::vector<Token>* tokens, Token* open = nullptr)
     {
@@ -289,9 +292,7 @@ private:
     int tokenStart = 0;
     int breakAt;
     bool collects = false;
-
-public:
-    bool closesFirst = false; // the token that was open at the start
+    bool closesFirst = false;
 };
 
 // One cursor, and one format for each colour, serve the whole range: a long file has a token in every few
@@ -364,7 +365,7 @@ ParagraphScan scanParagraph(QStringView characters, bool endsInBreak, ScanState 
     Scanner scanner(characters, 0, int(characters.size()), start, endsInBreak);
     Token open{0, 0, nullptr};
     scan.end = scanner.scan(collects ? &scan.tokens : nullptr, &open);
-    scan.closesFirst = scanner.closesFirst;
+    scan.closesFirst = scanner.closedTheOpenToken();
     if (open.color)
         scan.open = open;
     return scan;

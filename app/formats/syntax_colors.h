@@ -1,4 +1,5 @@
-// Colours source code, on demand. The colours become formats of the text, and so are saved with rich text.
+// Colours source code. A pass on demand makes the colours formats of the text, which rich text saves; a code
+// document draws them instead, line by line from the scanner's state (app/editor/code_colours.h).
 // Main thread only.
 #pragma once
 
