@@ -2,6 +2,7 @@
 // what it says.
 #include "tests/app/support/real_program.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -21,6 +22,12 @@ protected:
     std::optional<Process> mProgram;
 };
 
+size_t shownWindows()
+{
+    const std::string listed = xdotool({"search", "--onlyvisible", "--classname", "quzari"}).output;
+    return size_t(std::ranges::count(listed, '\n'));
+}
+
 TEST_F(EditorKeys, TheMenuBarGivesTheKeysBackToTheText)
 {
     writeFile(scratchPath("song.qz"), "");
@@ -28,9 +35,17 @@ TEST_F(EditorKeys, TheMenuBarGivesTheKeysBackToTheText)
     std::string typed;
     for (const std::vector<std::string>& keys :
          {std::vector<std::string>{"alt+e", "Escape"}, {"alt+f", "Escape"}, {"alt", "alt"}}) {
-        std::vector<std::string> words{"key", "--delay", "100"};
-        words.insert(words.end(), keys.begin(), keys.end());
-        xdotool(words);
+        if (keys[0] == "alt") {
+            xdotool({"key", "--delay", "100", keys[0], keys[1]});
+        } else {
+            // A menu is a window of its own: Escape only once it shows, as a user sees it first, and
+            // the keys only once it is gone.
+            const size_t windows = shownWindows();
+            pressKeys(keys[0]);
+            ASSERT_TRUE(waitUntil([&] { return shownWindows() > windows; })) << keys[0];
+            pressKeys(keys[1]);
+            ASSERT_TRUE(waitUntil([&] { return shownWindows() == windows; })) << keys[0];
+        }
         typeKeys("ab");
         typed += "ab";
         EXPECT_TRUE(waitUntil([&] { return documentText("song.qz") == typed; })) << keys[0] << " " << keys[1];
