@@ -68,10 +68,11 @@ TEST(Terminal, AfterAStopTheLineComesBackAndIsEchoedOnce)
         ASSERT_TRUE(shell.answers("x +", "x +")) << shell.output();
         ASSERT_TRUE(shell.answers("\x1a", "shell$ ")) << shell.output();
         // Continued in the background, the program draws its line again there, and the shell's prompt,
-        // which it writes meanwhile, may come between the program's prompt and the line.
+        // which it writes meanwhile, may come anywhere in it, "> xshell$  +" too: so only the line's end
+        // is waited for.
         if (throughTheBackground) {
             ASSERT_TRUE(shell.answers("bg\n", "&\n")) << shell.output();
-            ASSERT_TRUE(shell.waitFor("x +")) << shell.output();
+            ASSERT_TRUE(shell.waitFor("+")) << shell.output();
         }
         ASSERT_TRUE(shell.answers("fg\n", "> x +")) << shell.output();
         const size_t redrawn = shell.output().size();
