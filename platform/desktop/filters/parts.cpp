@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <latch>
 #include <mutex>
 #include <thread>
@@ -13,11 +14,19 @@ namespace {
 // Work that is itself a part runs whole where it is called: the cores are busy already.
 thread_local bool tIsInPart = false;
 
-void runAsPart(const std::function<void(int, int)>& work, int begin, int end)
+// Answers what the part threw, such as std::bad_alloc for a tile too large, so that the caller can throw it
+// once every part is done with what they share.
+std::exception_ptr runAsPart(const std::function<void(int, int)>& work, int begin, int end)
 {
     const bool wasInPart = std::exchange(tIsInPart, true);
-    work(begin, end);
+    std::exception_ptr failure;
+    try {
+        work(begin, end);
+    } catch (...) {
+        failure = std::current_exception();
+    }
     tIsInPart = wasInPart;
+    return failure;
 }
 
 // Threads that wait for parts, so that a frame's many small pieces of work do not each start threads.
@@ -75,15 +84,20 @@ void inParts(int count, int leastPart, const std::function<void(int, int)>& work
     if (parts == 1)
         return work(0, count);
     const auto boundary = [&](int part) { return int(int64_t(count) * part / parts); };
+    std::vector<std::exception_ptr> failures(parts);
     std::latch done(parts - 1);
     for (int part = 1; part < parts; ++part) {
         workers().post([&, part] {
-            runAsPart(work, boundary(part), boundary(part + 1));
+            failures[part] = runAsPart(work, boundary(part), boundary(part + 1));
             done.count_down();
         });
     }
-    runAsPart(work, 0, boundary(1));
+    failures[0] = runAsPart(work, 0, boundary(1));
     done.wait();
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
+    }
 }
 
 std::vector<PixelArea> blocksOf(PixelArea area)

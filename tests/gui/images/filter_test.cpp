@@ -92,6 +92,11 @@ TEST_F(Filters, EveryOneSurvivesWildSettingsAndEndlessRepetition)
                   .find("bad (nil)"),
               std::string::npos);
     EXPECT_EQ(pictureOf("5000.do { a.filter(\\CISourceOver, [backgroundImage: a]) }; a"), "RG/BW");
+    // A crop whose blocks render on other threads, where the first step of each is more than a tile holds.
+    EXPECT_EQ(
+        failureOf("a.filteredBy([QZImageFilter(\\CIConstantColor)] ++ (1..14).collect {"
+                  "QZImageFilter(\\CIGaussianBlur, [radius: 100]) }, Rect(0, 0, 600, 600)).pixelAt(5, 5)"),
+        5000);
 }
 
 TEST_F(Filters, DescribeThemselves)
