@@ -110,7 +110,8 @@ public:
     {
         Drawing drawing{Tile(domain)};
         glBindFramebuffer(GL_FRAMEBUFFER, mFramebuffer);
-        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, addTexture(drawing.pixels), 0);
+        glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, addTexture(drawing.pixels, GL_TEXTURE_2D),
+                             0);
         glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, addTarget(domain, GL_RG8), 0);
         if (!mGivesEverything)
             glFramebufferTexture(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT2, addTarget(domain, GL_RGBA32F), 0);
@@ -167,7 +168,7 @@ private:
         glUniform4f(locationOf(name + ".extent"), extent.x, extent.y, extent.width, extent.height);
         glUniform4f(locationOf(name + ".held"), float(held.left), float(held.bottom), float(held.right),
                     float(held.top));
-        addTexture(image.render(held));
+        addTexture(image.render(held), GL_TEXTURE_RECTANGLE);
         return true;
     }
 
@@ -206,16 +207,16 @@ private:
     }
 
     // Each texture has a unit of its own, and is transparent beyond its edges.
-    GLuint addTexture(const Tile& tile)
+    GLuint addTexture(const Tile& tile, GLenum target)
     {
         glActiveTexture(GLenum(GL_TEXTURE0 + mTextures.size()));
         glGenTextures(1, &mTextures.emplace_back());
-        glBindTexture(GL_TEXTURE_2D, mTextures.back());
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, tile.area().width(), tile.area().height(), 0, GL_RGBA,
-                     GL_FLOAT, tile.pixels().data());
+        glBindTexture(target, mTextures.back());
+        glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+        glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+        glTexImage2D(target, 0, GL_RGBA32F, tile.area().width(), tile.area().height(), 0, GL_RGBA, GL_FLOAT,
+                     tile.pixels().data());
         if (glGetError() != GL_NO_ERROR)
             throw KernelError(tooLarge);
         return mTextures.back();

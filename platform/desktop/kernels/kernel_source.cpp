@@ -8,13 +8,14 @@
 namespace {
 
 // Coordinates are pixels with y upwards, the same for the result and for every sampler. A sampler's texture
-// holds the pixels of `held` (left, bottom, right, top) only; a sample that mixes pixels of the image from
-// beyond them is noted as missed, and every pixel's reach is the area that its samples mixed.
+// holds the pixels of `held` (left, bottom, right, top) only, addressed in pixels: how a sample between two
+// pixels mixes them does not depend on how many the texture holds. A sample that mixes pixels of the image
+// from beyond them is noted as missed, and every pixel's reach is the area that its samples mixed.
 constexpr std::string_view prelude = R"(#version 330 core
 #define kernel
 #define sampler qzSampler
 #define sample qzSample
-struct sampler { sampler2D pixels; vec4 extent; vec4 held; };
+struct sampler { sampler2DRect pixels; vec4 extent; vec4 held; };
 uniform vec2 qzOrigin;
 out vec4 qzResult;
 layout(location = 1) out vec2 qzFlags;
@@ -39,7 +40,7 @@ vec2 samplerCoord(sampler image) { return destCoord(); }
 vec4 samplerExtent(sampler image) { return image.extent; }
 vec4 sample(sampler image, vec2 at) {
     qzNote(image, at);
-    return textureLod(image.pixels, (at - image.held.xy) / (image.held.zw - image.held.xy), 0.0);
+    return texture(image.pixels, at - image.held.xy);
 }
 vec4 premultiply(vec4 color) { return vec4(color.rgb * color.a, color.a); }
 vec4 unpremultiply(vec4 color) { return color.a > 0.0 ? vec4(color.rgb / color.a, color.a) : vec4(0.0); }

@@ -178,6 +178,20 @@ TEST_F(Filters, ACroppedKernelSeesTheWholeImage)
             + "; }\", [b])");
         EXPECT_EQ(pictureOf("b.processed(k, Rect(0, 0, 1, 1))"), expected) << body;
     }
+    // Halfway between black and white is one grey, whether the sampler holds the whole row or a part of it;
+    // the last pixel mixes white with the transparency beyond the row.
+    std::string row;
+    for (int i = 0; i < 25; ++i)
+        row += "KW";
+    run("b = " + image(row)
+        + "; k = QZImageKernel(\"kernel vec4 f(sampler s) { "
+          "return sample(s, samplerCoord(s) + vec2(0.5, 0.0)); }\", [b])");
+    const auto blues = [&](const std::string& crop) {
+        return evaluate("b.processed(k" + crop
+                        + ").pixels.collect { |pixel| pixel >> 8 & 255 }.asSet.asArray.sort");
+    };
+    EXPECT_EQ(blues(""), "[128, 255]");
+    EXPECT_EQ(blues(", Rect(20, 0, 20, 1)"), "[128]");
 }
 
 TEST_F(Filters, AKernelSaysWhatIsWrongWithIt)
