@@ -139,10 +139,17 @@ int prApply(PrimitiveCall& call, QZImage& image)
     return primOk;
 }
 
+// The rectangle given, or when it is nil a large square around the image.
+int cropLimit(const QZImage& image, Argument rectOrNil, QZRect& limit)
+{
+    limit = defaultCropAround(image.extent());
+    return rectOrNil.isNil() ? primOk : slotGetQZRect(rectOrNil, &limit);
+}
+
 int cropResult(CIImage& picture, const QZImage& image, Argument rectOrNil)
 {
-    QZRect limit = defaultCropAround(image.extent());
-    if (int failure = rectOrNil.isNil() ? primOk : slotGetQZRect(rectOrNil, &limit))
+    QZRect limit;
+    if (int failure = cropLimit(image, rectOrNil, limit))
         return failure;
     picture = CropAndCenterCIImage(picture, limit);
     return primOk;
@@ -207,10 +214,11 @@ int prApplyMultiple(PrimitiveCall& call, QZImage& image)
 int prApplyKernel(PrimitiveCall& call, QZImage& image)
 {
     image.setAccelerated(true);
-    // Only the pixels that the crop keeps are computed.
-    PixelArea domain = image.ciimage().area();
-    if (QZRect crop; !call.arg(2).isNil() && slotGetQZRect(call.arg(2), &crop) == primOk)
-        domain = domain & PixelArea::enclosing(crop);
+    // Only the pixels that the crop keeps of the whole result, whose extent is the image's, are computed.
+    const CIImage input = image.ciimage();
+    PixelArea domain = input.area();
+    if (QZRect limit; cropLimit(image, call.arg(2), limit) == primOk)
+        domain = domain & PixelArea::enclosing(croppedExtent(input.extent(), limit));
     std::optional<CIImage> picture;
     if (int failure = applyKroKernel(call.globals(), call.arg(1), domain, &picture))
         return failure;

@@ -28,12 +28,18 @@ QZRect defaultCropAround(QZRect extent)
     return OutsetRect(extent, std::floor((side - extent.width) / 2), std::floor((side - extent.height) / 2));
 }
 
+QZRect croppedExtent(QZRect extent, QZRect limit)
+{
+    if (extent.width <= limit.width && extent.height <= limit.height)
+        return extent;
+    return {cropStart(extent.x, extent.width, limit.x, limit.width),
+            cropStart(extent.y, extent.height, limit.y, limit.height), limit.width, limit.height};
+}
+
 CIImage CropAndCenterCIImage(const CIImage& image, QZRect limit)
 {
     const QZRect extent = image.extent();
     if (extent.width <= limit.width && extent.height <= limit.height)
         return image;
-    return crop(image,
-                {cropStart(extent.x, extent.width, limit.x, limit.width),
-                 cropStart(extent.y, extent.height, limit.y, limit.height), limit.width, limit.height});
+    return crop(image, croppedExtent(extent, limit));
 }

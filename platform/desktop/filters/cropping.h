@@ -10,3 +10,6 @@ QZRect defaultCropAround(QZRect extent);
 
 // An image that is no larger than `limit` stays whole, wherever it lies.
 CIImage CropAndCenterCIImage(const CIImage& image, QZRect limit);
+
+// What CropAndCenterCIImage keeps of an image of this extent: all of it, or the rectangle that it crops to.
+QZRect croppedExtent(QZRect extent, QZRect limit);

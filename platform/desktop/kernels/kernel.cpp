@@ -255,6 +255,8 @@ CIImage Kernel::apply(std::span<const FilterValue> arguments, PixelArea domain) 
         throw KernelError("expects " + std::to_string(mParameterTypes.size()) + " arguments, not "
                           + std::to_string(arguments.size()));
     }
+    if (domain.isEmpty())
+        return CIImage(Tile(domain));
     const GLContextScope context;
     if (!context)
         throw KernelError(noOpenGL);

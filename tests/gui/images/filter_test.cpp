@@ -192,6 +192,20 @@ TEST_F(Filters, ACroppedKernelSeesTheWholeImage)
     };
     EXPECT_EQ(blues(""), "[128, 255]");
     EXPECT_EQ(blues(", Rect(20, 0, 20, 1)"), "[128]");
+
+    // Of an image moved away from the origin, or grown below and left of it by a blur, a crop keeps what it
+    // keeps of the whole result.
+    run("k = QZImageKernel(\"kernel vec4 f(sampler s) { return sample(s, samplerCoord(s)); }\")");
+    for (const char* picture :
+         {"a.filtered(\\CIAffineTransform, [transform: [7, 7]])",
+          "a.filtered(\\CIAffineTransform, [transform: [-3, 0]])", "a.filtered(\\CIBoxBlur, [radius: 2])"}) {
+        run(std::string("b = ") + picture + "; k.arguments_([b])");
+        for (const std::string crop : {"Rect(0, 0, 1, 1)", "Rect(0, 0, 5, 5)"}) {
+            EXPECT_EQ(evaluate("b.processed(k, " + crop + ").pixels"),
+                      evaluate("b.processed(k).filteredBy([], " + crop + ").pixels"))
+                << picture << " " << crop;
+        }
+    }
 }
 
 TEST_F(Filters, AKernelSaysWhatIsWrongWithIt)
