@@ -54,6 +54,8 @@ void CodeColours::textChangedFrom(const QTextBlock& block)
         setCloses(line, Closes::unknown);
     // The changed line may have been split or joined, and its user state gone with the other half.
     mKnown = std::max(1, std::min(mKnown, block.blockNumber()));
+    // Its lines may have changed under it; the next line drawn asks again.
+    mWalk.reset();
     if (block.blockNumber() == 0)
         mText.begin().setUserState(int(ScanState{}.packed()));
 }
@@ -75,8 +77,8 @@ void CodeColours::learnStates(int count)
     ScanState state = mKnown == 1 ? ScanState{} : ScanState::unpacked(bitsOf(line) & ~closesBits);
     for (; mKnown < count && line.isValid(); ++mKnown) {
         QTextBlock next = line.next();
-        setCloses(line, Closes::unknown);
         state = scanned(line, state, false).end;
+        // Whether a later line closes the token that it leaves open is not known yet.
         next.setUserState(int(state.packed()));
         line = next;
     }
@@ -117,11 +119,37 @@ QList<QTextLayout::FormatRange> CodeColours::guessedFormatsOf(const QTextBlock& 
 
 void CodeColours::catchUp()
 {
-    learnStates(std::min(mKnown + linesPerSlice, std::max(mGuessedUpTo + 1, 1)));
-    if (mKnown > mGuessedUpTo || mKnown >= mText.blockCount()) {
-        mCatchUp.stop();
+    if (mWalk)
+        walkOn();
+    else if (mGuessedUpTo >= 0)
+        learnStates(std::min(mKnown + linesPerSlice, mGuessedUpTo + 1));
+    if (mGuessedUpTo >= 0 && (mKnown > mGuessedUpTo || mKnown >= mText.blockCount()))
         mGuessedUpTo = -1;
+    if (!mWalk && mGuessedUpTo < 0) {
+        mCatchUp.stop();
         mRedraw();
+    }
+}
+
+// Reads a slice further on from the end of the lines that a long open token was taken to close in.
+void CodeColours::walkOn()
+{
+    Walk& walk = *mWalk;
+    QTextBlock line = mText.findBlockByNumber(walk.next);
+    for (int i = 0; i < linesPerSlice && line.isValid(); ++i, ++walk.next, line = line.next()) {
+        const ParagraphScan scan = scanned(line, walk.state, false);
+        if (scan.closesFirst || scan.end.ended || !line.next().isValid()) {
+            // Each line before this one leaves that same token open.
+            for (QTextBlock each = mText.findBlockByNumber(walk.from); each != line; each = each.next())
+                setCloses(each, scan.closesFirst ? Closes::yes : Closes::no);
+            mWalk.reset();
+            return;
+        }
+        if (walk.next + 1 == mKnown) {
+            line.next().setUserState(int(scan.end.packed()));
+            ++mKnown;
+        }
+        walk.state = scan.end;
     }
 }
 
@@ -134,21 +162,29 @@ bool CodeColours::closesLater(const QTextBlock& block)
     if (state.open == ScanState::Open::none || state.ended)
         return false;
     if (const auto known = Closes((bitsOf(block) & closesBits) >> closesShift); known != Closes::unknown)
-        return known == Closes::yes;
+        return known != Closes::no;
 
     bool closes = false;
     for (int number = line.blockNumber(), walked = 0;; ++number, ++walked) {
         const ParagraphScan scan = scanned(line, state, false);
         QTextBlock next = line.next();
-        // A token that long is taken to close: only one that reaches the end of the text stays plain.
-        if (scan.closesFirst || scan.end.ended || !next.isValid() || walked == linesReadAtOnce) {
-            closes = scan.closesFirst || walked == linesReadAtOnce;
+        if (scan.closesFirst || scan.end.ended || !next.isValid()) {
+            closes = scan.closesFirst;
             break;
         }
         // The states found on the way are those that the lines would be given in order.
         if (number + 1 == mKnown) {
             next.setUserState(int(scan.end.packed()));
             ++mKnown;
+        }
+        // A token that long is taken to close until idle time has read on to its end.
+        if (walked == linesReadAtOnce) {
+            for (QTextBlock each = block; each != next; each = each.next())
+                setCloses(each, Closes::guessed);
+            mWalk = Walk{block.blockNumber(), number + 1, scan.end};
+            if (!mCatchUp.isActive())
+                mCatchUp.start();
+            return true;
         }
         state = scan.end;
         line = next;

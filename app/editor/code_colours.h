@@ -6,15 +6,16 @@
 #pragma once
 
 #include "app/editor/lazy_layout.h"
+#include "app/formats/syntax_colors.h"
 #include "platform/desktop/graphics/geometry.h"
 
 #include <QTextCharFormat>
 #include <QTimer>
 #include <functional>
+#include <optional>
 
 class QTextCursor;
 class QTextDocument;
-struct ScanState;
 struct Token;
 
 class CodeColours final : public DrawnFormats {
@@ -26,13 +27,19 @@ public:
     QList<QTextLayout::FormatRange> formatsOf(const QTextBlock& block) override;
 
 private:
-    enum class Closes : uint32_t { unknown, yes, no };
+    enum class Closes : uint32_t { unknown, yes, no, guessed };
+    // On from the lines that a long open token was guessed to close in, to find out whether it does.
+    struct Walk {
+        int from, next;
+        ScanState state;
+    };
 
     ScanState stateAt(const QTextBlock& block);
     // Of that many lines from the first.
     void learnStates(int count);
     QList<QTextLayout::FormatRange> guessedFormatsOf(const QTextBlock& block, int number);
     void catchUp();
+    void walkOn();
     QList<QTextLayout::FormatRange> formatsOf(const QTextBlock& block, std::vector<Token> tokens) const;
     // Whether a later line closes the token that the end of this one leaves open.
     bool closesLater(const QTextBlock& block);
@@ -43,6 +50,7 @@ private:
     std::function<void()> mRedraw;
     int mKnown = 1;        // lines whose state at their start is known
     int mGuessedUpTo = -1; // the last line drawn with a guessed state
+    std::optional<Walk> mWalk;
     QTimer mCatchUp;
     // Taken as the colouring starts, so that a change of the colours shows from the next colouring on.
     std::vector<std::pair<const QZColor*, QTextCharFormat>> mFormats;

@@ -208,6 +208,21 @@ TEST_F(DrawnColors, AFarLineIsShownAtOnceAndThenAsAllBeforeItSays)
     EXPECT_EQ(drawnColors(), colorsOfOnePass());
 }
 
+// Whether a long token ever closes is found out in idle time; one that never does is left plain.
+TEST_F(DrawnColors, ALongTokenThatNeverClosesIsShownPlainOnceItsEndIsRead)
+{
+    QString code = "/* never\n";
+    for (int line = 0; line < 30'000; ++line)
+        code += "A 1\n";
+    drawn.setPlainText(code + "B");
+    EXPECT_EQ(drawnColorsOf(0), "////////");
+    ASSERT_TRUE(test::waitUntil([&] {
+        QApplication::processEvents();
+        return drawnColorsOf(0) == "........";
+    }));
+    EXPECT_EQ(drawnColors(), colorsOfOnePass());
+}
+
 TEST_F(DrawnColors, GoWithARichCopy)
 {
     drawn.setPlainText("a \"s\" /* c\nd */ E");
