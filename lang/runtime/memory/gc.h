@@ -2,11 +2,13 @@
 // proportion to what is allocated. Each size class keeps its objects on one ring, ordered black, white,
 // free; so allocating moves one pointer, and so does freeing all the garbage of a cycle (a flip).
 //
-// After a flip it pauses until the heap has grown by as much as the last whole marking found live,
-// counting headers. (Minor flips keep their black objects, so their survivors include garbage.)
-// So a cycle, which costs about what is live, comes once for a share of that allocated, and the work per
-// allocated byte stays bounded however large the heap; without the pause a big heap would be scanned
-// again and again by a program that allocates fast.
+// After a flip it pauses until the heap has grown by a quarter of what the last whole marking found live,
+// counting headers. (Minor flips keep their black objects, so their survivors include garbage.) Every
+// fourth regular flip is major, and a flip is regular once the heap has grown by four times what lives since
+// the last regular one; the minor flips in between free young garbage while its memory is still in the cache.
+// So a whole marking, which costs about what is live, comes once for a multiple of that allocated, and the
+// work per allocated byte stays bounded however large the heap; without the pause a big heap would be
+// scanned again and again by a program that allocates fast.
 //
 // What its users owe it, always under the language lock:
 // - After storing an object into another, call `GCWrite`. The active stack needs no barrier, nor does
@@ -186,6 +188,7 @@ private:
     void detach(KroObject* object);
     void collectDue();
     void scheduleSlices(int stackDepth);
+    bool isRegularFlip();
     void pause(int64_t live);
     bool pauseIsOver();
     void endPause();
@@ -234,7 +237,9 @@ private:
     bool mWholeCycle = false;               // the cycle began at a major flip
     int64_t mBlackSlots = 0;                // headers included
     int64_t mLiveSlots = 0;                 // as the last whole cycle found
+    bool mCollectionAsked = false;          // by `Collect(minToScan)`, since the last flip
     int64_t mGrowth = 0;                    // since the flip: what the budget was charged, and headers
+    int64_t mGrowthSinceRegular = 0;        // up to the last flip
     int64_t mPauseEnd = 0;                  // in `mGrowth`
     int64_t mMarkingSliceDue = 0;           // `mSliceDue` once the pause ends
     int64_t mLeastPause = int64_t{1} << 18; // 2 MB, which spares a small heap a cycle every few allocations

@@ -26,9 +26,14 @@ constexpr int stackSlotsPerBudgetSlot = 4;
 
 constexpr int finalizedSlots = 2;
 
-// A cycle starts once the heap has grown by this share of what survived the last flip, and not before it
-// has grown by the least pause.
-constexpr int64_t pausePercent = 100;
+// A cycle starts once the heap has grown by this share of what the last whole marking found live, and not
+// before it has grown by the least pause. A short pause lets a minor cycle free young garbage, such as the
+// copies of a String rebuilt again and again, while its memory is still in the cache.
+constexpr int64_t pausePercent = 25;
+// A flip counts toward the next major one once the heap has grown by this share of what lives since the
+// last flip that counted, so a whole marking, which costs about what lives, comes once for sixteen times as
+// much allocated. The flips in between are extra minor ones.
+constexpr int64_t regularFlipPercent = 400;
 
 int64_t scanCost(const KroObject* object)
 {
@@ -88,12 +93,12 @@ void KroGC::ToGrey(KroObject* object)
     mNumToScan += scanCost(object);
 }
 
-// While paused, the object that was stored into is scanned again when the cycle starts rather than the
-// value greyed now: a value that is soon replaced, as in a loop that builds a String, then stays garbage
-// instead of surviving the flip.
+// The object that was stored into is scanned again rather than the value greyed now, unless it is the
+// bigger of the two: a value that is soon replaced, as in a loop that builds a String, then stays garbage
+// instead of surviving the flip, and a store into a big Array costs no more than its value.
 void KroGC::greyStored(KroObject* object, KroObject* value)
 {
-    ToGrey(mPaused ? object : value);
+    ToGrey(object->obj_sizeclass <= value->obj_sizeclass ? object : value);
 }
 
 void KroGC::ToBlack(KroObject* object)
@@ -149,6 +154,7 @@ void KroGC::Collect(int64_t minToScan)
 {
     if (mPaused)
         endPause();
+    mCollectionAsked = true;
     mNumToScan = std::max(mNumToScan, minToScan);
     mCheckDebt = std::max<int64_t>(mCheckDebt - minToScan, 0);
     Collect();
@@ -309,12 +315,11 @@ void KroGC::ScanFrames()
 
 void KroGC::Flip()
 {
-    // Under stress, a heap too large to check at every flip gets extra minor flips in between.
-    const bool regular = mCheckDebt == 0;
     // A cycle that began at a major flip found all that lives; a later one adds to it.
     if (mWholeCycle)
         mLiveSlots = mBlackSlots;
     mWholeCycle = false;
+    const bool regular = isRegularFlip();
     if (mStress && regular)
         checkOrAbort();
     ScanFinalizers();
@@ -337,6 +342,20 @@ void KroGC::Flip()
         checkOrAbort();
     if (!mStress)
         pause(mLiveSlots);
+}
+
+// Under stress, a heap too large to check at every flip gets extra minor flips in between; otherwise a flip
+// after a short pause is an extra one, unless a collection was asked for.
+bool KroGC::isRegularFlip()
+{
+    mGrowthSinceRegular += mGrowth;
+    const bool regular =
+        mStress || mCollectionAsked
+        || mGrowthSinceRegular >= std::max(mLiveSlots * regularFlipPercent / 100, mLeastPause);
+    mCollectionAsked = false;
+    if (regular)
+        mGrowthSinceRegular = 0;
+    return regular && mCheckDebt == 0;
 }
 
 void KroGC::pause(int64_t live)

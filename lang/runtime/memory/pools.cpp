@@ -8,6 +8,12 @@ namespace {
 
 constexpr size_t compilePoolGrowSize = 64 * 1024;
 
+// The collector's big objects come and go as whole areas of the runtime pool. The C heap keeps what they
+// free for the next ones, rather than handing it back to the system and taking fresh pages again, each
+// of which costs a fault and a page cleared on its first touch.
+constexpr int heapMappingThreshold = 32 << 20;
+constexpr int heapKeptFree = 256 << 20;
+
 size_t bytesInAreas = 0;
 
 void* kro_new_area(size_t size)
@@ -41,6 +47,8 @@ bool kro_init_mem_pools(size_t initialSize, size_t growSize)
 {
     if (kro_pool_runtime)
         return true;
+    mallopt(M_MMAP_THRESHOLD, heapMappingThreshold);
+    mallopt(M_TRIM_THRESHOLD, heapKeptFree);
     kro_pool_runtime = new AllocPool(kro_new_area, kro_free_area, initialSize, growSize);
     kro_pool_compile =
         new AllocPool(kro_new_area_from_runtime, kro_free_area_from_runtime, 0, compilePoolGrowSize);

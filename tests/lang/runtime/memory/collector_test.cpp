@@ -45,8 +45,9 @@ TEST_F(Collector, ASliceIsDueOnlyAboveTheThresholdAndWhenAllowed)
     EXPECT_EQ(gc->Counters().mCollects, slices + 1);
 }
 
-// A cycle costs about what is live, so it may come only once the heap has grown by as much.
-TEST_F(Collector, ACycleWaitsUntilTheHeapHasGrownByWhatSurvived)
+// A whole marking costs about what is live, so it may come only once the heap has grown by several times
+// as much; minor cycles, which cost only what is new, come every quarter of it.
+TEST_F(Collector, ACycleWaitsUntilTheHeapHasGrownByAShareOfWhatSurvived)
 {
     start();
     gc->SetLeastPause(0);
@@ -60,7 +61,7 @@ TEST_F(Collector, ACycleWaitsUntilTheHeapHasGrownByWhatSurvived)
 
     constexpr int64_t garbageSlots = KroGC::headerSlots + 8; // an Array of 6 has room for 8
     const int64_t collects = gc->Counters().mCollects;
-    for (int64_t grown = garbageSlots; grown < survivors; grown += garbageSlots)
+    for (int64_t grown = garbageSlots; grown < survivors / 4; grown += garbageSlots)
         newArray(6, true);
     EXPECT_TRUE(gc->IsPaused());
     EXPECT_EQ(gc->Counters().mCollects, collects);
@@ -69,26 +70,51 @@ TEST_F(Collector, ACycleWaitsUntilTheHeapHasGrownByWhatSurvived)
     EXPECT_GT(gc->Counters().mCollects, collects);
 
     const int64_t flips = gc->Counters().mFlips;
-    constexpr int rounds = 10;
+    const int64_t scanned = gc->Counters().mSlotsScanned;
+    constexpr int rounds = 16;
     for (int64_t grown = 0; grown < rounds * survivors; grown += garbageSlots)
         newArray(6, true);
-    EXPECT_LE(gc->Counters().mFlips - flips, rounds);
-    EXPECT_GE(gc->Counters().mFlips - flips, rounds / 2);
+    EXPECT_LE(gc->Counters().mFlips - flips, 4 * rounds);
+    EXPECT_GE(gc->Counters().mFlips - flips, 2 * rounds);
+    // Each whole marking scans the Array and the live ones again, 3 slots for each.
+    EXPECT_LE(gc->Counters().mSlotsScanned - scanned, 3 * 3 * numLive);
     EXPECT_EQ(live->slots()[numLive - 1].asObject()->size, 2);
 }
 
-// What was stored and replaced while the collector waited is garbage at the next flip, however old
-// the object that held it.
-TEST_F(Collector, AValueReplacedDuringThePauseDiesAtTheNextFlip)
+// What was stored and replaced, while the collector waited or while it marked, is garbage at the next flip,
+// however old the object that held it.
+TEST_F(Collector, AValueReplacedInASmallerObjectDiesAtTheNextFlip)
 {
     start();
     KroObject* holder = push(newArray(1));
+    for (bool paused : {true, false}) {
+        gc->CollectAllGarbage();
+        if (!paused)
+            gc->Collect(0);
+        ASSERT_TRUE(gc->IsBlack(holder));
+        ASSERT_EQ(gc->IsPaused(), paused);
+        numFinalized = 0;
+        store(holder, 0, newWatched());
+        store(holder, 0, nullptr);
+        gc->FullCollection();
+        EXPECT_EQ(numFinalized, 1) << (paused ? "paused" : "marking");
+        EXPECT_TRUE(gc->SanityCheck());
+    }
+}
+
+// A store into a big old Array greys what was stored, so a minor cycle does not scan the Array again.
+TEST_F(Collector, AStoreIntoABigArrayCostsOnlyWhatWasStored)
+{
+    start();
+    constexpr int numSlots = 100000;
+    KroObject* big = push(newArray(numSlots));
     gc->CollectAllGarbage();
-    ASSERT_TRUE(gc->IsBlack(holder) && gc->IsPaused());
-    store(holder, 0, newWatched());
-    store(holder, 0, nullptr);
+    ASSERT_TRUE(gc->IsBlack(big));
+    store(big, 7, newArray(1));
+    const int64_t scanned = gc->Counters().mSlotsScanned;
     gc->FullCollection();
-    EXPECT_EQ(numFinalized, 1);
+    EXPECT_LT(gc->Counters().mSlotsScanned - scanned, numSlots / 10);
+    EXPECT_EQ(big->slots()[7].asObject()->classptr, class_array);
     EXPECT_TRUE(gc->SanityCheck());
 }
 
@@ -99,7 +125,7 @@ TEST_F(Collector, AHugeArrayIsScannedInShortSlices)
     KroObject* huge = push(newArray(100000));
     store(huge, huge->size - 1, newWatched());
     gc->CollectAllGarbage();
-    for (int i = 0; i < 200000; ++i) {
+    for (int i = 0; i < 400000; ++i) {
         const int64_t before = gc->Counters().mSlotsScanned;
         newArray(2, true);
         ASSERT_LT(gc->Counters().mSlotsScanned - before, 400);
