@@ -30,11 +30,18 @@ PacketInbox::PacketInbox(int socket, ReplyFunc reply, const char* packets)
 
 void PacketInbox::close()
 {
-    // The thread gives up its wait for the language lock when asked to stop, so this never waits for the
-    // lock's holder.
+    // The thread gives up its wait for the language lock when asked to stop, so this waits at most for the
+    // turn under way.
     mThread.request_stop();
     if (mThread.joinable())
         mThread.join();
+}
+
+void PacketInbox::abandon()
+{
+    mThread.request_stop();
+    if (mThread.joinable())
+        mThread.detach();
 }
 
 void PacketInbox::put(std::span<const char> data, const sockaddr_in& sender)
@@ -115,7 +122,7 @@ void PacketInbox::handOver(LanguageEntry& entry, const std::stop_token& stop)
             return;
         // A clock whose tasks are due, or any other thread, goes first; a recompilation may come with it.
         gLangMutex.letWaitersIn();
-        if (!compiledOK)
+        if (stop.stop_requested() || !compiledOK)
             return;
     }
 }

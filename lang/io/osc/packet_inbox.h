@@ -26,9 +26,13 @@ public:
     // Any thread. Costs a copy and a short lock.
     void put(std::span<const char> data, const sockaddr_in& sender);
 
-    // Drops what still waits, once the turn under way, if any, is over: nothing is handed over after this.
-    // Any thread, also one that holds the language lock, but not two at once.
+    // Nothing is handed over after this: the turn under way, if any, ends after its packet, and what
+    // still waits is dropped. Not for a holder of the language lock, since the inbox's thread may be
+    // waiting to have the lock back from it, or be it; nor for two threads at once.
     void close();
+    // The same without waiting for the inbox's thread, for a holder of the language lock. The thread ends
+    // once it no longer waits for that holder, and the inbox must be kept until the program ends.
+    void abandon();
 
 private:
     struct Packet {

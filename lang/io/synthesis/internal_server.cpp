@@ -2,6 +2,7 @@
 
 #include "lang/io/osc/packet_inbox.h"
 #include "lang/io/synthesis/boot_options.h"
+#include "lang/runtime/interpreter/language_lock.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/post/post.h"
 
@@ -10,6 +11,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,6 +34,8 @@ struct InternalSynthServer {
     std::condition_variable oneEnded;
     WorldHandle running;
     ReplyInbox replies;
+    // Those that a holder of the language lock ended, as `0.exit` does, and so could not wait for.
+    std::vector<ReplyInbox> abandoned;
     int numBooted = 0;
     int numAlive = 0; // the running one and those that are quitting
 };
@@ -150,10 +154,15 @@ int getScopeBuf(uint32_t index, BufferCopy& copy, bool& changed)
 
 void finishInternalServers()
 {
+    const bool holdsLanguage = gLangMutex.heldByThisThread();
     ReplyInbox replies;
     {
         const std::lock_guard lock(gInternalSynthServer.mutex);
         replies = std::exchange(gInternalSynthServer.replies, nullptr);
+        if (replies && holdsLanguage) {
+            replies->abandon();
+            gInternalSynthServer.abandoned.push_back(std::exchange(replies, nullptr));
+        }
     }
     if (replies)
         replies->close();

@@ -42,11 +42,16 @@ double largestStep(const std::vector<float>& take)
 TEST(Takes, AreWholeHoweverTheLanguageEnds)
 {
     using enum Session::Input;
+    // Two hundred replies a second, each of which keeps the language for 4 ms.
+    const char* const busyReplies = "OSCListener('/tr', { var start = Process.elapsedTime;"
+                                    " while { Process.elapsedTime - start < 0.004 } { } });"
+                                    " { Trigger.kr(Saw.kr(200)) }.play;\n";
     const struct {
         const char* name;
         Session::Input input;
-        const char* typed; // null ends the input
-        int signal;        // sent instead, unless 0
+        const char* typed;       // null ends the input
+        int signal;              // sent instead, unless 0
+        const char* before = ""; // typed with the recording
     } cases[] = {
         {"0.exit", pipe, "0.exit\n", 0},
         {"0.exit after freeing and quitting", pipe, "~synth.free; ~take.free; Server.default.quit; 0.exit\n",
@@ -58,13 +63,17 @@ TEST(Takes, AreWholeHoweverTheLanguageEnds)
         {"0.exit at a terminal", terminal, "0.exit\n", 0},
         {"SIGTERM at a terminal", terminal, "", SIGTERM},
         {"SIGHUP at a terminal", terminal, "", SIGHUP},
+        // On the thread that hands the server's replies to the language, and on one that it lets in
+        // between two replies of a flood that keeps it busy.
+        {"0.exit in answer to the server", pipe, "Server.default.sync { 0.exit }\n", 0},
+        {"0.exit between two replies", pipe, "0.exit\n", 0, busyReplies},
     };
-    for (const auto& [name, input, typed, signal] : cases) {
+    for (const auto& [name, input, typed, signal, before] : cases) {
         SCOPED_TRACE(name);
         const std::string path = test::scratchPath("take.wav");
         std::remove(path.c_str());
         Session session(input);
-        session.type(recordingCode(path));
+        session.type(recordingCode(path) + before);
         ASSERT_TRUE(session.waitFor("recording\n")) << session.output();
         const std::vector<float> heard = test::recordJack({"Quzari:out_1"}, 1).channels[0];
         ASSERT_FALSE(heard.empty());
@@ -74,7 +83,8 @@ TEST(Takes, AreWholeHoweverTheLanguageEnds)
             session.type(typed);
         else
             session.endInput();
-        (void)session.finish();
+        const test::Outcome outcome = session.finish();
+        EXPECT_NE(outcome.status, 128 + SIGKILL) << "the program did not end\n" << outcome.output;
 
         const std::vector<float> take = test::readSound(path).channels[0];
         ASSERT_GT(take.size(), sampleRate);
