@@ -20,12 +20,15 @@ constexpr std::chrono::milliseconds kForever(-1);
 
 } // namespace
 
-PacketInbox::PacketInbox(int socket, ReplyFunc reply, const char* packets)
+PacketInbox::PacketInbox(int socket, ReplyFunc reply, const char* packets,
+                         std::optional<ThreadPriority> priority)
     : mSocket(socket),
       mReply(reply),
       mPacketsName(packets),
       mThread([this](std::stop_token stop) { Run(stop); })
 {
+    if (priority)
+        requestRealTimePriority(mThread.native_handle(), *priority);
 }
 
 void PacketInbox::close()

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "lang/io/osc/receiving.h"
+#include "platform/thread_priority.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -19,8 +20,10 @@
 class PacketInbox {
 public:
     // `reply` and `socket` answer the senders. `packets` names what comes, for the count of those that
-    // gave way: "packets from the network".
-    PacketInbox(int socket, ReplyFunc reply, const char* packets);
+    // gave way: "packets from the network". With a `priority`, they are handed over at that real-time
+    // priority, if the system allows it.
+    PacketInbox(int socket, ReplyFunc reply, const char* packets,
+                std::optional<ThreadPriority> priority = std::nullopt);
     ~PacketInbox() { close(); }
 
     // Any thread. Costs a copy and a short lock.

@@ -25,8 +25,10 @@ using WorldHandle = std::shared_ptr<server::World>;
 // The replies of every server, the running one and those that are quitting, wait in one inbox for the
 // language. The server's driver thread, which sends them, also writes the files that the server records,
 // so it must never wait for the language lock: a recompilation or a long evaluation holds the lock for
-// seconds, longer than a take's buffer lasts. The inbox is closed at the end of the program, and made anew
-// by the next boot.
+// seconds, longer than a take's buffer lasts. The inbox hands them over at the system clock's priority:
+// what waits for the server hears from it as promptly as a clock runs its tasks, and a reply's turn under
+// the lock is not taken off the processor by ordinary programs while a clock waits for the lock. The inbox
+// is closed at the end of the program, and made anew by the next boot.
 using ReplyInbox = std::shared_ptr<PacketInbox>;
 
 struct InternalSynthServer {
@@ -78,8 +80,8 @@ void setRunningWorld(server::World* world, std::shared_ptr<BootOptions> options)
     };
     const std::lock_guard lock(gInternalSynthServer.mutex);
     if (!gInternalSynthServer.replies)
-        gInternalSynthServer.replies =
-            std::make_shared<PacketInbox>(0, nullptr, "replies of the server in this program");
+        gInternalSynthServer.replies = std::make_shared<PacketInbox>(
+            0, nullptr, "replies of the server in this program", ThreadPriority::systemClock);
     gInternalSynthServer.running = WorldHandle(world, release);
     ++gInternalSynthServer.numBooted;
     ++gInternalSynthServer.numAlive;
