@@ -26,8 +26,13 @@ double BareTicker::stop()
 void BareTicker::run(std::stop_token stop)
 {
     using Clock = std::chrono::steady_clock;
+    bool wasLate = false;
     for (Clock::time_point due = Clock::now() + period; !stop.stop_requested(); due += period) {
         std::this_thread::sleep_until(due);
-        mWorst = std::max(mWorst, std::chrono::duration<double>(Clock::now() - due).count());
+        const double lateness = std::chrono::duration<double>(Clock::now() - due).count();
+        mWorst = std::max(mWorst, lateness);
+        const bool isLate = lateness > kLate;
+        mTimesLate += isLate && !wasLate;
+        wasLate = isLate;
     }
 }

@@ -49,9 +49,9 @@ constexpr const char* runawayAlone = R"(
 // second, one in fifty kept in place of an old one), a routine ticks every 1 ms and another reads a small
 // file four times a second. They share one clock, so a tick due while another task runs waits for that
 // run, collection inside it included: its stall is the part of its lateness beyond the others' runs.
-// Posts the longest gap between ticks, the longest lateness of a tick, the longest stall and how many
-// times the tick stalled over 5 ms, the longest run of the allocating task and how many of its runs took
-// over 5 ms, and the longest read, all in seconds.
+// Posts "ticking" when the tasks begin; at the end, the longest gap between ticks, the longest lateness of a
+// tick, the longest stall and how many times the tick stalled over 5 ms, the longest run of the allocating
+// task and how many of its runs took over 5 ms, and the longest read, all in seconds.
 constexpr const char* besideGarbage = R"(
     var live = Array.fill(200000) { Array.newClear(120) }, path = File.prMakeTemporary(".read"), tasks;
     var gapWorst = 0, lateWorst = 0, stallWorst = 0, stallsOver = 0, batchWorst = 0, batchesOver = 0;
@@ -91,6 +91,7 @@ constexpr const char* besideGarbage = R"(
     // The tasks start from now, not from when this code began, before the live objects were made.
     SystemClock.schedAbs(Process.elapsedTime) {
         tasks = [tick, allocating, reading].collect { |step| Routine { loop { step.value.wait } }.play };
+        "ticking".postln;
         SystemClock.sched(30) {
             tasks.do(_.stop);
             File.delete(path);
@@ -103,17 +104,25 @@ constexpr const char* besideGarbage = R"(
     nil
 )";
 
-// What qzlang posts after the value of its command, which is the first line.
-std::optional<std::istringstream> run(const std::string& code)
+// What qzlang posts after the value of its command, which is the first line. With `beside`, the code
+// posts "ticking" when its tasks begin, and a bare ticker runs from then until it is done.
+std::optional<std::istringstream> run(const std::string& code, std::optional<BareTicker>* beside = nullptr)
 {
     test::Process qzlang({test::binPath("qzlang"), "--wait", "-e", code});
+    constexpr std::string_view ticking = "ticking\n";
+    if (beside && qzlang.waitForOutput(ticking))
+        beside->emplace();
     const bool finished = qzlang.waitForOutput("done\n");
+    if (beside && *beside)
+        (*beside)->stop();
     const test::Outcome outcome = qzlang.stop();
-    if (!finished) {
+    if (!finished || (beside && !*beside)) {
         std::printf("qzlang failed:\n%s", outcome.output.c_str());
         return std::nullopt;
     }
-    return std::istringstream(outcome.output.substr(outcome.output.find('\n') + 1));
+    const size_t posted =
+        beside ? outcome.output.find(ticking) + ticking.size() : outcome.output.find('\n') + 1;
+    return std::istringstream(outcome.output.substr(posted));
 }
 
 void printPerEvent(const char* what, double eventsPerSecond)
@@ -202,17 +211,18 @@ int main()
     }
 
     std::printf("\nbeside 200 MB that lives and 50 MB a second of garbage, for 30 s (goal: 5 ms)\n");
-    BareTicker bareTicker;
-    auto output = run(std::string("{") + besideGarbage + "}.value");
-    const double bareWorst = bareTicker.stop();
+    std::optional<BareTicker> bareTicker;
+    auto output = run(std::string("{") + besideGarbage + "}.value", &bareTicker);
     double gap = 0, late = 0, stall = 0, stallsOver = 0, batch = 0, batchesOver = 0, file = 0;
     if (!output || !(*output >> gap >> late >> stall >> stallsOver >> batch >> batchesOver >> file))
         return 1;
     std::printf("  a 1 ms tick: longest gap %6.2f ms, longest lateness %6.2f ms\n", gap * 1000, late * 1000);
     std::printf("    longest stall beyond the other tasks' runs %6.2f ms (%g times over 5 ms)\n",
                 stall * 1000, stallsOver);
-    std::printf("    a thread that only ticks, outside the language%s: longest lateness %6.2f ms\n",
-                bareTicker.isRealTime() ? "" : " (without real-time priority)", bareWorst * 1000);
+    std::printf("    a thread that only ticks, outside the language%s: longest lateness %6.2f ms (%d times "
+                "over 5 ms)\n",
+                bareTicker->isRealTime() ? "" : " (without real-time priority)", bareTicker->worst() * 1000,
+                bareTicker->timesLate());
     std::printf(
         "  longest run of 1000 allocations %6.2f ms (%g over 5 ms), longest read of a file %6.2f ms\n",
         batch * 1000, batchesOver, file * 1000);
