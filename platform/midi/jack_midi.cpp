@@ -13,7 +13,9 @@
 #include "platform/stable_id.h"
 #include "platform/unseen_handover.h"
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <mutex>
 #include <thread>
 
@@ -59,6 +61,56 @@ int64_t measureHostMinusJackNanos()
     }
     return offset;
 }
+
+// Where a cycle lies on JACK's clock, read once so that all the frames and times of one callback agree.
+struct CycleTimes {
+    jack_nframes_t first = 0, frames = 0;
+    double begin = 0, end = 0; // microseconds
+
+    // From the cycle's first frame, so negative for a time before it.
+    int32_t framesTo(jack_time_t micros) const
+    {
+        const double ahead = std::round((double(micros) - begin) * frames / (end - begin));
+        return int32_t(std::clamp(ahead, double(INT32_MIN), double(INT32_MAX)));
+    }
+
+    jack_time_t timeOf(jack_nframes_t frameInCycle) const
+    {
+        return jack_time_t(begin + (end - begin) * frameInCycle / frames);
+    }
+};
+
+// The cycles of one client, as its process callback sees them. When a cycle starts late JACK begins its clock
+// again at that late start, but keeps the end that it foresaw, which may then lie before the start, and goes
+// on from there in the cycles after. So a cycle is taken to begin where the one before it ended; one that
+// follows none of ours and has no length by JACK's clock lasts its nominal period.
+class CycleClock {
+public:
+    CycleTimes next(jack_client_t* client, jack_nframes_t frames, jack_nframes_t sampleRate)
+    {
+        const double nominal = 1e6 * frames / sampleRate;
+        CycleTimes cycle{.frames = std::max<jack_nframes_t>(frames, 1)};
+        jack_time_t begin, end;
+        float periodMicros;
+        if (jack_get_cycle_times(client, &cycle.first, &begin, &end, &periodMicros) == 0) {
+            cycle.begin = double(begin);
+            cycle.end = double(end);
+        } else {
+            cycle.first = jack_last_frame_time(client);
+            cycle.begin = double(jack_get_time());
+            cycle.end = cycle.begin + nominal;
+        }
+        if (mLast.frames != 0 && cycle.first == mLast.first + mLast.frames)
+            cycle.begin = mLast.end;
+        if (cycle.end <= cycle.begin)
+            cycle.begin = cycle.end - nominal;
+        mLast = cycle;
+        return cycle;
+    }
+
+private:
+    CycleTimes mLast;
+};
 
 MidiEndpoint endpointNamed(const std::string& portName)
 {
@@ -161,11 +213,8 @@ public:
     {
         if (*mIsLost)
             return true;
-        if (const uint64_t now = hostNanos(); now >= mNextOffsetNanos) {
-            mNextOffsetNanos = now + kOffsetIntervalNanos;
-            mHostMinusJackNanos = measureHostMinusJackNanos();
-        }
-        // A time long past would map to a frame that the count has wrapped past, so it becomes now.
+        // A time that has passed becomes now, so that it goes out at the next frame, ahead of what was handed
+        // over for later.
         const int64_t micros = (int64_t(nanos) - mHostMinusJackNanos) / kNanosPerMicro;
         return mQueues[size_t(output)]->hand(
             std::max(jack_time_t(std::max<int64_t>(micros, 0)), jack_get_time()), message);
@@ -282,17 +331,23 @@ private:
         static_cast<JackMidiPorts*>(self)->mConnectionsChanged = true;
     }
 
+    // The input client runs while there are any ports, and so keeps the offset between the two clocks, which
+    // drift apart, up to date for both directions.
     void receive(jack_nframes_t frames)
     {
+        if (const uint64_t now = hostNanos(); now >= mNextOffsetNanos) {
+            mNextOffsetNanos = now + kOffsetIntervalNanos;
+            mHostMinusJackNanos = measureHostMinusJackNanos();
+        }
         if (!mInbox)
             return;
-        const jack_nframes_t start = jack_last_frame_time(mJack.get());
+        const CycleTimes cycle = mInputCycles.next(mJack.get(), frames, mSampleRate);
         const int64_t offset = mHostMinusJackNanos;
         jack_midi_event_t event;
         for (size_t port = 0; port < mInputs.size(); ++port) {
             void* buffer = jack_port_get_buffer(mInputs[port], frames);
             for (uint32_t i = 0; jack_midi_event_get(&event, buffer, i) == 0; ++i) {
-                const int64_t micros = int64_t(jack_frames_to_time(mJack.get(), start + event.time));
+                const auto micros = int64_t(cycle.timeOf(event.time));
                 mInbox->put(int(port), 0, uint64_t(micros * kNanosPerMicro + offset),
                             {event.buffer, event.size});
             }
@@ -301,11 +356,8 @@ private:
 
     void sendDue(jack_nframes_t frames)
     {
-        const jack_nframes_t start = jack_last_frame_time(mOutputJack.get());
-        // The difference, not the frames, since the frame count wraps.
-        const auto aheadOf = [this, start](jack_time_t micros) {
-            return int32_t(jack_time_to_frames(mOutputJack.get(), micros) - start);
-        };
+        const CycleTimes cycle = mOutputCycles.next(mOutputJack.get(), frames, mSampleRate);
+        const auto aheadOf = [&cycle](jack_time_t micros) { return cycle.framesTo(micros); };
         for (size_t port = 0; port < mOutputs.size(); ++port) {
             void* buffer = jack_port_get_buffer(mOutputs[port], frames);
             jack_midi_clear_buffer(buffer);
@@ -320,7 +372,8 @@ private:
     jack_nframes_t mSampleRate = 1;
     std::atomic<uint64_t> mPeriodNanos = 0;
     std::atomic<int64_t> mHostMinusJackNanos = 0; // JACK's clock may be read once a client is open
-    uint64_t mNextOffsetNanos = 0;                // the sending thread's
+    uint64_t mNextOffsetNanos = 0;                // the input client's callback's
+    CycleClock mInputCycles, mOutputCycles;       // each of its client's callback
     std::vector<int32_t> mSenders;                // the inbox reader's
     std::atomic<bool> mConnectionsChanged = true;
     std::unique_ptr<std::atomic<bool>> mIsLost = std::make_unique<std::atomic<bool>>(false);

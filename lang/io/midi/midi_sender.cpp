@@ -10,10 +10,12 @@ using Clock = std::chrono::steady_clock; // the host clock
 constexpr uint64_t closingNanos = 2'000'000'000;
 constexpr std::chrono::milliseconds roomCheckInterval(1);
 
-// The thread may wake late, the more so on a busy machine, so it hands messages over earlier by twice the
-// most that it has been late of late.
-constexpr uint64_t leastWakeMarginNanos = 4'000'000;
-constexpr uint64_t mostWakeMarginNanos = 50'000'000;
+// The thread may wake, or be preempted, late: on a busy machine by tens of milliseconds. A message for the
+// end of a cycle must be in the ports before that cycle begins, a period before its time, so the margin is
+// all the lateness that the thread can bear. It hands messages over earlier by twice the most that it has
+// been late of late, and never by less than a busy machine holds it up.
+constexpr uint64_t leastWakeMarginNanos = 60'000'000;
+constexpr uint64_t mostWakeMarginNanos = 250'000'000;
 constexpr uint64_t wakeMarginDecay = 64; // the share of the margin that each handover forgets
 
 Clock::time_point asTimePoint(uint64_t nanos)

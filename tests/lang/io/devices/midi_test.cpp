@@ -1,5 +1,7 @@
 // MIDI against a client of the JACK server.
 
+#include "lang/io/midi/midi_sender.h"
+#include "lang/runtime/clocks/time_base.h"
 #include "platform/host_clock.h"
 #include "platform/jack_client.h"
 #include "platform/midi/midi_system.h"
@@ -21,14 +23,42 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
+// Where a cycle lies on JACK's clock. After an xrun JACK may begin it again at the late cycle's start and
+// keep the end that it foresaw, even one before the start; the cycle then counts as its nominal length.
+struct Cycle {
+    jack_nframes_t first, frames;
+    jack_time_t begin, end;
+
+    static Cycle now(jack_client_t* client, jack_nframes_t frames)
+    {
+        Cycle cycle{.first = 0, .frames = frames, .begin = 0, .end = 0};
+        float periodMicros;
+        jack_get_cycle_times(client, &cycle.first, &cycle.begin, &cycle.end, &periodMicros);
+        return cycle;
+    }
+
+    double microsOf(jack_nframes_t frame) const
+    {
+        const double span = end > begin ? double(end - begin) : frames * 1e6 / 48000;
+        return double(begin) + double(int32_t(frame - first)) * span / frames;
+    }
+
+    // Whether JACK's clock goes on from `previous` without a jump: no cycle skipped or begun again.
+    bool follows(const Cycle& previous) const
+    {
+        return first == previous.first + previous.frames && begin == previous.end && end > begin;
+    }
+};
+
 // A device with the source "keyboard:keys" and the destination "keyboard:lights", which stamps what it
-// hears with its frame and plays each packet at the frame that it is given. It may also answer each
-// packet at once, at its own frame.
+// hears with its frame and the time that JACK's clock gives for it, and plays each packet at the frame that
+// it is given. It may also answer each packet at once, at its own frame.
 class Keyboard {
 public:
     struct Heard {
         Bytes bytes;
         jack_nframes_t frame;
+        double micros; // on JACK's clock
     };
 
     Keyboard()
@@ -61,16 +91,34 @@ public:
     std::vector<Bytes> heard()
     {
         std::vector<Bytes> bytes;
-        for (Heard& heard : heardWithFrames())
+        for (Heard& heard : heardWithTimes())
             bytes.push_back(std::move(heard.bytes));
         return bytes;
     }
 
-    std::vector<Heard> heardWithFrames()
+    std::vector<Heard> heardWithTimes()
     {
         const std::lock_guard lock(mMutex);
         return mHeard;
     }
+
+    // The times on JACK's clock of the frames at which timed packets were played.
+    std::vector<double> playedTimes()
+    {
+        const std::lock_guard lock(mMutex);
+        return mPlayedMicros;
+    }
+
+    void forget()
+    {
+        const std::lock_guard lock(mMutex);
+        mHeard.clear();
+        mPlayedMicros.clear();
+        mHeardCount = 0;
+    }
+
+    // How often JACK's clock has jumped, as a busy machine makes it now and then.
+    size_t jumps() const { return mJumps.load(std::memory_order_acquire); }
 
     // Without the lock: a test that polls must not hold up the process callback, or JACK skips the
     // keyboard in a cycle and what that cycle carried is lost.
@@ -86,7 +134,11 @@ private:
     void exchange(jack_nframes_t frames)
     {
         const std::lock_guard lock(mMutex);
-        const jack_nframes_t start = jack_last_frame_time(mClient.get());
+        const Cycle cycle = Cycle::now(mClient.get(), frames);
+        if (mLastCycle && !cycle.follows(*mLastCycle))
+            mJumps.fetch_add(1, std::memory_order_release);
+        mLastCycle = cycle;
+        const jack_nframes_t start = cycle.first;
         std::vector<Heard> heard;
         {
             // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
@@ -94,7 +146,9 @@ private:
             void* in = jack_port_get_buffer(mLights, frames);
             jack_midi_event_t event;
             for (uint32_t i = 0; jack_midi_event_get(&event, in, i) == 0; ++i)
-                heard.push_back({{event.buffer, event.buffer + event.size}, start + event.time});
+                heard.push_back({{event.buffer, event.buffer + event.size},
+                                 start + event.time,
+                                 cycle.microsOf(start + event.time)});
             void* out = jack_port_get_buffer(mKeys, frames);
             jack_midi_clear_buffer(out);
             for (size_t i = 0; i < mToPlay.size();) {
@@ -104,8 +158,10 @@ private:
                     continue;
                 }
                 const Bytes& packet = mToPlay[i].bytes;
-                jack_midi_event_write(out, mIsTimed[i] ? std::max(ahead, 0) : 0, packet.data(),
-                                      packet.size());
+                const jack_nframes_t frame = mIsTimed[i] ? std::max(ahead, 0) : 0;
+                jack_midi_event_write(out, frame, packet.data(), packet.size());
+                if (mIsTimed[i])
+                    mPlayedMicros.push_back(cycle.microsOf(start + frame));
                 mToPlay.erase(mToPlay.begin() + std::ptrdiff_t(i));
                 mIsTimed.erase(mIsTimed.begin() + std::ptrdiff_t(i));
             }
@@ -125,7 +181,9 @@ private:
     std::mutex mMutex;
     std::vector<Heard> mToPlay, mHeard; // in order of frames, as JACK asks
     std::vector<bool> mIsTimed;
-    std::atomic<size_t> mHeardCount = 0;
+    std::vector<double> mPlayedMicros;
+    std::optional<Cycle> mLastCycle;
+    std::atomic<size_t> mHeardCount = 0, mJumps = 0;
     bool mEchoes = false;
     const OwnedJackClient mClient = connectToJack("keyboard");
     jack_port_t* const mKeys = addPort("keys", JackPortIsOutput);
@@ -142,14 +200,55 @@ std::vector<std::string> jackPorts()
     return ports;
 }
 
-// The steps from each time to the next.
-template <class Time>
-std::vector<double> stepsBetween(const std::vector<Time>& times)
+// Host time minus JACK's, in microseconds: of a few paired readings, the one that took least time.
+double hostMinusJackMicros()
 {
-    std::vector<double> steps;
-    for (size_t i = 1; i < times.size(); ++i)
-        steps.push_back(double(times[i] - times[i - 1]));
-    return steps;
+    double offset = 0;
+    uint64_t shortest = UINT64_MAX;
+    for (int i = 0; i < 5; ++i) {
+        const uint64_t before = hostNanos();
+        const jack_time_t jack = jack_get_time();
+        const uint64_t after = hostNanos();
+        if (after - before < shortest) {
+            shortest = after - before;
+            offset = double(before + (after - before) / 2) * 1e-3 - double(jack);
+        }
+    }
+    return offset;
+}
+
+// The numbers in the text of an Array.
+std::vector<double> numbersIn(const std::string& text)
+{
+    std::vector<double> numbers;
+    std::istringstream list(text.substr(text.find('[') + 1));
+    for (double number; list >> number; list.ignore(1))
+        numbers.push_back(number);
+    return numbers;
+}
+
+testing::AssertionResult allWithin(const std::vector<double>& errors, size_t count, double bound)
+{
+    std::ostringstream list;
+    for (const double error : errors)
+        list << ' ' << error;
+    if (errors.size() == count && std::ranges::all_of(errors, [&](double e) { return std::abs(e) < bound; }))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << errors.size() << " of " << count << ", off by" << list.str();
+}
+
+// A busy machine makes JACK skip or begin again a cycle now and then, and no message can keep its frame
+// across the jump of JACK's clock: a measurement during which it jumped is made again, twice at most.
+template <class Measure>
+auto steadily(Keyboard& keyboard, Measure measure)
+{
+    for (int attempt = 1;; ++attempt) {
+        keyboard.forget();
+        const size_t jumps = keyboard.jumps();
+        auto result = measure();
+        if (keyboard.jumps() == jumps || attempt == 3)
+            return result;
+    }
 }
 
 class Midi : public DeviceTest {
@@ -169,6 +268,16 @@ protected:
     bool hears(size_t count)
     {
         return runUntil([&] { return keyboard->heardCount() >= count; });
+    }
+
+    // A time of the language, its thisThread.seconds, on JACK's clock.
+    static std::vector<double> jackMicrosOf(const std::string& languageTimes)
+    {
+        std::vector<double> times = numbersIn(ask(languageTimes));
+        const double offset = hostMinusJackMicros();
+        for (double& time : times)
+            time = (double(gHostStartNanos) + time * 1e9) * 1e-3 - offset;
+        return times;
     }
 
     std::optional<Keyboard> keyboard{std::in_place};
@@ -216,21 +325,27 @@ TEST_F(Midi, SendsInOrderOfTime)
     EXPECT_THAT(keyboard->heard(), ElementsAre(Bytes{0xF8}, Bytes{0x92, 60, 9}, Bytes{0xC1, 5}));
 }
 
-// At a period of 1024 frames a message that waits for the next period is up to 21 ms late.
+// At a period of 1024 frames a message that waits for the next period is up to 21 ms late. The frames are
+// not enough to tell: JACK's clock may give a cycle more or less time than its frames at the rate.
 TEST_F(Midi, SendsEachMessageAtTheFrameOfItsTime)
 {
-    constexpr int count = 20;
-    constexpr double framesPerMillisecond = 48, tolerance = framesPerMillisecond;
-    ask(R"(~out = MIDIOut(MIDIClient.destinations.first, latency: 0.5);
-           Routine { 20.do { |i| ~out.noteOn(0, 60 + i); 0.005.wait; ~out.noteOff(0, 60 + i); 0.045.wait } }.play)");
-    ASSERT_TRUE(hears(2 * count));
-    std::vector<jack_nframes_t> onsets, ends;
-    for (const Keyboard::Heard& heard : keyboard->heardWithFrames())
-        ((heard.bytes[0] & 0xF0) == 0x90 ? onsets : ends).push_back(heard.frame);
-    for (const double step : stepsBetween(onsets))
-        EXPECT_NEAR(step, 50 * framesPerMillisecond, tolerance);
-    for (size_t i = 0; i < ends.size(); ++i)
-        EXPECT_NEAR(double(ends[i] - onsets[i]), 5 * framesPerMillisecond, tolerance) << i;
+    constexpr size_t count = 40;
+    ask("~out = MIDIOut(MIDIClient.destinations.first, latency: 0.5)");
+    const std::vector<double> lateness = steadily(*keyboard, [&] {
+        ask(R"(~times = List.new;
+               Routine { 20.do { |i|
+                   ~times.add(thisThread.seconds + 0.5); ~out.noteOn(0, 60 + i); 0.005.wait;
+                   ~times.add(thisThread.seconds + 0.5); ~out.noteOff(0, 60 + i); 0.045.wait } }.play)");
+        std::vector<double> late;
+        if (!hears(count))
+            return late;
+        const std::vector<Keyboard::Heard> heard = keyboard->heardWithTimes();
+        const std::vector<double> times = jackMicrosOf("~times.asArray");
+        for (size_t i = 0; i < count; ++i)
+            late.push_back((heard[i].micros - times[i]) * 1e-3);
+        return late;
+    });
+    EXPECT_TRUE(allWithin(lateness, count, 1)) << "ms";
 }
 
 // Another program connects to the client's ports by itself.
@@ -286,18 +401,24 @@ TEST_F(Midi, KeepsThePortsMadeBeforeOneThatIsRefused)
 // The language would see each message at the moment that the period which carried it was taken in.
 TEST_F(Midi, ReceivesEachMessageAtTheTimeOfItsFrame)
 {
-    constexpr int count = 20;
+    constexpr size_t count = 20;
     connectInput();
-    ask("~times = List.new; MIDIIn.noteOn = { ~times.add(thisThread.seconds) }");
-    const jack_nframes_t start = keyboard->now() + 4800;
-    for (jack_nframes_t i = 0; i < count; ++i)
-        keyboard->play({0x90, 60, 100}, start + i * 2400);
-    ASSERT_TRUE(becomes("~times.size", std::to_string(count)));
-    std::vector<double> times;
-    for (int i = 0; i < count; ++i)
-        times.push_back(std::stod(ask("~times[" + std::to_string(i) + "]")));
-    for (const double step : stepsBetween(times))
-        EXPECT_NEAR(step, 0.05, 0.001);
+    ask("MIDIIn.noteOn = { ~times.add(thisThread.seconds) }");
+    const std::vector<double> errors = steadily(*keyboard, [&] {
+        ask("~times = List.new");
+        const jack_nframes_t start = keyboard->now() + 4800;
+        for (jack_nframes_t i = 0; i < count; ++i)
+            keyboard->play({0x90, 60, 100}, start + i * 2400);
+        std::vector<double> late;
+        if (!becomes("~times.size", std::to_string(count)))
+            return late;
+        const std::vector<double> played = keyboard->playedTimes();
+        const std::vector<double> times = jackMicrosOf("~times.asArray");
+        for (size_t i = 0; i < count; ++i)
+            late.push_back((times[i] - played[i]) * 1e-3);
+        return late;
+    });
+    EXPECT_TRUE(allWithin(errors, count, 1)) << "ms";
 }
 
 // A device that is connected both ways, and answers each note at its own frame: the answer reaches the
@@ -306,12 +427,16 @@ TEST_F(Midi, HearsAnAnswerAtTheTimeThatItsNoteWasSentFor)
 {
     keyboard->echo();
     connectInput();
-    ask(R"(~out = MIDIOut(MIDIClient.destinations.first, latency: 0.5); ~sent = List.new; ~heard = List.new;
-           MIDIIn.noteOn = { ~heard.add(thisThread.seconds) };
-           Routine { 10.do { ~sent.add(thisThread.seconds + 0.5); ~out.noteOn(0, 60); 0.05.wait } }.play)");
-    ASSERT_TRUE(becomes("~heard.size", "10"));
-    EXPECT_EQ(ask("(~heard.asArray - ~sent.asArray).abs.every(_ < 0.001)"), "true")
-        << ask("~heard.asArray - ~sent.asArray");
+    ask(R"(~out = MIDIOut(MIDIClient.destinations.first, latency: 0.5);
+           MIDIIn.noteOn = { ~heard.add(thisThread.seconds) })");
+    const std::vector<double> lateness = steadily(*keyboard, [&] {
+        ask(R"(~sent = List.new; ~heard = List.new;
+               Routine { 10.do { ~sent.add(thisThread.seconds + 0.5); ~out.noteOn(0, 60); 0.05.wait } }.play)");
+        if (!becomes("~heard.size", "10"))
+            return std::vector<double>{};
+        return numbersIn(ask("(~heard.asArray - ~sent.asArray) * 1000"));
+    });
+    EXPECT_TRUE(allWithin(lateness, 10, 1)) << "ms";
 }
 
 TEST_F(Midi, LosesNothingOfABurst)
@@ -388,6 +513,114 @@ TEST(MidiPorts, SendALateMessageAheadOfOneForLater)
         return heard.size() >= 2;
     }));
     EXPECT_THAT(heard, ElementsAre(clock, note));
+}
+
+// A JACK server that is held up for a few periods begins its clock again at the late cycle's start, but the
+// cycles after go on from where its clock stood before: what goes out keeps its order of time through that.
+TEST(MidiPorts, KeepTheOrderOfTimeWhenTheServerIsHeldUp)
+{
+    constexpr int count = 400;
+    constexpr uint64_t step = 2'000'000;
+    Keyboard keyboard;
+    const std::shared_ptr<MidiPorts> ports = openMidiPorts(1, 1, nullptr);
+    ASSERT_TRUE(ports->connectDestination(0, stableId("keyboard:lights")));
+    const auto heard = [&] {
+        std::vector<int> order;
+        for (const Keyboard::Heard& heard : keyboard.heardWithTimes()) {
+            if (heard.bytes[0] == 0xB0)
+                order.push_back(heard.bytes[1] + 128 * heard.bytes[2]);
+        }
+        return order;
+    };
+    // A new connection carries nothing for a cycle or two.
+    ASSERT_TRUE(test::waitUntil([&] {
+        ports->schedule(0, hostNanos(), Bytes{0xFE});
+        return keyboard.heardCount() != 0;
+    }));
+
+    const uint64_t start = hostNanos() + 100'000'000;
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(ports->schedule(0, start + i * step, Bytes{0xB0, uint8_t(i & 0x7F), uint8_t(i >> 7)}));
+    // Not every hold-up makes JACK begin its clock again.
+    const int server = std::stoi(test::readFile("/run/sandbox/jack.pid"));
+    for (int quarter = 1; quarter < 4; ++quarter) {
+        ASSERT_TRUE(test::waitUntil([&] { return heard().size() >= size_t(quarter * count / 4); }));
+        kill(server, SIGSTOP);
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+        kill(server, SIGCONT);
+    }
+    std::vector<int> order;
+    ASSERT_TRUE(test::waitUntil([&] {
+        order = heard();
+        return order.size() >= count;
+    })) << order.size();
+    EXPECT_TRUE(std::ranges::is_sorted(order)) << testing::PrintToString(order);
+}
+
+// Ports that hold up every handover by 20 ms, as a busy machine holds up the thread that sends.
+class HeldUpPorts final : public MidiPorts {
+public:
+    explicit HeldUpPorts(std::shared_ptr<MidiPorts> ports) : mPorts(std::move(ports)) {}
+
+    int numInputs() const override { return mPorts->numInputs(); }
+    int numOutputs() const override { return mPorts->numOutputs(); }
+    std::optional<MidiPortFailure> portFailure() const override { return mPorts->portFailure(); }
+    std::vector<MidiEndpoint> sources() const override { return mPorts->sources(); }
+    std::vector<MidiEndpoint> destinations() const override { return mPorts->destinations(); }
+    bool connectSource(int input, int32_t source) override { return mPorts->connectSource(input, source); }
+    bool disconnectSource(int input, int32_t source) override
+    {
+        return mPorts->disconnectSource(input, source);
+    }
+    bool connectDestination(int output, int32_t destination) override
+    {
+        return mPorts->connectDestination(output, destination);
+    }
+    int32_t senderOf(int input) override { return mPorts->senderOf(input); }
+    uint64_t leadNanos() const override { return mPorts->leadNanos(); }
+    bool schedule(int output, uint64_t nanos, std::span<const uint8_t> message) override
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return mPorts->schedule(output, nanos, message);
+    }
+    bool isIdle() const override { return mPorts->isIdle(); }
+    bool isLost() const override { return mPorts->isLost(); }
+
+private:
+    const std::shared_ptr<MidiPorts> mPorts;
+};
+
+TEST(MidiSender, KeepsTimeThoughItsThreadIsHeldUp)
+{
+    constexpr size_t count = 10;
+    constexpr uint64_t step = 50'000'000;
+    Keyboard keyboard;
+    const std::shared_ptr<MidiPorts> ports = openMidiPorts(1, 1, nullptr);
+    ASSERT_TRUE(ports->connectDestination(0, stableId("keyboard:lights")));
+    // A new connection carries nothing for a cycle or two.
+    ASSERT_TRUE(test::waitUntil([&] {
+        ports->schedule(0, hostNanos(), Bytes{0xFE});
+        return keyboard.heardCount() != 0;
+    }));
+    MidiSender sender(std::make_shared<HeldUpPorts>(ports));
+    const std::vector<double> lateness = steadily(keyboard, [&] {
+        const uint64_t start = hostNanos() + 200'000'000;
+        for (size_t i = 0; i < count; ++i)
+            sender.send(0, start + i * step, {0x90, uint8_t(60 + i), 1});
+        std::vector<Keyboard::Heard> notes;
+        std::vector<double> late;
+        if (!test::waitUntil([&] {
+                notes = keyboard.heardWithTimes();
+                std::erase_if(notes, [](const Keyboard::Heard& heard) { return heard.bytes[0] != 0x90; });
+                return notes.size() == count;
+            }))
+            return late;
+        const double offset = hostMinusJackMicros();
+        for (size_t i = 0; i < count; ++i)
+            late.push_back((notes[i].micros - (double(start + i * step) * 1e-3 - offset)) * 1e-3);
+        return late;
+    });
+    EXPECT_TRUE(allWithin(lateness, count, 1)) << "ms";
 }
 
 TEST(MidiExample, ANotePlaysASynth)
