@@ -1,6 +1,8 @@
 // How exactly MIDI keeps time at the sound server's period. A routine sends notes 50 ms apart and 5 ms long
-// with a latency to a JACK client of the benchmark's own, which stamps each with its frame; then that
-// client plays notes 50 ms apart at exact frames, and the language stamps each with `thisThread.seconds`.
+// with a latency to a JACK client of the benchmark's own, which stamps each with the time that JACK's clock
+// gives for its frame; then that client plays notes 50 ms apart at exact frames, and the language stamps
+// each with `thisThread.seconds`. Frames alone would not tell: after an xrun JACK's clock gives a cycle more
+// or less time than its frames at the rate.
 
 #include "platform/jack_client.h"
 #include "platform/unseen_handover.h"
@@ -38,11 +40,18 @@ public:
     jack_nframes_t period() const { return jack_get_buffer_size(mClient.get()); }
     jack_nframes_t now() const { return jack_frame_time(mClient.get()); }
 
-    // Note-ons and note-offs, by their frames.
-    std::pair<std::vector<jack_nframes_t>, std::vector<jack_nframes_t>> heard()
+    // Note-ons and note-offs, in milliseconds on JACK's clock.
+    std::pair<std::vector<double>, std::vector<double>> heard()
     {
         const std::lock_guard lock(mMutex);
         return {mOnsets, mEnds};
+    }
+
+    // The times on JACK's clock, in milliseconds, of the frames at which the notes were played.
+    std::vector<double> played()
+    {
+        const std::lock_guard lock(mMutex);
+        return mPlayed;
     }
 
     void playNotesFrom(jack_nframes_t first, jack_nframes_t step, int count)
@@ -63,18 +72,27 @@ private:
     {
         const std::lock_guard lock(mMutex);
         const UnseenHandover handover;
-        const jack_nframes_t start = jack_last_frame_time(mClient.get());
+        jack_nframes_t start;
+        jack_time_t begin, end;
+        float periodMicros;
+        if (jack_get_cycle_times(mClient.get(), &start, &begin, &end, &periodMicros) != 0)
+            return;
+        const auto millisecondsAt = [&](jack_nframes_t frame) {
+            return (double(begin) + double(int64_t(end - begin)) * frame / frames) * 1e-3;
+        };
         void* in = jack_port_get_buffer(mIn, frames);
         jack_midi_event_t event;
         for (uint32_t i = 0; jack_midi_event_get(&event, in, i) == 0; ++i) {
             const bool isOnset = event.size == 3 && (event.buffer[0] & 0xF0) == 0x90 && event.buffer[2] > 0;
-            (isOnset ? mOnsets : mEnds).push_back(start + event.time);
+            (isOnset ? mOnsets : mEnds).push_back(millisecondsAt(event.time));
         }
         void* out = jack_port_get_buffer(mOut, frames);
         jack_midi_clear_buffer(out);
         while (!mToPlay.empty() && int32_t(mToPlay.front() - start) < int32_t(frames)) {
             const jack_midi_data_t note[] = {0x90, 60, 100};
-            jack_midi_event_write(out, std::max(0, int32_t(mToPlay.front() - start)), note, sizeof note);
+            const auto frame = jack_nframes_t(std::max(0, int32_t(mToPlay.front() - start)));
+            jack_midi_event_write(out, frame, note, sizeof note);
+            mPlayed.push_back(millisecondsAt(frame));
             mToPlay.erase(mToPlay.begin());
         }
     }
@@ -86,7 +104,8 @@ private:
     }
 
     std::mutex mMutex;
-    std::vector<jack_nframes_t> mOnsets, mEnds, mToPlay;
+    std::vector<double> mOnsets, mEnds, mPlayed;
+    std::vector<jack_nframes_t> mToPlay;
     const OwnedJackClient mClient = connectToJack("timing");
     jack_port_t* const mIn = addPort("in", JackPortIsInput);
     jack_port_t* const mOut = addPort("out", JackPortIsOutput);
@@ -144,13 +163,13 @@ int main()
     }
     std::vector<double> steps, lengths;
     for (size_t i = 0; i < onsets.size(); ++i) {
-        lengths.push_back(double(ends[i] - onsets[i]) / perMillisecond);
+        lengths.push_back(ends[i] - onsets[i]);
         if (i > 0)
-            steps.push_back(double(onsets[i] - onsets[i - 1]) / perMillisecond);
+            steps.push_back(onsets[i] - onsets[i - 1]);
     }
     const double stepError = worstError(steps, stepMilliseconds);
     const double lengthError = worstError(lengths, lengthMilliseconds);
-    std::printf("out: %d notes 50 ms apart and 5 ms long, with a latency of 0.2 s, by their frames\n",
+    std::printf("out: %d notes 50 ms apart and 5 ms long, with a latency of 0.2 s, by JACK's clock\n",
                 numNotes);
     report("worst error of a step", stepError);
     report("worst error of a length", lengthError);
@@ -167,11 +186,17 @@ int main()
     std::vector<double> times;
     for (double seconds; lines >> seconds;)
         times.push_back(seconds);
+    // Each step against the step between the frames at which the notes were played.
+    const std::vector<double> played = timing.played();
+    if (played.size() != times.size()) {
+        std::printf("%zu notes played and %zu heard\n", played.size(), times.size());
+        return 1;
+    }
     std::vector<double> heardSteps;
     for (size_t i = 1; i < times.size(); ++i)
-        heardSteps.push_back((times[i] - times[i - 1]) * 1000);
+        heardSteps.push_back((times[i] - times[i - 1]) * 1000 - (played[i] - played[i - 1]));
     std::printf("in: %d notes 50 ms apart at their frames, by thisThread.seconds\n", numNotes);
-    const double heardError = worstError(heardSteps, stepMilliseconds);
+    const double heardError = worstError(heardSteps, 0);
     report("worst error of a step", heardError);
     return std::max({stepError, lengthError, heardError}) <= goalMilliseconds ? 0 : 1;
 }
