@@ -62,6 +62,20 @@ constexpr const char* chain = R"(
         \CIGaussianBlur, \CIColorInvert, \CIMonochrome, \CIGammaAdjust, \CISepiaTone]
         .collect { |name| QZImageFilter(name) }).sync.free)";
 
+// Each block of the crop needs thousands of pixels around it from every blur below the last.
+constexpr const char* wideCrop = R"(
+    a.filteredBy([QZImageFilter(\CIConstantColor)] ++ (1..8).collect {
+        QZImageFilter(\CIGaussianBlur, [radius: 100]) }, Rect(0, 0, 600, 600)).sync.free)";
+
+// The time of the code, and the most memory that it held above what the process held before, in megabytes.
+std::pair<double, double> costOf(const std::string& code)
+{
+    const double before = megabytes("VmRSS");
+    std::ofstream("/proc/self/clear_refs") << "5";
+    const double seconds = secondsFor(code);
+    return {seconds, megabytes("VmHWM") - before};
+}
+
 } // namespace
 
 int main()
@@ -86,12 +100,13 @@ int main()
             std::printf("  %-32s %6.3f\n", name, seconds);
     }
 
-    const double image = 4000.0 * 3000 * 4 / (1 << 20), before = megabytes("VmRSS");
-    std::ofstream("/proc/self/clear_refs") << "5";
-    const double seconds = secondsFor(chain);
+    const double image = 4000.0 * 3000 * 4 / (1 << 20);
+    const auto [seconds, peak] = costOf(chain);
     std::printf("  %-32s %6.3f\n", "a chain of 10 filters, 12 MP", seconds);
-    std::printf("  %-32s %6.0f MB   goal %.0f (three images)\n", "its peak above the start",
-                megabytes("VmHWM") - before, 3 * image);
+    std::printf("  %-32s %6.0f MB   goal %.0f (three images)\n", "its peak above the start", peak, 3 * image);
+    const auto [cropSeconds, cropPeak] = costOf(wideCrop);
+    std::printf("  %-32s %6.3f\n", "8 radius-100 blurs, 600 x 600", cropSeconds);
+    std::printf("  %-32s %6.0f MB\n", "their peak above the start", cropPeak);
 
     interpret(R"(w = QZWindow("Blur", Rect(0, 0, 640, 360)).front; b = QZImage(640, 360).draw {
         Pen.fillColor = Color.green; Pen.fillOval(Rect(100, 50, 440, 260)) };

@@ -62,10 +62,7 @@ Tile CIImage::renderInBlocks() const
 {
     Tile result(area());
     const std::vector<PixelArea> blocks = blocksOf(area());
-    inParts(int(blocks.size()), 1, [&](int begin, int end) {
-        for (const PixelArea& block : std::span(blocks).subspan(begin, end - begin))
-            result.paste(render(block));
-    });
+    renderBlocks(blocks, [&](PixelArea block) { result.paste(render(block)); });
     return result;
 }
 

@@ -78,9 +78,10 @@ int coreCount()
     return int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-void inParts(int count, int leastPart, const std::function<void(int, int)>& work)
+void inParts(int count, int leastPart, const std::function<void(int, int)>& work, int mostParts)
 {
-    const int parts = tIsInPart ? 1 : std::clamp(count / std::max(leastPart, 1), 1, coreCount());
+    const int most = std::clamp(mostParts, 1, coreCount());
+    const int parts = tIsInPart ? 1 : std::clamp(count / std::max(leastPart, 1), 1, most);
     if (parts == 1)
         return work(0, count);
     const auto boundary = [&](int part) { return int(int64_t(count) * part / parts); };
@@ -109,4 +110,27 @@ std::vector<PixelArea> blocksOf(PixelArea area)
             blocks.push_back(PixelArea{left, bottom, left + side, bottom + side} & area);
     }
     return blocks;
+}
+
+void renderBlocks(std::span<const PixelArea> blocks, const std::function<void(PixelArea)>& render)
+{
+    if (blocks.empty())
+        return;
+    const size_t middle = blocks.size() / 2;
+    int64_t oneBlock = 0;
+    {
+        const Tile::Watch watch;
+        render(blocks[middle]);
+        oneBlock = watch.mostBytes();
+    }
+    std::vector<PixelArea> rest(blocks.begin(), blocks.end());
+    rest.erase(rest.begin() + ptrdiff_t(middle));
+    const int64_t atOnce = kBlocksBudget / std::max<int64_t>(oneBlock, 1);
+    inParts(
+        int(rest.size()), 1,
+        [&](int begin, int end) {
+            for (const PixelArea& block : std::span(rest).subspan(size_t(begin), size_t(end - begin)))
+                render(block);
+        },
+        int(std::min<int64_t>(atOnce, coreCount())));
 }

@@ -1,6 +1,7 @@
 #include "platform/desktop/filters/tile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -87,6 +88,27 @@ void* mapHugePages(size_t size)
     return reinterpret_cast<void*>(aligned);
 }
 
+// What tiles hold: in all, and of those made on each thread (a tile freed on another thread is taken from
+// that thread's count, which only the thread's own watches read, as differences).
+std::atomic<int64_t> gBytesHeld = 0, gMostBytesHeld = 0;
+thread_local int64_t tBytesHeld = 0, tMostBytesHeld = 0;
+
+void holding(size_t bytes)
+{
+    const int64_t held = gBytesHeld.fetch_add(int64_t(bytes), std::memory_order_relaxed) + int64_t(bytes);
+    int64_t most = gMostBytesHeld.load(std::memory_order_relaxed);
+    while (held > most && !gMostBytesHeld.compare_exchange_weak(most, held, std::memory_order_relaxed)) {
+    }
+    tBytesHeld += int64_t(bytes);
+    tMostBytesHeld = std::max(tMostBytesHeld, tBytesHeld);
+}
+
+void letGo(size_t bytes)
+{
+    gBytesHeld.fetch_sub(int64_t(bytes), std::memory_order_relaxed);
+    tBytesHeld -= int64_t(bytes);
+}
+
 size_t countOf(PixelArea area)
 {
     if (area.count() > Tile::mostPixels)
@@ -107,6 +129,7 @@ Tile::Memory::Memory(size_t count) : mCount(count)
         if (!mPixels)
             throw std::bad_alloc();
     }
+    holding(count * sizeof(Rgba));
 }
 
 Tile::Memory::Memory(const Memory& other) : Memory(other.mCount)
@@ -132,6 +155,7 @@ Tile::Memory& Tile::Memory::operator=(Memory other) noexcept
 
 Tile::Memory::~Memory()
 {
+    letGo(mCount * sizeof(Rgba));
     if (mMapped)
         munmap(mPixels, mMapped);
     else
@@ -139,6 +163,33 @@ Tile::Memory::~Memory()
 }
 
 Tile::Tile(PixelArea area) : mArea(area), mPixels(countOf(area)) {}
+
+int64_t Tile::bytesHeld()
+{
+    return gBytesHeld.load(std::memory_order_relaxed);
+}
+
+int64_t Tile::mostBytesHeld()
+{
+    return gMostBytesHeld.load(std::memory_order_relaxed);
+}
+
+void Tile::resetMostBytesHeld()
+{
+    gMostBytesHeld.store(bytesHeld(), std::memory_order_relaxed);
+}
+
+Tile::Watch::Watch() : mStart(tBytesHeld), mMostBefore(std::exchange(tMostBytesHeld, tBytesHeld)) {}
+
+Tile::Watch::~Watch()
+{
+    tMostBytesHeld = std::max(tMostBytesHeld, mMostBefore);
+}
+
+int64_t Tile::Watch::mostBytes() const
+{
+    return tMostBytesHeld - mStart;
+}
 
 Rgba Tile::sample(Place place) const
 {

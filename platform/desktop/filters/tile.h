@@ -82,6 +82,27 @@ public:
     // Takes over the pixels that the two have in common.
     void paste(const Tile& other);
 
+    // The bytes that the pixels of all tiles hold now, and the most that they have held at once since the
+    // last reset.
+    static int64_t bytesHeld();
+    static int64_t mostBytesHeld();
+    static void resetMostBytesHeld();
+
+    // While it lives, finds the most bytes that tiles made on this thread held at once above what they held
+    // when it began: what a piece of work that makes its tiles where it runs needs.
+    class Watch {
+    public:
+        Watch();
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+        int64_t mostBytes() const;
+
+    private:
+        int64_t mStart, mMostBefore;
+    };
+
 private:
     size_t indexOf(int x, int y) const { return size_t(y - mArea.bottom) * mArea.width() + (x - mArea.left); }
 

@@ -23,8 +23,8 @@ Pixel quantized(Rgba pixel)
 }
 
 // In blocks, because floats take four times the raster's memory at every step of the recipe; the blocks are
-// shared out among the cores. The rows are found first: asking the raster for a row to write in counts as a
-// change to it, which no two threads may make at once.
+// shared out among the cores as far as memory allows. The rows are found first: asking the raster for a row
+// to write in counts as a change to it, which no two threads may make at once.
 void renderInto(QImage& raster, const CIImage& source)
 {
     const PixelArea whole = source.area();
@@ -32,14 +32,12 @@ void renderInto(QImage& raster, const CIImage& source)
     std::vector<Pixel*> rows(size_t(whole.height()));
     for (int y = 0; y < whole.height(); ++y)
         rows[size_t(y)] = rowOf(raster, y);
-    inParts(int(blocks.size()), 1, [&](int begin, int end) {
-        for (const PixelArea& block : std::span(blocks).subspan(begin, end - begin)) {
-            const Tile tile = source.render(block);
-            for (int y = block.bottom; y < block.top; ++y) {
-                const std::span row(&tile.at(block.left, y), block.width());
-                std::ranges::transform(row, rows[size_t(whole.top - 1 - y)] + (block.left - whole.left),
-                                       quantized);
-            }
+    renderBlocks(blocks, [&](PixelArea block) {
+        const Tile tile = source.render(block);
+        for (int y = block.bottom; y < block.top; ++y) {
+            const std::span row(&tile.at(block.left, y), block.width());
+            std::ranges::transform(row, rows[size_t(whole.top - 1 - y)] + (block.left - whole.left),
+                                   quantized);
         }
     });
 }

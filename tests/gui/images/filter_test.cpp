@@ -1,3 +1,4 @@
+#include "platform/desktop/filters/parts.h"
 #include "tests/gui/images/small_pictures.h"
 
 #include <gmock/gmock.h>
@@ -97,6 +98,19 @@ TEST_F(Filters, EveryOneSurvivesWildSettingsAndEndlessRepetition)
         failureOf("a.filteredBy([QZImageFilter(\\CIConstantColor)] ++ (1..14).collect {"
                   "QZImageFilter(\\CIGaussianBlur, [radius: 100]) }, Rect(0, 0, 600, 600)).pixelAt(5, 5)"),
         5000);
+}
+
+// Every block of the crop needs a wide area of each blur below the last: side by side, its nine blocks would
+// hold more than the budget.
+TEST_F(Filters, BlocksRenderSideBySideOnlyWithinTheirMemory)
+{
+    const int64_t before = Tile::bytesHeld();
+    Tile::resetMostBytesHeld();
+    EXPECT_EQ(
+        pixel("a.filteredBy([QZImageFilter(\\CIConstantColor, [color: Color.red])] ++ (1..2).collect {"
+              "QZImageFilter(\\CIGaussianBlur, [radius: 100]) }, Rect(0, 0, 600, 600)).pixelAt(300, 300)"),
+        0xFF0000FF);
+    EXPECT_LE(Tile::mostBytesHeld() - before, kBlocksBudget);
 }
 
 TEST_F(Filters, DescribeThemselves)
