@@ -37,13 +37,17 @@ bool runFile(const std::string& path)
     return evaluateFile(realPath(path).value_or(path), text);
 }
 
+bool isInteractive(const Options& options)
+{
+    return options.source == Options::Source::StandardInput && isatty(STDIN_FILENO);
+}
+
 // The exit status: failure when something went wrong, and the shell's status of a signal that stopped
 // code while it ran, so that a script sees that the piece did not run to its end. A session at a
 // terminal that the user ends has not failed, whatever went wrong in it on the way.
-int run(const Options& options)
+int run(const Options& options, MainLoop& loop)
 {
-    const bool interactive = options.source == Options::Source::StandardInput && isatty(STDIN_FILENO);
-    MainLoop loop;
+    const bool interactive = isInteractive(options);
     if (!startLibrary(options.verbose ? StartUpText::Always : StartUpText::OnFailure))
         return EXIT_FAILURE;
     // At a terminal Ctrl+C is the user's key, and only a wait ends by signals alone.
@@ -82,11 +86,15 @@ int main(int argc, char** argv)
     catchCrashes();
     initLanguage();
     StandardOutputSink output;
-    const int status = run(options);
+    MainLoop loop;
+    const int status = run(options, loop);
     finiLanguage();
     runExitActions();
-    // A reader that has stopped does not keep the program: what it has not taken by then is lost.
-    if (!output.finish(exitOutputPatience))
+    // A run that came to its end by itself waits for its reader however long it takes, as any program
+    // that writes to a pipe does, since a pager reads only as the user asks. An end that was asked for, at
+    // a terminal or by a signal, waits a while only for a reader that has stopped: what it has not taken
+    // by then is lost.
+    if ((isInteractive(options) || !loop.endAtOnceOnStopSignals()) && !output.finish(exitOutputPatience))
         exitProgram(status);
     return status;
 }

@@ -157,6 +157,11 @@ int MainLoop::haltingSignal() const
     return gHaltingSignal;
 }
 
+bool MainLoop::endAtOnceOnStopSignals()
+{
+    return !gStopRequested.exchange(true);
+}
+
 bool MainLoop::runOnce(int input)
 {
     pollfd sources[] = {{.fd = input, .events = POLLIN}, {.fd = gWakeEvent, .events = POLLIN}};

@@ -1,6 +1,7 @@
 // Runs the real `qzlang`.
 
 #include "foundation/files/file_descriptor.h"
+#include "lang/runtime/interpreter/program_exit.h"
 #include "tests/lang/console/session.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
@@ -8,10 +9,12 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <spawn.h>
 #include <sstream>
 #include <sys/wait.h>
@@ -28,6 +31,71 @@ std::vector<std::string> qzlang(std::vector<std::string> arguments)
     arguments.insert(arguments.begin(), test::binPath("qzlang"));
     return arguments;
 }
+
+// `qzlang` with its standard output a pipe that the test reads when it likes. The destructor kills it.
+class PipedQzlang {
+public:
+    explicit PipedQzlang(std::vector<std::string> arguments)
+    {
+        int ends[2];
+        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        mReader = FileDescriptor(ends[0]);
+        const FileDescriptor writer(ends[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, writer.get(), STDOUT_FILENO);
+        const std::vector<std::string> words = qzlang(std::move(arguments));
+        std::vector<char*> argv;
+        for (const std::string& word : words)
+            argv.push_back(const_cast<char*>(word.c_str()));
+        argv.push_back(nullptr);
+        EXPECT_EQ(posix_spawn(&mPid, argv[0], &actions, nullptr, argv.data(), environ), 0);
+        posix_spawn_file_actions_destroy(&actions);
+    }
+    PipedQzlang(const PipedQzlang&) = delete;
+    PipedQzlang& operator=(const PipedQzlang&) = delete;
+    ~PipedQzlang()
+    {
+        if (mPid > 0 && !mStatus) {
+            kill(mPid, SIGKILL);
+            finish();
+        }
+    }
+
+    pid_t pid() const { return mPid; }
+    int reader() const { return mReader.get(); }
+
+    // Without taking its status.
+    bool hasEnded() const
+    {
+        siginfo_t info{};
+        return mStatus
+               || (waitid(P_PID, id_t(mPid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == mPid);
+    }
+
+    // Waits for the end, and answers its status as `test::Outcome` gives it.
+    int finish()
+    {
+        int status = 0;
+        if (mPid > 0 && !mStatus && waitpid(mPid, &status, 0) == mPid)
+            mStatus = test::exitStatus(status);
+        return mStatus.value_or(-1);
+    }
+
+    std::string readToTheEnd() const
+    {
+        std::string output;
+        char buffer[1 << 16];
+        for (ssize_t size; (size = TEMP_FAILURE_RETRY(read(reader(), buffer, sizeof buffer))) > 0;)
+            output.append(buffer, size_t(size));
+        return output;
+    }
+
+private:
+    pid_t mPid = 0;
+    FileDescriptor mReader;
+    std::optional<int> mStatus;
+};
 
 void writeExtension(std::string_view source)
 {
@@ -210,20 +278,7 @@ TEST(Qzlang, OutputThatNobodyReadsHoldsUpNoClock)
                                + report
                                + "\", \"w\", _.write(late.asString)); nil.alwaysYield };\n"
                                  "    0.005.wait } }.play;\n");
-    int ends[2];
-    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
-    const FileDescriptor reader(ends[0]), writer(ends[1]);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, writer.get(), STDOUT_FILENO);
-    const std::vector<std::string> words = qzlang({"--wait", piece});
-    std::vector<char*> argv;
-    for (const std::string& word : words)
-        argv.push_back(const_cast<char*>(word.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    PipedQzlang qz({"--wait", piece});
 
     const bool reported =
         test::waitUntil([&] { return std::filesystem::exists(report) && !test::readFile(report).empty(); });
@@ -232,15 +287,37 @@ TEST(Qzlang, OutputThatNobodyReadsHoldsUpNoClock)
     const bool toldOfDrop =
         reported && test::waitUntil([&] {
             char buffer[1 << 16];
-            const ssize_t size = read(reader.get(), buffer, sizeof buffer);
+            const ssize_t size = read(qz.reader(), buffer, sizeof buffer);
             output.append(buffer, size_t(std::max<ssize_t>(size, 0)));
             return output.find("bytes of posted text were dropped here") != std::string::npos;
         });
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    kill(qz.pid(), SIGKILL);
+    qz.finish();
     ASSERT_TRUE(reported);
     EXPECT_LT(std::stod(lateness), tickLatenessBound);
     EXPECT_TRUE(toldOfDrop);
+}
+
+// A run that comes to its end by itself writes all that it posted, however late its reader reads, as a
+// pager reads only when the user pages on; a stop signal while it waits ends it at once.
+TEST(Qzlang, ARunThatEndsWaitsForItsReaderUnlessStopped)
+{
+    const std::string code = "2000.do { String.fill(99, $a).postln }; \"end\"";
+    PipedQzlang late({"-e", code}), stopped({"-e", code});
+    // Well past the waits of an end that was asked for.
+    const double longerThanAnEndWaits = 2.5 * std::chrono::duration<double>(exitOutputPatience).count();
+    EXPECT_FALSE(
+        test::waitUntil([&] { return late.hasEnded() || stopped.hasEnded(); }, longerThanAnEndWaits));
+
+    const std::string output = late.readToTheEnd();
+    EXPECT_EQ(output.size(), 2000 * 100 + 4u);
+    EXPECT_TRUE(output.ends_with("a\nend\n"))
+        << output.substr(output.size() - std::min<size_t>(output.size(), 200));
+    EXPECT_EQ(late.finish(), 0);
+
+    kill(stopped.pid(), SIGTERM);
+    EXPECT_TRUE(test::waitUntil([&] { return stopped.hasEnded(); }));
+    EXPECT_EQ(stopped.finish(), 128 + SIGTERM);
 }
 
 // At a terminal whose reader has stopped, what the main thread writes waits for it in a queue: the tasks
