@@ -1,7 +1,7 @@
 // How late a task runs that reschedules itself every 5 ms, and whether its logical time stays exact; then
 // what a task costs that asks to run again at once, which lets the other clocks in between its runs, and
 // whether a task of 1000 events a second beside it stays on time; then how long tasks wait while another
-// allocates fast beside much that lives.
+// allocates fast beside much that lives, and while another posts to a pipe that nobody reads.
 
 #include "bench/clock/bare_ticker.h"
 #include "tests/support/files.h"
@@ -103,6 +103,44 @@ constexpr const char* besideGarbage = R"(
     };
     nil
 )";
+
+// For 3 s a routine posts 200 lines of 200 bytes every 10 ms, and another on the same clock ticks every
+// 5 ms and then writes its longest lateness in seconds to `report`, since standard output is a pipe whose
+// reader sleeps meanwhile. Posting waits for nobody, so the tick waits only for the posting routine's runs.
+std::string besideUnreadPosts(const std::string& report)
+{
+    return R"(
+        var line = String.fill(199, $a), late = 0, start = Process.elapsedTime;
+        Routine { loop { 200.do { line.postln }; 0.01.wait } }.play;
+        Routine { loop {
+            late = late.max(Process.elapsedTime - thisThread.seconds);
+            if (Process.elapsedTime - start > 3) { File.use(")"
+           + report + R"(", "w", _.write(late.asString)); 0.exit };
+            0.005.wait } }.play;
+    )";
+}
+
+std::optional<double> measureBesideUnreadPosts()
+{
+    const std::string piece = test::scratchPath("unread.qz"), report = test::scratchPath("unread lateness");
+    test::writeFile(piece, besideUnreadPosts(report));
+    const std::string command =
+        "'" + test::binPath("qzlang") + "' --wait '" + piece + "' | (sleep 5; cat >/dev/null)";
+    BareTicker bareTicker;
+    const test::Outcome outcome = test::run({"sh", "-c", command});
+    bareTicker.stop();
+    double late = 0;
+    if (outcome.status != 0 || !(std::istringstream(test::readFile(report)) >> late)) {
+        std::printf("qzlang failed:\n%s", outcome.output.c_str());
+        return std::nullopt;
+    }
+    std::printf("  a 5 ms tick: longest lateness %6.2f ms\n", late * 1000);
+    std::printf("    a thread that only ticks, outside the language%s: longest lateness %6.2f ms (%d times "
+                "over 5 ms)\n",
+                bareTicker.isRealTime() ? "" : " (without real-time priority)", bareTicker.worst() * 1000,
+                bareTicker.timesLate());
+    return late;
+}
 
 // What qzlang posts after the value of its command, which is the first line. With `beside`, the code
 // posts "ticking" when its tasks begin, and a bare ticker runs from then until it is done.
@@ -226,5 +264,7 @@ int main()
     std::printf(
         "  longest run of 1000 allocations %6.2f ms (%g over 5 ms), longest read of a file %6.2f ms\n",
         batch * 1000, batchesOver, file * 1000);
-    return 0;
+
+    std::printf("\nbeside 4 MB a second of posts to a pipe that nobody reads, for 3 s (goal: 5 ms)\n");
+    return measureBesideUnreadPosts() ? 0 : 1;
 }

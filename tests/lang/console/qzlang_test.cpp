@@ -256,13 +256,10 @@ TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
     }
 }
 
-// The lateness that the posting routine's own runs give the ticking one, which waits for the language
-// meanwhile: a sanitizer makes each post several times slower.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-constexpr double tickLatenessBound = 0.05;
-#else
-constexpr double tickLatenessBound = 0.005;
-#endif
+// Posting that waits for the reader holds the ticks until it reads, for seconds at least, while a loaded
+// machine wakes even a bare thread that keeps time up to some 15 ms late, and a sanitizer's posts hold the
+// language some 10 ms. The bound lies far from both; how late the clocks are is the benchmark's.
+constexpr double tickLatenessBound = 0.25;
 
 // A reader that has stopped holds up no clock: posting waits for nobody, and what cannot be written waits
 // within a bound, past which the oldest lines give way with a line that says so.
