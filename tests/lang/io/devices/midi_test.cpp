@@ -538,21 +538,23 @@ TEST(MidiPorts, KeepTheOrderOfTimeWhenTheServerIsHeldUp)
         return keyboard.heardCount() != 0;
     }));
 
+    // Counted without the keyboard's lock, which a copy of all it heard at every look would hold too long.
+    const size_t before = keyboard.heardCount();
     const uint64_t start = hostNanos() + 100'000'000;
     for (int i = 0; i < count; ++i)
         ASSERT_TRUE(ports->schedule(0, start + i * step, Bytes{0xB0, uint8_t(i & 0x7F), uint8_t(i >> 7)}));
     // Not every hold-up makes JACK begin its clock again.
     const int server = std::stoi(test::readFile("/run/sandbox/jack.pid"));
     for (int quarter = 1; quarter < 4; ++quarter) {
-        ASSERT_TRUE(test::waitUntil([&] { return heard().size() >= size_t(quarter * count / 4); }));
+        ASSERT_TRUE(test::waitUntil([&] { return keyboard.heardCount() >= before + quarter * count / 4; }));
         kill(server, SIGSTOP);
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
         kill(server, SIGCONT);
     }
+    // A sense byte still on its way counts too, so the notes themselves are counted once the count allows.
     std::vector<int> order;
     ASSERT_TRUE(test::waitUntil([&] {
-        order = heard();
-        return order.size() >= count;
+        return keyboard.heardCount() >= before + count && (order = heard()).size() >= count;
     })) << order.size();
     EXPECT_TRUE(std::ranges::is_sorted(order)) << testing::PrintToString(order);
 }
