@@ -4,6 +4,7 @@
 #include "lang/primitives/arrays/array_primitives.h"
 #include "lang/runtime/classes/class.h"
 #include "lang/runtime/classes/intrinsic_classes.h"
+#include "lang/runtime/interpreter/machine/stack.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/math/integer_operators.h"
 #include "lang/runtime/memory/gc.h"
@@ -173,7 +174,9 @@ private:
     {
         if (right->classptr != class_array || right->size != left->size)
             return false;
-        return left->size == 0 || begin({left, right, 0, false});
+        if (left->size > 0)
+            begin({left, right, 0, false});
+        return true;
     }
 
     std::optional<bool> compareDictionaries(const KroObject* left, const KroObject* right)
@@ -184,18 +187,23 @@ private:
         const KroObject* rightTable = right->slots()[mArray].objectOrNull();
         if (!leftTable || !rightTable || !leftTable->hasSlots() || !rightTable->hasSlots())
             return std::nullopt;
-        return leftTable->size < 2 || begin({leftTable, rightTable, 0, true});
-    }
-
-    std::optional<bool> begin(const Part& part)
-    {
-        if (mParts.size() >= maxDepth)
-            return std::nullopt;
-        mParts.push_back(part);
+        if (leftTable->size >= 2)
+            begin({leftTable, rightTable, 0, true});
         return true;
     }
 
-    // Compares the next pair of elements, or of values of one key, of the innermost part under way.
+    // The method's own recursion runs out of stack long before this depth, which a cycle soon reaches,
+    // so the comparison ends as the method's would.
+    void begin(const Part& part)
+    {
+        if (mParts.size() >= maxDepth)
+            stackOverflow();
+        mParts.push_back(part);
+    }
+
+    // Compares the next pair of elements, or of values of one key, of the innermost part under way. A part
+    // leaves the list only once what its last element holds is compared too, so that the list is as deep
+    // as the values are nested, and a cycle through a last element reaches the depth limit as well.
     std::optional<bool> step()
     {
         Part& part = mParts.back();
@@ -204,19 +212,19 @@ private:
         const kroslot* left = leftPart->slots();
         const kroslot* right = rightPart->slots();
         int index = part.next;
+        if (part.isTable)
+            while (index + 1 < leftPart->size && left[index].isNil())
+                index += 2;
+        if (index + int(part.isTable) >= leftPart->size) {
+            mParts.pop_back();
+            return true;
+        }
         if (!part.isTable) {
             askAhead(part, index);
-            if (++part.next == leftPart->size)
-                mParts.pop_back();
+            part.next = index + 1;
             return compare(left[index], right[index]);
         }
-        while (index + 1 < leftPart->size && left[index].isNil())
-            index += 2;
         part.next = index + 2;
-        if (part.next + 1 >= leftPart->size)
-            mParts.pop_back();
-        if (index + 1 >= leftPart->size)
-            return true;
         const kroslot key = left[index];
         const std::optional<int64_t> found =
             sameKeyAt(rightPart, key, index) ? index : plainProbe(rightPart, key, 2);
