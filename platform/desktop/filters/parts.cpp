@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdlib>
 #include <deque>
 #include <exception>
 #include <latch>
@@ -116,7 +117,20 @@ void renderBlocks(std::span<const PixelArea> blocks, const std::function<void(Pi
 {
     if (blocks.empty())
         return;
-    const size_t middle = blocks.size() / 2;
+    // Blocks at the area's right and top edges may be slivers, which would take far less than the rest.
+    PixelArea all;
+    for (const PixelArea& block : blocks)
+        all = all | block;
+    const auto fromCentre = [&](const PixelArea& block) {
+        return std::abs(int64_t(block.left) + block.right - all.left - all.right)
+               + std::abs(int64_t(block.bottom) + block.top - all.bottom - all.top);
+    };
+    const size_t middle = size_t(std::ranges::min_element(blocks,
+                                                          [&](const PixelArea& a, const PixelArea& b) {
+                                                              return std::pair(-a.count(), fromCentre(a))
+                                                                     < std::pair(-b.count(), fromCentre(b));
+                                                          })
+                                 - blocks.begin());
     int64_t oneBlock = 0;
     {
         const Tile::Watch watch;

@@ -24,6 +24,6 @@ std::vector<PixelArea> blocksOf(PixelArea area);
 constexpr int64_t kBlocksBudget = int64_t(256) << 20;
 
 // Calls `render` for each of the blocks, side by side as far as their tiles stay within the budget: the
-// block in the middle, which reaches furthest into the image, goes first and alone, to find what one
-// takes. One block at a time at least, with the cores sharing out the work of each.
+// largest block nearest the middle, which reaches furthest into the image, goes first and alone, to find
+// what one takes. One block at a time at least, with the cores sharing out the work of each.
 void renderBlocks(std::span<const PixelArea> blocks, const std::function<void(PixelArea)>& render);

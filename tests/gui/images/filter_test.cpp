@@ -3,6 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <new>
+#include <vector>
+
 using testing::AllOf;
 using testing::EndsWith;
 using testing::StartsWith;
@@ -111,6 +117,43 @@ TEST_F(Filters, BlocksRenderSideBySideOnlyWithinTheirMemory)
               "QZImageFilter(\\CIGaussianBlur, [radius: 100]) }, Rect(0, 0, 600, 600)).pixelAt(300, 300)"),
         0xFF0000FF);
     EXPECT_LE(Tile::mostBytesHeld() - before, kBlocksBudget);
+}
+
+// The first block, rendered alone, tells what the others take: it must be one of the largest, not a sliver at
+// an edge. Every block is rendered once, and what one throws comes out.
+TEST(Blocks, RenderOnceEachTheLargestFirst)
+{
+    const PixelArea areas[] = {{0, 0, 600, 257}, {0, 0, 257, 600}, {-300, -40, 300, 600}, {0, 0, 1, 1}, {}};
+    for (const PixelArea& area : areas) {
+        const std::vector<PixelArea> blocks = blocksOf(area);
+        std::mutex mutex;
+        std::vector<PixelArea> rendered;
+        renderBlocks(blocks, [&](PixelArea block) {
+            const std::lock_guard lock(mutex);
+            rendered.push_back(block);
+        });
+        ASSERT_EQ(rendered.size(), blocks.size());
+        if (blocks.empty())
+            continue;
+        EXPECT_EQ(rendered[0].count(), std::ranges::max(blocks, {}, &PixelArea::count).count());
+        const auto order = [](PixelArea a, PixelArea b) {
+            return std::pair(a.bottom, a.left) < std::pair(b.bottom, b.left);
+        };
+        std::ranges::sort(rendered, order);
+        EXPECT_EQ(rendered, blocks);
+    }
+    const std::vector<PixelArea> blocks = blocksOf({0, 0, 1000, 1000});
+    for (const PixelArea& failing : {blocks[0], blocks.back(), blocks[blocks.size() / 2]}) {
+        std::atomic<int> count = 0;
+        EXPECT_THROW(renderBlocks(blocks,
+                                  [&](PixelArea block) {
+                                      ++count;
+                                      if (block == failing)
+                                          throw std::bad_alloc();
+                                  }),
+                     std::bad_alloc);
+        EXPECT_GE(count, 1);
+    }
 }
 
 TEST_F(Filters, DescribeThemselves)
