@@ -8,6 +8,7 @@
 #include <QTextBlock>
 #include <QTextDocumentFragment>
 #include <QTextEdit>
+#include <random>
 
 namespace {
 
@@ -188,6 +189,40 @@ TEST_F(DrawnColors, FollowEachEditAndItsUndo)
     while (drawn.isUndoAvailable()) {
         drawn.undo();
         EXPECT_EQ(drawnColors(), colorsOfOnePass()) << drawn.toPlainText().toStdString();
+    }
+}
+
+// Texts and edits made at random from the characters that start, end or span tokens: the drawn colours stay
+// those of one pass after each edit and each undo.
+TEST_F(DrawnColors, StayThoseOfOnePassThroughRandomEditsAndUndo)
+{
+    const QString pieces[] = {"\"",  "'", "\\", "/", "*", "/*", "*/", "//", "{",  "|", "$",
+                              "-",   "1", ".",  "A", "a", "b:", " ",  "\n", "\n", ")", QString(QChar(0)),
+                              "this"};
+    std::mt19937 random(41);
+    const auto pick = [&](int count) {
+        QString added;
+        for (int i = std::uniform_int_distribution(0, count)(random); i > 0; --i)
+            added += pieces[std::uniform_int_distribution<size_t>(0, std::size(pieces) - 1)(random)];
+        return added;
+    };
+    for (int round = 0; round < 60; ++round) {
+        drawn.setPlainText(pick(40));
+        ASSERT_EQ(drawnColors(), colorsOfOnePass()) << drawn.toPlainText().toStdString();
+        for (int step = 0; step < 8; ++step) {
+            const int size = drawn.characterCount() - 1;
+            const int position = std::uniform_int_distribution(0, size)(random);
+            const int removed = std::uniform_int_distribution(0, std::min(3, size - position))(random);
+            edit(position, removed, pick(4));
+            // A view draws only some lines, in any order, before it shows the rest.
+            for (int i = 0; i < 3; ++i)
+                drawnColorsOf(std::uniform_int_distribution(0, drawn.blockCount() - 1)(random));
+            ASSERT_EQ(drawnColors(), colorsOfOnePass()) << drawn.toPlainText().toStdString();
+        }
+        while (drawn.isUndoAvailable()) {
+            drawn.undo();
+            ASSERT_EQ(drawnColors(), colorsOfOnePass()) << drawn.toPlainText().toStdString();
+        }
     }
 }
 
