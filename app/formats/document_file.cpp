@@ -95,6 +95,25 @@ QString withoutExtension(const QString& path)
     return extension.isEmpty() ? path : path.chopped(extension.size() + 1);
 }
 
+// Drawn colours are no formats of the text, so that a rich file or copy of it holds them as formats.
+void copyWithColours(QTextDocument& copy, const QTextCursor& selection)
+{
+    copy.setDefaultFont(selection.document()->defaultFont());
+    QTextCursor(&copy).insertFragment(selection.selection());
+    storeDrawnColours(selection, copy);
+}
+
+FileResult writeRichDocument(QTextDocument& text, const QString& path)
+{
+    if (hasHtmlExtension(path))
+        return writeHtml(text, path);
+    if (isPackage(path))
+        return writePackage(text, path);
+    if (containsAttachments(text))
+        return writePackage(text, withoutExtension(path) + ".rtfd");
+    return writeBytes(QFileInfo(path).suffix().isEmpty() ? path + ".rtf" : path, writeRtf(text));
+}
+
 } // namespace
 
 QString documentPathOf(const QString& path)
@@ -147,21 +166,19 @@ FileResult writeDocument(QTextDocument& text, const QString& path, const QString
 {
     if (hasPlainExtension(path) || type == plainTextType)
         return writeBytes(path, plainTextBytes(text));
-    if (hasHtmlExtension(path))
-        return writeHtml(text, path);
-    if (isPackage(path))
-        return writePackage(text, path);
-    if (containsAttachments(text))
-        return writePackage(text, withoutExtension(path) + ".rtfd");
-    return writeBytes(QFileInfo(path).suffix().isEmpty() ? path + ".rtf" : path, writeRtf(text));
+    if (!drawsSyntaxColours(text))
+        return writeRichDocument(text, path);
+    QTextDocument coloured;
+    QTextCursor all(&text);
+    all.select(QTextCursor::Document);
+    copyWithColours(coloured, all);
+    return writeRichDocument(coloured, path);
 }
 
 void addRichText(QMimeData& data, const QTextCursor& selection, const QString& documentPath)
 {
     QTextDocument copy;
-    copy.setDefaultFont(selection.document()->defaultFont());
-    QTextCursor(&copy).insertFragment(selection.selection());
-    storeDrawnColours(selection, copy);
+    copyWithColours(copy, selection);
     if (!documentPath.isEmpty())
         convertRelativeLinksToAbsolute(copy, documentPath);
     data.setData(rtfMimeType, writeRtf(copy));

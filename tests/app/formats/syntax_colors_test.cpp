@@ -258,13 +258,21 @@ TEST_F(DrawnColors, ALongTokenThatNeverClosesIsShownPlainOnceItsEndIsRead)
     EXPECT_EQ(drawnColors(), colorsOfOnePass());
 }
 
-TEST_F(DrawnColors, GoWithARichCopy)
+TEST_F(DrawnColors, GoWithARichCopyAndARichFile)
 {
     drawn.setPlainText("a \"s\" /* c\nd */ E");
     QMimeData copied;
     addRichText(copied, cursorOver(drawn, 3, 14), "");
     QTextCursor(&text).insertFragment(richTextOf(copied));
     EXPECT_EQ(shownColors(), "ss.//// ///");
+
+    // Saved as rich text, the colours are formats.
+    const std::string drawnOnes = drawnColors();
+    for (const char* name : {"drawn.rtf", "drawn.html"}) {
+        ASSERT_TRUE(writeDocument(drawn, path(name), ""));
+        ASSERT_TRUE(open(name));
+        EXPECT_EQ(shownColors(), drawnOnes) << name;
+    }
 }
 
 } // namespace
