@@ -69,6 +69,43 @@ QSizeF sizeOfPicture(const QTextDocument& text, const QTextImageFormat& format)
     return own;
 }
 
+// Qt leaves out a selection that has a colour of text and no background where it meets one drawn before,
+// which side-by-side formats do wherever a character ends between two pixels. With a background each is
+// drawn: the text's own where it has one, so that a marked character keeps its mark, and else one that shows
+// nothing.
+QList<QTextLayout::FormatRange> withBackgrounds(const QList<QTextLayout::FormatRange>& drawn,
+                                                const QTextBlock& block)
+{
+    QList<QTextLayout::FormatRange> own;
+    for (const QTextLayout::FormatRange& range : block.textFormats()) {
+        if (range.format.background().style() != Qt::NoBrush)
+            own.append(range);
+    }
+    QList<QTextLayout::FormatRange> result;
+    const auto append = [&](const QTextLayout::FormatRange& range, int from, int to,
+                            const QBrush& background) {
+        if (from >= to)
+            return;
+        QTextCharFormat format = range.format;
+        format.setBackground(background);
+        result.append({from, to - from, format});
+    };
+    for (const QTextLayout::FormatRange& range : drawn) {
+        int at = range.start;
+        const int end = range.start + range.length;
+        for (const QTextLayout::FormatRange& marked : own) {
+            const int from = std::max(at, marked.start), to = std::min(end, marked.start + marked.length);
+            if (from >= to)
+                continue;
+            append(range, at, from, Qt::transparent);
+            append(range, from, to, marked.format.background());
+            at = to;
+        }
+        append(range, at, end, Qt::transparent);
+    }
+    return result;
+}
+
 } // namespace
 
 void HeightIndex::assign(const std::vector<double>& heights)
@@ -209,7 +246,7 @@ void LazyDocumentLayout::drawParagraph(QPainter& painter, const PaintContext& co
     QTextLayout& layout = *block.layout();
     const int start = block.position(), length = block.length();
     QList<QTextLayout::FormatRange> selections =
-        mDrawn ? mDrawn->formatsOf(block) : QList<QTextLayout::FormatRange>();
+        mDrawn ? withBackgrounds(mDrawn->formatsOf(block), block) : QList<QTextLayout::FormatRange>();
     for (const Selection& selection : context.selections) {
         const int from = selection.cursor.selectionStart() - start,
                   to = selection.cursor.selectionEnd() - start;

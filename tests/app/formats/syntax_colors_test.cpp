@@ -1,4 +1,5 @@
 #include "app/editor/code_colours.h"
+#include "app/formats/plain_text.h"
 #include "app/formats/syntax_colors.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 #include "tests/app/formats/documents.h"
@@ -256,6 +257,43 @@ TEST_F(DrawnColors, ALongTokenThatNeverClosesIsShownPlainOnceItsEndIsRead)
         return drawnColorsOf(0) == "........";
     }));
     EXPECT_EQ(drawnColors(), colorsOfOnePass());
+}
+
+// Each line as a view shows it: the colours of its tokens where a character ends between two pixels too, and
+// the mark of a byte that is not UTF-8 under them.
+TEST_F(DrawnColors, ShowOnEveryLineWithTheMarksOfTheText)
+{
+    QTextEdit shown;
+    shown.resize(600, 400);
+    LazyDocumentLayout::use(*shown.document(), true);
+    drawSyntaxColours(*shown.document(), true);
+    QString code;
+    for (int line = 0; line < 12; ++line)
+        code += "  Synth(\\ping, [\\freq, " + QString::number(line) + "]); // a note\n";
+    shown.setPlainText(code + "  X \"\uE0E9\"");
+    const int marked = int(code.size()) + 5;
+    markStrayBytes(*shown.document(), 0, std::vector{marked});
+    shown.show();
+    const QImage picture = shown.grab().toImage();
+    const auto count = [&](const QTextBlock& line, auto isOf) {
+        const QRect place = shown.document()->documentLayout()->blockBoundingRect(line).toAlignedRect();
+        int pixels = 0;
+        for (int y = place.top(); y <= place.bottom(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                pixels += isOf(picture.pixelColor(x, y));
+        }
+        return pixels;
+    };
+    const auto isClass = [](QColor c) { return c.blue() > 150 && c.red() < 40 && c.green() < 40; };
+    const auto isComment = [](QColor c) { return c.red() > 150 && c.green() < 40 && c.blue() < 40; };
+    const auto isMark = [](QColor c) { return c == QColor(255, 200, 200); };
+    for (QTextBlock line = shown.document()->begin(); line.isValid(); line = line.next()) {
+        EXPECT_GT(count(line, isClass), 0) << line.blockNumber();
+        if (line.next().isValid()) {
+            EXPECT_GT(count(line, isComment), 0) << line.blockNumber();
+        }
+    }
+    EXPECT_GT(count(shown.document()->lastBlock(), isMark), 0);
 }
 
 TEST_F(DrawnColors, GoWithARichCopyAndARichFile)
