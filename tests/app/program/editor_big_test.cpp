@@ -100,7 +100,11 @@ TEST_F(EditorBig, TheColoursOfALongFileFollowWhatIsTypedAndUndone)
             },
             deadline);
     };
-    ASSERT_NO_FATAL_FAILURE(startWith("long.qz", longCode(20'000) + "*/ Done\n"));
+    // Indented, so that tokens end between two pixels.
+    std::string code = "\t" + longCode(20'000);
+    for (size_t at = code.find('\n'); at + 1 < code.size(); at = code.find('\n', at + 1))
+        code.insert(at + 1, "\t");
+    ASSERT_NO_FATAL_FAILURE(startWith("long.qz", code + "*/ Done\n"));
     EXPECT_TRUE(showsCode());
     // Everything up to the comment's end at the foot of the text is a comment now.
     typeKeys("/*");
