@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <ctime>
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -127,6 +128,9 @@ void openBigFiles()
 {
     for (const size_t megabytes : {1, 5, 20}) {
         const std::string code = codeOfSize(megabytes * megabyte);
+        // Memory that earlier work freed would stay resident, and the document would take it without
+        // counting.
+        malloc_trim(0);
         const double before = residentMegabytes();
         MyDocument* document = nullptr;
         const double seconds = secondsFor([&] { document = openCode("big.qz", code); });
