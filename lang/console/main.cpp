@@ -52,6 +52,9 @@ int run(const Options& options, MainLoop& loop)
         return EXIT_FAILURE;
     // At a terminal Ctrl+C is the user's key, and only a wait ends by signals alone.
     loop.catchStopSignals(!interactive || options.wait);
+    // `0.exit` without a terminal is an end of the piece's own, as is the end of its code.
+    if (!interactive)
+        letExitWaitForTheReader(&MainLoop::endAtOnceOnStopSignals);
     if (interactive && !options.wait)
         loop.catchInterrupts();
 
@@ -94,7 +97,7 @@ int main(int argc, char** argv)
     // that writes to a pipe does, since a pager reads only as the user asks. An end that was asked for, at
     // a terminal or by a signal, waits a while only for a reader that has stopped: what it has not taken
     // by then is lost.
-    if ((isInteractive(options) || !loop.endAtOnceOnStopSignals()) && !output.finish(exitOutputPatience))
+    if ((isInteractive(options) || !MainLoop::endAtOnceOnStopSignals()) && !output.finish(exitOutputPatience))
         exitProgram(status);
     return status;
 }

@@ -19,7 +19,10 @@ namespace {
 
 // Never closed, because threads and signals may wake the loop until the process ends.
 const int gWakeEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
-std::atomic<bool> gStopRequested = false;
+// What a stop signal does: the first asks for an orderly end, and one that comes after it, or once the
+// program only waits to write out what it has, ends the program at once.
+enum class OnStop { requestEnd, endRequested, endAtOnce };
+std::atomic<OnStop> gOnStop = OnStop::requestEnd;
 std::atomic<int> gStopSignal = 0;
 std::atomic<bool> gInterrupted = false; // while nothing ran
 std::atomic<bool> gHalted = false;
@@ -36,7 +39,7 @@ void wake()
 void onStopSignal(int signal)
 {
     const int savedErrno = errno;
-    if (gStopRequested.exchange(true))
+    if (OnStop before = OnStop::requestEnd; !gOnStop.compare_exchange_strong(before, OnStop::endRequested))
         endAbruptly(signal);
     gStopSignal = signal;
     if (haltRunningCode())
@@ -144,7 +147,7 @@ bool MainLoop::takeHalt()
 
 bool MainLoop::stopRequested() const
 {
-    return gStopRequested;
+    return gOnStop == OnStop::endRequested;
 }
 
 int MainLoop::stopSignal() const
@@ -159,7 +162,8 @@ int MainLoop::haltingSignal() const
 
 bool MainLoop::endAtOnceOnStopSignals()
 {
-    return !gStopRequested.exchange(true);
+    OnStop before = OnStop::requestEnd;
+    return gOnStop.compare_exchange_strong(before, OnStop::endAtOnce) || before == OnStop::endAtOnce;
 }
 
 bool MainLoop::runOnce(int input)

@@ -21,8 +21,9 @@ public:
     // The stop signal that halted code that ran, or 0.
     int haltingSignal() const;
     // For a program whose work is done and that only waits to write out what it has: from now on a stop
-    // signal ends it at once. False when one has come already, whose end then goes on in order.
-    bool endAtOnceOnStopSignals();
+    // signal ends it at once. False when one has come already, whose end then goes on in order. Touches
+    // only the program's one loop, so that any thread may call it on its way out.
+    static bool endAtOnceOnStopSignals();
 
     // For a user at a terminal: from now on SIGINT halts the code that runs, on any thread. When nothing
     // runs, it is an interrupt, taken by the caller. Presses in quick succession count as one, and when

@@ -33,6 +33,7 @@ std::vector<std::function<void()>>& exitActions()
 }
 
 std::atomic<bool> gExitActionsRan = false;
+std::atomic<bool (*)()> gBeforeWaitingForTheReader = nullptr;
 
 void runSignalSafeActions()
 {
@@ -107,12 +108,25 @@ void runExitActions()
     runSignalSafeActions();
 }
 
+void letExitWaitForTheReader(bool (*beforeWaiting)())
+{
+    gBeforeWaitingForTheReader = beforeWaiting;
+}
+
 void exitProgram(int status, std::function<void()> flushOutput)
 {
+    const auto beforeWaiting = gBeforeWaitingForTheReader.load();
+    const bool waitsForTheReader = beforeWaiting && beforeWaiting();
+    const auto flush = [waitsForTheReader](std::function<void()> action) {
+        if (waitsForTheReader)
+            action();
+        else
+            runWithin(exitOutputPatience, std::move(action));
+    };
     if (flushOutput)
-        runWithin(exitOutputPatience, std::move(flushOutput));
+        flush(std::move(flushOutput));
     runExitActions();
-    runWithin(exitOutputPatience, [] { std::fflush(nullptr); });
+    flush([] { std::fflush(nullptr); });
     _exit(status);
 }
 

@@ -25,10 +25,17 @@ void atAbruptExit(SignalSafeAction action);
 void runExitActions();
 
 // Runs `flushOutput`, the actions, flushes the C library's streams, and ends the process with `status` at
-// once. The flushes wait for the output's reader at most `exitOutputPatience` each, so that a reader that
-// has stopped, or a terminal paused with Ctrl+S, loses what it has not taken rather than keep the program.
+// once. At a terminal the flushes wait for the output's reader at most `exitOutputPatience` each, so that a
+// terminal paused with Ctrl+S, or a reader that has stopped, loses what it has not taken rather than keep
+// the program that the user ended.
 inline constexpr std::chrono::milliseconds exitOutputPatience{2000};
 [[noreturn]] void exitProgram(int status, std::function<void()> flushOutput = {});
+
+// For a program that nobody ends from a terminal, whose output goes to a reader that may read only when
+// its user asks, as a pager does: from now on `exitProgram` waits for the reader as long as it takes, as
+// any program that writes to a pipe does, once `beforeWaiting` has made a stop signal end the program at
+// once. When `beforeWaiting` answers false, as when a stop signal has come already, the waits stay bounded.
+void letExitWaitForTheReader(bool (*beforeWaiting)());
 
 // Runs `action` on a thread of its own and waits for it at most `patience`, answering whether it ended.
 // The thread is left to wait for whatever holds it up, as a write does, until the process ends.

@@ -295,26 +295,45 @@ TEST(Qzlang, OutputThatNobodyReadsHoldsUpNoClock)
     EXPECT_TRUE(toldOfDrop);
 }
 
-// A run that comes to its end by itself writes all that it posted, however late its reader reads, as a
-// pager reads only when the user pages on; a stop signal while it waits ends it at once.
+// A run that comes to its end by itself, at the end of its code or by `0.exit`, writes all that it posted,
+// however late its reader reads, as a pager reads only when the user pages on; a stop signal while it
+// waits ends it at once. The runs go side by side.
 TEST(Qzlang, ARunThatEndsWaitsForItsReaderUnlessStopped)
 {
-    const std::string code = "2000.do { String.fill(99, $a).postln }; \"end\"";
-    PipedQzlang late({"-e", code}), stopped({"-e", code});
+    const std::string posts = "2000.do { String.fill(99, $a).postln }; ";
+    const struct {
+        std::string code;
+        int status;
+    } ends[] = {{posts + "\"end\"", 0}, {posts + "\"end\".postln; 3.exit", 3}};
+    struct Runs {
+        explicit Runs(const std::string& code) : late({"-e", code}), stopped({"-e", code}) {}
+        PipedQzlang late, stopped;
+    };
+    std::vector<std::unique_ptr<Runs>> runs;
+    for (const auto& end : ends)
+        runs.push_back(std::make_unique<Runs>(end.code));
     // Well past the waits of an end that was asked for.
     const double longerThanAnEndWaits = 2.5 * std::chrono::duration<double>(exitOutputPatience).count();
-    EXPECT_FALSE(
-        test::waitUntil([&] { return late.hasEnded() || stopped.hasEnded(); }, longerThanAnEndWaits));
+    EXPECT_FALSE(test::waitUntil(
+        [&] {
+            return std::ranges::any_of(
+                runs, [](const auto& run) { return run->late.hasEnded() || run->stopped.hasEnded(); });
+        },
+        longerThanAnEndWaits));
 
-    const std::string output = late.readToTheEnd();
-    EXPECT_EQ(output.size(), 2000 * 100 + 4u);
-    EXPECT_TRUE(output.ends_with("a\nend\n"))
-        << output.substr(output.size() - std::min<size_t>(output.size(), 200));
-    EXPECT_EQ(late.finish(), 0);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(ends[i].code);
+        const std::string output = runs[i]->late.readToTheEnd();
+        EXPECT_EQ(output.size(), 2000 * 100 + 4u);
+        EXPECT_TRUE(output.ends_with("a\nend\n"))
+            << output.substr(output.size() - std::min<size_t>(output.size(), 200));
+        EXPECT_EQ(runs[i]->late.finish(), ends[i].status);
 
-    kill(stopped.pid(), SIGTERM);
-    EXPECT_TRUE(test::waitUntil([&] { return stopped.hasEnded(); }));
-    EXPECT_EQ(stopped.finish(), 128 + SIGTERM);
+        PipedQzlang& stopped = runs[i]->stopped;
+        kill(stopped.pid(), SIGTERM);
+        EXPECT_TRUE(test::waitUntil([&] { return stopped.hasEnded(); }));
+        EXPECT_EQ(stopped.finish(), 128 + SIGTERM);
+    }
 }
 
 // At a terminal whose reader has stopped, what the main thread writes waits for it in a queue: the tasks
