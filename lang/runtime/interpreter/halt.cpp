@@ -112,8 +112,6 @@ namespace {
 // for a halt until the process ends.
 const int gHaltEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
-constexpr int64_t interruptionGraceNanoseconds = 500'000'000;
-
 // When the last press asked for a halt, on the monotonic clock; 0 once it is forgotten.
 constinit std::atomic<int64_t> gInterruptedAt = 0;
 static_assert(decltype(gInterruptedAt)::is_always_lock_free, "a signal handler changes it");

@@ -61,6 +61,7 @@ void takeKeptHalt();
 // in quick succession, and the second press must not then end the program: a press within a short grace
 // of the one that asked for a halt, or of one at rest, counts as the same press, whether or not the halt
 // has happened since, until the user does something else.
+inline constexpr int64_t interruptionGraceNanoseconds = 500'000'000;
 enum class Interruption {
     halting,   // a halt of the code running now was asked for
     repeated,  // the same press as the one before

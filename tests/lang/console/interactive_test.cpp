@@ -1,6 +1,7 @@
 // `qzlang` reading what a user types at a terminal, or what another program pipes in.
 
 #include "foundation/files/file_descriptor.h"
+#include "lang/runtime/interpreter/halt.h"
 #include "tests/lang/console/session.h"
 #include "tests/support/files.h"
 #include "tests/support/wait.h"
@@ -8,8 +9,11 @@
 #include <gmock/gmock.h>
 
 #include <arpa/inet.h>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+#include <memory>
 #include <sstream>
 
 using testing::EndsWith;
@@ -389,10 +393,10 @@ TEST(Interactive, OnlyACommandThatIsWaitedForReadsTheTerminal)
 }
 
 // While something plays, Ctrl+C at an idle prompt stops it, as stopping everything does, and keeps what the
-// session holds, also when pressed twice; with nothing playing it ends the session. What plays may be
-// taking its turn as the key comes, as the last routine, which presses the key itself in the middle of its
-// turn on the main thread, where the application clock ticks: its turn ends on its own, so the press still
-// stops it.
+// session holds, also when pressed twice within the grace of a press; with nothing playing it ends the
+// session. What plays may be taking its turn as the key comes, as the last routine, which presses the key
+// itself in the middle of its turn on the main thread, where the application clock ticks: its turn ends on
+// its own, so the press still stops it.
 TEST(Interactive, ControlCAtRestStopsWhatPlaysAndKeepsTheSession)
 {
     const std::string routine = "Routine { loop { \"tick\".postln; 0.5.wait } }.play";
@@ -408,23 +412,42 @@ TEST(Interactive, ControlCAtRestStopsWhatPlaysAndKeepsTheSession)
          "t = Process.elapsedTime + 0.05; while { Process.elapsedTime < t }; loop { 1.wait } }.play(AppClock)",
          true},
     };
-    Session session(Session::Input::terminal);
-    ASSERT_TRUE(session.answers("x = 42\n", "\n42\n> ")) << session.output();
+    // The program sees a press a little after it is typed, later still on a loaded machine: presses typed
+    // closer than this are surely one press to it.
+    constexpr auto surelyOnePress = std::chrono::nanoseconds(interruptionGraceNanoseconds) * 3 / 5;
+    const auto startSession = [] {
+        auto session = std::make_unique<Session>(Session::Input::terminal);
+        EXPECT_TRUE(session->answers("x = 42\n", "\n42\n> ")) << session->output();
+        return session;
+    };
+    std::unique_ptr<Session> session = startSession();
     for (const auto& [code, pressesItself] : players) {
         SCOPED_TRACE(code);
-        ASSERT_TRUE(session.answers(code + ";\n", "tick\n")) << session.output();
-        if (!pressesItself)
-            session.type("\x03");
-        ASSERT_EQ(session.waitForFirst("Stopped everything that played. Ctrl+D ends the session.\n",
-                                       "ERROR: Interrupted in "),
+        // The routine that presses the key does so after its line is typed.
+        auto pressed = std::chrono::steady_clock::now();
+        ASSERT_TRUE(session->answers(code + ";\n", "tick\n")) << session->output();
+        if (!pressesItself) {
+            pressed = std::chrono::steady_clock::now();
+            session->type("\x03");
+        }
+        ASSERT_EQ(session->waitForFirst("Stopped everything that played. Ctrl+D ends the session.\n",
+                                        "ERROR: Interrupted in "),
                   0)
-            << session.output();
-        // At once again, as a user who means to stop something may: the same press.
-        session.type("\x03");
-        ASSERT_TRUE(session.answers("x\n", "\n42\n> ")) << session.output();
+            << session->output();
+        // Again at once, as a user who means to stop something may: the same press.
+        session->type("\x03");
+        if (std::chrono::steady_clock::now() - pressed < surelyOnePress) {
+            ASSERT_TRUE(session->answers("x\n", "\n42\n> ")) << session->output();
+            continue;
+        }
+        // A machine so loaded that the line came late: the second press may have been one of its own, which
+        // with nothing playing ends the session, so the rest goes on in a new one.
+        std::cout
+            << "The line that said what stopped came too late for a second press to surely be the same.\n";
+        session = startSession();
     }
-    session.type("\x03");
-    const test::Outcome outcome = session.finish();
+    session->type("\x03");
+    const test::Outcome outcome = session->finish();
     EXPECT_EQ(outcome.status, 0);
     EXPECT_THAT(outcome.output, EndsWith("42\n> \n"));
 }
