@@ -2,6 +2,7 @@
 
 #include "platform/host_clock.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -37,10 +38,12 @@ MidiSender::~MidiSender()
     mChanged.notify_one();
 }
 
+// A message whose time has passed is due now, behind those sent before it, so that late messages keep the
+// order in which they were sent however late the thread that hands them over wakes.
 void MidiSender::send(int port, uint64_t nanos, MidiBytes bytes)
 {
     const std::lock_guard lock(mMutex);
-    mQueue.emplace(nanos, Message{port, std::move(bytes)});
+    mQueue.emplace(std::max(nanos, hostNanos()), Message{port, std::move(bytes)});
     mChanged.notify_one();
 }
 

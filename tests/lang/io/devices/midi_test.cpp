@@ -625,6 +625,32 @@ TEST(MidiSender, KeepsTimeThoughItsThreadIsHeldUp)
     EXPECT_TRUE(allWithin(lateness, count, 1)) << "ms";
 }
 
+// Late messages that wait behind a handover under way go out in the order sent, not by their times.
+TEST(MidiSender, SendsLateMessagesInTheOrderSent)
+{
+    Keyboard keyboard;
+    const std::shared_ptr<MidiPorts> ports = openMidiPorts(1, 1, nullptr);
+    ASSERT_TRUE(ports->connectDestination(0, stableId("keyboard:lights")));
+    // A new connection carries nothing for a cycle or two.
+    ASSERT_TRUE(test::waitUntil([&] {
+        ports->schedule(0, hostNanos(), Bytes{0xFE});
+        return keyboard.heardCount() != 0;
+    }));
+    MidiSender sender(std::make_shared<HeldUpPorts>(ports));
+    const uint64_t now = hostNanos();
+    sender.send(0, now, {0xF8});
+    sender.send(0, now, {0x90, 60, 1});
+    sender.send(0, now - 1'000'000'000, {0x90, 61, 1});
+    sender.send(0, now - 2'000'000'000, {0x90, 62, 1});
+    std::vector<Bytes> heard;
+    ASSERT_TRUE(test::waitUntil([&] {
+        heard = keyboard.heard();
+        std::erase(heard, Bytes{0xFE});
+        return heard.size() >= 4;
+    }));
+    EXPECT_THAT(heard, ElementsAre(Bytes{0xF8}, Bytes{0x90, 60, 1}, Bytes{0x90, 61, 1}, Bytes{0x90, 62, 1}));
+}
+
 TEST(MidiExample, ANotePlaysASynth)
 {
     Keyboard keyboard;
