@@ -1,11 +1,14 @@
 #include "app/editor/code_colours.h"
 
+#include "app/formats/plain_text.h"
 #include "app/formats/syntax_colors.h"
 #include "platform/desktop/graphics/qt_conversions.h"
 
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <memory>
 
 namespace {
 
@@ -28,6 +31,34 @@ constexpr int linesLookedBack = 100;
 ParagraphScan scanned(const QTextBlock& line, ScanState start, bool collects)
 {
     return scanParagraph(line.text(), line.next().isValid(), start, collects);
+}
+
+const QTextCharFormat& formatOf(const CodeColours::Palette& palette, const QZColor* color)
+{
+    for (const auto& [known, format] : palette) {
+        if (known == color)
+            return format;
+    }
+    return palette.front().second;
+}
+
+// Of a line of that length with its characters and its break.
+QList<QTextLayout::FormatRange> lineFormats(const CodeColours::Palette& palette, int length,
+                                            const std::vector<Token>& tokens)
+{
+    // Side by side, since each is drawn over what was drawn before.
+    const QTextCharFormat& plain = formatOf(palette, &synColText);
+    QList<QTextLayout::FormatRange> formats;
+    int end = 0;
+    for (const Token& token : tokens) {
+        if (token.start > end)
+            formats.append({end, token.start - end, plain});
+        formats.append({token.start, token.end - token.start, formatOf(palette, token.color)});
+        end = token.end;
+    }
+    if (end < length)
+        formats.append({end, length - end, plain});
+    return formats;
 }
 
 } // namespace
@@ -114,7 +145,7 @@ QList<QTextLayout::FormatRange> CodeColours::guessedFormatsOf(const QTextBlock& 
     mGuessedUpTo = std::max(mGuessedUpTo, number);
     if (!mCatchUp.isActive())
         mCatchUp.start();
-    return formatsOf(block, std::move(scan.tokens));
+    return lineFormats(mFormats, block.length(), scan.tokens);
 }
 
 void CodeColours::catchUp()
@@ -206,38 +237,113 @@ QList<QTextLayout::FormatRange> CodeColours::formatsOf(const QTextBlock& block)
         return guessedFormatsOf(block, number);
     const ScanState start = stateAt(block);
     if (start.ended)
-        return formatsOf(block, {});
+        return lineFormats(mFormats, block.length(), {});
     ParagraphScan scan = scanned(block, start, true);
     if (scan.open && closesLater(block))
         scan.tokens.push_back(*scan.open);
-    return formatsOf(block, std::move(scan.tokens));
+    return lineFormats(mFormats, block.length(), scan.tokens);
 }
 
-QList<QTextLayout::FormatRange> CodeColours::formatsOf(const QTextBlock& block,
-                                                       std::vector<Token> tokens) const
+namespace {
+
+// The selected lines, whole, as they were when copied, and what the lines around them said of their tokens.
+struct CopiedLines {
+    QString lines; // separated by paragraph separators
+    int from, to;  // of the selection within them
+    ScanState start;
+    bool lastHasNext, lastCloses;
+    std::vector<int> strays;
+    QFont font;
+    CodeColours::Palette palette;
+};
+
+struct LineEnd {
+    ScanState end;
+    bool closesFirst;
+};
+
+// Stores the colours of a copied line, which starts at `position` of the copied lines, in the copy of the
+// selected part of them.
+void paintLine(const CopiedLines& copied, QTextCursor& paint, int position, int length,
+               const std::vector<Token>& tokens)
 {
-    // Side by side, since each is drawn over what was drawn before.
-    const QTextCharFormat& plain = formatOf(&synColText);
-    QList<QTextLayout::FormatRange> formats;
-    int end = 0;
-    for (const Token& token : tokens) {
-        if (token.start > end)
-            formats.append({end, token.start - end, plain});
-        formats.append({token.start, token.end - token.start, formatOf(token.color)});
-        end = token.end;
+    for (const QTextLayout::FormatRange& range : lineFormats(copied.palette, length, tokens)) {
+        const int from = std::max(copied.from, position + range.start);
+        const int to = std::min(copied.to, position + range.start + range.length);
+        if (from >= to)
+            continue;
+        paint.setPosition(from - copied.from);
+        paint.setPosition(to - copied.from, QTextCursor::KeepAnchor);
+        paint.mergeCharFormat(range.format);
     }
-    if (end < block.length())
-        formats.append({end, block.length() - end, plain});
-    return formats;
 }
 
-const QTextCharFormat& CodeColours::formatOf(const QZColor* color) const
+// Scans the copied lines as their drawing does, and stores the colours of the selected part as formats.
+void fillCopy(const CopiedLines& copied, QTextDocument& copy)
 {
-    for (const auto& [known, format] : mFormats) {
-        if (known == color)
-            return format;
+    copy.setDefaultFont(copied.font);
+    QTextCursor paint(&copy);
+    paint.insertText(copied.lines.sliced(copied.from, copied.to - copied.from));
+    markStrayBytes(copy, 0, copied.strays);
+
+    const QList<QStringView> lines = QStringView(copied.lines).split(QChar::ParagraphSeparator);
+    const qsizetype count = lines.size();
+    const auto hasNext = [&](qsizetype i) { return i + 1 < count || copied.lastHasNext; };
+    std::vector<LineEnd> ends;
+    ends.reserve(size_t(count));
+    ScanState state = copied.start;
+    for (const QStringView line : lines) {
+        const ParagraphScan scan = scanParagraph(line, hasNext(qsizetype(ends.size())), state, false);
+        ends.push_back({scan.end, scan.closesFirst});
+        state = scan.end;
     }
-    return mFormats.front().second;
+    // Whether the token that is open at the start of a line closes, found from the last line back; past the
+    // last, the text told when it was copied.
+    std::vector<bool> closesFrom(size_t(count) + 1, copied.lastCloses);
+    for (qsizetype i = count - 1; i >= 1; --i) {
+        const LineEnd& line = ends[size_t(i)];
+        closesFrom[size_t(i)] =
+            line.closesFirst || (!line.end.ended && hasNext(i) && closesFrom[size_t(i) + 1]);
+    }
+    // Whether a later line closes the token that the end of this one leaves open.
+    const auto closesLater = [&](qsizetype i) {
+        if (i + 1 == count)
+            return copied.lastCloses;
+        const ScanState& next = ends[size_t(i)].end;
+        return next.open != ScanState::Open::none && !next.ended && bool(closesFrom[size_t(i) + 1]);
+    };
+
+    state = copied.start;
+    int position = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        const int length = int(lines[i].size()) + 1;
+        std::vector<Token> tokens;
+        if (!state.ended) {
+            ParagraphScan scan = scanParagraph(lines[i], hasNext(i), state, true);
+            if (scan.open && closesLater(i))
+                scan.tokens.push_back(*scan.open);
+            tokens = std::move(scan.tokens);
+        }
+        paintLine(copied, paint, position, length, tokens);
+        state = ends[size_t(i)].end;
+        position += length;
+    }
+}
+
+} // namespace
+
+std::function<void(QTextDocument&)> CodeColours::colouredCopyOf(const QTextCursor& selection)
+{
+    const int start = selection.selectionStart(), end = selection.selectionEnd();
+    const QTextBlock first = mText.findBlock(start), last = mText.findBlock(end);
+    QTextCursor whole(&mText);
+    whole.setPosition(first.position());
+    whole.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    auto copied = std::make_shared<CopiedLines>(
+        CopiedLines{whole.selectedText(), start - first.position(), end - first.position(), stateAt(first),
+                    last.next().isValid(), closesLater(last), strayBytesIn(mText, start, end - start),
+                    mText.defaultFont(), mFormats});
+    return [copied](QTextDocument& copy) { fillCopy(*copied, copy); };
 }
 
 bool drawSyntaxColours(QTextDocument& text, bool draws)
@@ -256,25 +362,15 @@ bool drawsSyntaxColours(const QTextDocument& text)
     return layout && dynamic_cast<const CodeColours*>(layout->drawnFormats());
 }
 
-void storeDrawnColours(const QTextCursor& selection, QTextDocument& copy)
+std::function<void(QTextDocument&)> takeColouredCopy(const QTextCursor& selection)
 {
     const QTextDocument& text = *selection.document();
-    if (!drawsSyntaxColours(text))
-        return;
-    DrawnFormats& colours = *static_cast<const LazyDocumentLayout*>(text.documentLayout())->drawnFormats();
-    const int start = selection.selectionStart(),
-              end = std::min(selection.selectionEnd(), start + copy.characterCount() - 1);
-    QTextCursor paint(&copy);
-    for (QTextBlock line = text.findBlock(start); line.isValid() && line.position() < end;
-         line = line.next()) {
-        for (const QTextLayout::FormatRange& range : colours.formatsOf(line)) {
-            const int from = std::max(start, line.position() + range.start);
-            const int to = std::min(end, line.position() + range.start + range.length);
-            if (from >= to)
-                continue;
-            paint.setPosition(from - start);
-            paint.setPosition(to - start, QTextCursor::KeepAnchor);
-            paint.mergeCharFormat(range.format);
-        }
-    }
+    if (drawsSyntaxColours(text))
+        return static_cast<CodeColours*>(
+                   static_cast<const LazyDocumentLayout*>(text.documentLayout())->drawnFormats())
+            ->colouredCopyOf(selection);
+    return [font = text.defaultFont(), fragment = selection.selection()](QTextDocument& copy) {
+        copy.setDefaultFont(font);
+        QTextCursor(&copy).insertFragment(fragment);
+    };
 }

@@ -20,11 +20,18 @@ struct Token;
 
 class CodeColours final : public DrawnFormats {
 public:
+    // The format of each colour, taken as the colouring starts.
+    using Palette = std::vector<std::pair<const QZColor*, QTextCharFormat>>;
+
     // `redraw` shows the text again once guessed colours may have changed.
     CodeColours(QTextDocument& text, std::function<void()> redraw);
 
     void textChangedFrom(const QTextBlock& block) override;
     QList<QTextLayout::FormatRange> formatsOf(const QTextBlock& block) override;
+
+    // Takes what a copy of the selected lines needs in order to be coloured as they are drawn now, at any
+    // later time: the fill puts the selected text into an empty document and colours it.
+    std::function<void(QTextDocument&)> colouredCopyOf(const QTextCursor& selection);
 
 private:
     enum class Closes : uint32_t { unknown, yes, no, guessed };
@@ -40,11 +47,9 @@ private:
     QList<QTextLayout::FormatRange> guessedFormatsOf(const QTextBlock& block, int number);
     void catchUp();
     void walkOn();
-    QList<QTextLayout::FormatRange> formatsOf(const QTextBlock& block, std::vector<Token> tokens) const;
     // Whether a later line closes the token that the end of this one leaves open.
     bool closesLater(const QTextBlock& block);
     void setCloses(QTextBlock block, Closes closes);
-    const QTextCharFormat& formatOf(const QZColor* color) const;
 
     QTextDocument& mText;
     std::function<void()> mRedraw;
@@ -53,7 +58,7 @@ private:
     std::optional<Walk> mWalk;
     QTimer mCatchUp;
     // Taken as the colouring starts, so that a change of the colours shows from the next colouring on.
-    std::vector<std::pair<const QZColor*, QTextCharFormat>> mFormats;
+    Palette mFormats;
 };
 
 // Colours a code text by drawing, when its layout can, and answers whether it did; or stops. A text coloured
@@ -61,6 +66,8 @@ private:
 bool drawSyntaxColours(QTextDocument& text, bool draws);
 bool drawsSyntaxColours(const QTextDocument& text);
 
-// Stores in `copy`, which holds the selected text from its start, the colours in which that text is drawn, so
-// that a rich copy of it shows them elsewhere.
-void storeDrawnColours(const QTextCursor& selection, QTextDocument& copy);
+// Takes a copy of the selection, with its formats and the colours in which it is drawn, that a fill puts into
+// an empty document later. Edits made meanwhile change nothing of it. The costly part, storing each colour as
+// a format, waits for the fill, so that a copy that nobody pastes as rich text costs little more than its
+// text.
+std::function<void(QTextDocument&)> takeColouredCopy(const QTextCursor& selection);

@@ -104,14 +104,13 @@ void QZTextView::dropEvent(QDropEvent* event)
 
 QMimeData* QZTextView::createMimeDataFromSelection() const
 {
-    auto* data = new QMimeData;
+    auto data =
+        acceptRichText() ? richCopyOf(textCursor(), mDelegate.fileName()) : std::make_unique<QMimeData>();
     data->setText(currentlySelectedText());
     const TextRange range = selectedRange();
     if (const auto strays = strayBytesIn(*document(), range.location, range.length); !strays.empty())
         data->setData(strayBytesMimeType, placesAsBytes(strays));
-    if (acceptRichText())
-        addRichText(*data, textCursor(), mDelegate.fileName());
-    return data;
+    return data.release();
 }
 
 bool QZTextView::canInsertFromMimeData(const QMimeData* data) const

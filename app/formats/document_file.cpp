@@ -29,6 +29,7 @@ void giveBackFreeMemory(qsizetype fileSize)
 }
 
 constexpr const char* rtfMimeType = "text/rtf";
+constexpr const char* htmlMimeType = "text/html";
 
 bool hasExtension(const QString& path, const QStringList& extensions)
 {
@@ -96,12 +97,49 @@ QString withoutExtension(const QString& path)
 }
 
 // Drawn colours are no formats of the text, so that a rich file or copy of it holds them as formats.
-void copyWithColours(QTextDocument& copy, const QTextCursor& selection)
-{
-    copy.setDefaultFont(selection.document()->defaultFont());
-    QTextCursor(&copy).insertFragment(selection.selection());
-    storeDrawnColours(selection, copy);
-}
+// Making the rich forms of a long copy takes seconds, and Select All offers one to X's primary selection.
+class RichCopy final : public QMimeData {
+public:
+    RichCopy(std::function<void(QTextDocument&)> fill, QString documentPath)
+        : mFill(std::move(fill)), mDocumentPath(std::move(documentPath))
+    {
+    }
+
+    QStringList formats() const override
+    {
+        QStringList all = QMimeData::formats();
+        for (const char* type : {rtfMimeType, htmlMimeType}) {
+            if (!all.contains(type))
+                all += type;
+        }
+        return all;
+    }
+
+protected:
+    QVariant retrieveData(const QString& mimeType, QMetaType type) const override
+    {
+        if (mimeType != rtfMimeType && mimeType != htmlMimeType)
+            return QMimeData::retrieveData(mimeType, type);
+        if (mFill) {
+            QTextDocument copy;
+            mFill(copy);
+            mFill = nullptr;
+            if (!mDocumentPath.isEmpty())
+                convertRelativeLinksToAbsolute(copy, mDocumentPath);
+            mRtf = writeRtf(copy);
+            mHtml = copy.toHtml();
+        }
+        if (mimeType == rtfMimeType)
+            return mRtf;
+        return mHtml;
+    }
+
+private:
+    mutable std::function<void(QTextDocument&)> mFill;
+    QString mDocumentPath;
+    mutable QByteArray mRtf;
+    mutable QString mHtml;
+};
 
 FileResult writeRichDocument(QTextDocument& text, const QString& path)
 {
@@ -171,18 +209,13 @@ FileResult writeDocument(QTextDocument& text, const QString& path, const QString
     QTextDocument coloured;
     QTextCursor all(&text);
     all.select(QTextCursor::Document);
-    copyWithColours(coloured, all);
+    takeColouredCopy(all)(coloured);
     return writeRichDocument(coloured, path);
 }
 
-void addRichText(QMimeData& data, const QTextCursor& selection, const QString& documentPath)
+std::unique_ptr<QMimeData> richCopyOf(const QTextCursor& selection, const QString& documentPath)
 {
-    QTextDocument copy;
-    copyWithColours(copy, selection);
-    if (!documentPath.isEmpty())
-        convertRelativeLinksToAbsolute(copy, documentPath);
-    data.setData(rtfMimeType, writeRtf(copy));
-    data.setHtml(copy.toHtml());
+    return std::make_unique<RichCopy>(takeColouredCopy(selection), documentPath);
 }
 
 QTextDocumentFragment richTextOf(const QMimeData& data)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 class QMimeData;
 class QTextCursor;
@@ -40,9 +41,10 @@ ReadResult readDocument(QTextDocument& text, const QString& path);
 // Atomically, in the format that the extension or the type asks for.
 FileResult writeDocument(QTextDocument& text, const QString& path, const QString& type);
 
-// Adds RTF and HTML of the selection to what is copied. Links are made absolute against `documentPath`,
-// unless that is empty.
-void addRichText(QMimeData& data, const QTextCursor& selection, const QString& documentPath);
+// What a copy of the selection offers besides the text that the caller gives it: RTF and HTML of its formats
+// and drawn colours, taken now and made only when a paste or another program asks for one. Links are made
+// absolute against `documentPath`, unless that is empty.
+std::unique_ptr<QMimeData> richCopyOf(const QTextCursor& selection, const QString& documentPath);
 
 // What pasted RTF holds. Empty when the data has none.
 QTextDocumentFragment richTextOf(const QMimeData& data);

@@ -12,8 +12,10 @@
 #include "tests/support/qt_application.h"
 #include "tests/support/wait.h"
 
+#include <QClipboard>
 #include <QEventLoop>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <ctime>
 #include <fstream>
 #include <malloc.h>
@@ -144,6 +146,26 @@ void openBigFiles()
     }
 }
 
+// Select All offers the text to X's primary selection, and Copy to the clipboard; the rich forms of either
+// are made only when asked for, as a paste into a rich text of the whole 2 MB does here.
+void copyBigFiles()
+{
+    for (const size_t megabytes : {2, 20}) {
+        MyDocument* document = openCode("big.qz", codeOfSize(megabytes * megabyte));
+        QZTextView& view = document->textView();
+        const double selectAll = secondsForKey(view, Qt::Key_A, Qt::ControlModifier);
+        const double copy = secondsForKey(view, Qt::Key_C, Qt::ControlModifier);
+        std::printf("select all %2zu MB %6.3f s, copy %6.3f s", megabytes, selectAll, copy);
+        if (megabytes == 2) {
+            const QMimeData* copied = QApplication::clipboard()->mimeData();
+            std::printf(", its HTML and RTF %6.2f s", secondsFor([&] { copied->html(); }));
+        }
+        std::printf("\n");
+        document->closeWindow();
+        QApplication::processEvents();
+    }
+}
+
 // Long enough to pass the post window's bound several times over.
 void floodThePostWindow()
 {
@@ -198,6 +220,7 @@ int main()
     std::printf("post one line after those      %6.2f ms\n", 1000 * lineSeconds);
     replaceAllInFiveMegabytes();
     openBigFiles();
+    copyBigFiles();
     floodThePostWindow();
     QZVirtualMachine::sharedInstance().applicationWillTerminate();
 }

@@ -196,10 +196,9 @@ TEST_F(DocumentFile, LinksAreRelativeInFilesAndAbsoluteInCopies)
     ASSERT_TRUE(open("d/page.html"));
     EXPECT_EQ(formatOf("file").anchorHref(), "../c/a b.html");
 
-    QMimeData copied;
-    addRichText(copied, cursorOver(text, 0, 9), path("d/page.html"));
+    const auto copied = richCopyOf(cursorOver(text, 0, 9), path("d/page.html"));
     text.clear();
-    QTextCursor(&text).insertFragment(richTextOf(copied));
+    QTextCursor(&text).insertFragment(richTextOf(*copied));
     EXPECT_EQ(formatOf("file").anchorHref(), "file://" + path("c/a%20b.html"));
     EXPECT_EQ(formatOf("help").anchorHref(), "QZ://FooBar");
 }

@@ -90,6 +90,30 @@ TEST_F(SyntaxColors, ColoursASelectionInOneUndoStep)
     EXPECT_EQ(shownColors(), std::string(16, ' '));
 }
 
+// Tokens that span lines, and what ends them.
+std::vector<QString> codesAcrossLines()
+{
+    using namespace std::literals;
+    const std::u16string_view acrossLines[] = {
+        u"A \"one\ntwo\" B\nC \"x\""sv,
+        u"/* a\n/* b */\nC */ D\nE"sv,
+        u"{\n|a,\nb| c\nD"sv,
+        u"X\n\"open\nY\nZ"sv,
+        u"A\n/* never closed\nB /* */\nC"sv,
+        u"a\n-1\n(\n-2\n\n- 3"sv,
+        u"'sym\nbol' X\n\\sym"sv,
+        u"\"ends in a backslash \\\n\" X\n\""sv,
+        u"$\nA $\\\nB"sv,
+        u"A \"cut \0 off\" B\nC"sv,
+        u"A \0\nB \"C\""sv,
+        u"A\n\nB /* line\u2028break */ C"sv,
+    };
+    std::vector<QString> codes;
+    for (const std::u16string_view code : acrossLines)
+        codes.push_back(QStringView(code.data(), qsizetype(code.size())).toString());
+    return codes;
+}
+
 // Colours that are drawn line by line, as each line is laid out, beside those of one pass over the same text.
 class DrawnColors : public SyntaxColors {
 protected:
@@ -144,23 +168,8 @@ TEST_F(DrawnColors, AreThoseOfOnePassOverTheWholeText)
     std::vector<QString> codes;
     for (const auto& [code, shown] : shownTokens)
         codes.push_back(code);
-    using namespace std::literals;
-    const std::u16string_view acrossLines[] = {
-        u"A \"one\ntwo\" B\nC \"x\""sv,
-        u"/* a\n/* b */\nC */ D\nE"sv,
-        u"{\n|a,\nb| c\nD"sv,
-        u"X\n\"open\nY\nZ"sv,
-        u"A\n/* never closed\nB /* */\nC"sv,
-        u"a\n-1\n(\n-2\n\n- 3"sv,
-        u"'sym\nbol' X\n\\sym"sv,
-        u"\"ends in a backslash \\\n\" X\n\""sv,
-        u"$\nA $\\\nB"sv,
-        u"A \"cut \0 off\" B\nC"sv,
-        u"A \0\nB \"C\""sv,
-        u"A\n\nB /* line\u2028break */ C"sv,
-    };
-    for (const std::u16string_view code : acrossLines)
-        codes.push_back(QStringView(code.data(), qsizetype(code.size())).toString());
+    for (const QString& code : codesAcrossLines())
+        codes.push_back(code);
     for (const QString& code : codes) {
         drawn.setPlainText(code);
         EXPECT_EQ(drawnColors(), colorsOfOnePass()) << code.toStdString();
@@ -299,10 +308,33 @@ TEST_F(DrawnColors, ShowOnEveryLineWithTheMarksOfTheText)
 TEST_F(DrawnColors, GoWithARichCopyAndARichFile)
 {
     drawn.setPlainText("a \"s\" /* c\nd */ E");
-    QMimeData copied;
-    addRichText(copied, cursorOver(drawn, 3, 14), "");
-    QTextCursor(&text).insertFragment(richTextOf(copied));
+    const auto copied = richCopyOf(cursorOver(drawn, 3, 14), "");
+    // The rich forms are made when asked for, of the text and colours at the copy.
+    drawn.setPlainText("a \"s\"\nd */ E");
+    QTextCursor(&text).insertFragment(richTextOf(*copied));
+    EXPECT_EQ(text.toPlainText(), "s\" /* c\nd *");
     EXPECT_EQ(shownColors(), "ss.//// ///");
+    drawn.setPlainText("a \"s\" /* c\nd */ E");
+
+    // Any part of a line, or of lines, that tokens span.
+    for (const QString& code : codesAcrossLines()) {
+        drawn.setPlainText(code);
+        std::string shown = drawnColors();
+        // RTF gives a line break within a paragraph no format.
+        for (qsizetype at = code.indexOf(QChar::LineSeparator); at >= 0;
+             at = code.indexOf(QChar::LineSeparator, at + 1))
+            shown[size_t(at)] = ' ';
+        for (int from = 0; from < code.size(); ++from) {
+            for (int to = from + 1; to <= code.size(); ++to) {
+                const auto part = richCopyOf(cursorOver(drawn, from, to), "");
+                text.clear();
+                QTextCursor(&text).insertFragment(richTextOf(*part));
+                ASSERT_EQ(shownColors(), shown.substr(size_t(from), size_t(to - from)))
+                    << code.toStdString() << " " << from << ".." << to;
+            }
+        }
+    }
+    drawn.setPlainText("a \"s\" /* c\nd */ E");
 
     // Saved as rich text, the colours are formats.
     const std::string drawnOnes = drawnColors();

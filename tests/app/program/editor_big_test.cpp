@@ -67,12 +67,15 @@ ShownColours shownColours()
 }
 
 // Laying out the whole text for Ctrl+End took minutes here, and a signal could not end the program meanwhile.
+// Select All and Copy made the rich text of every word at once, seconds for each.
 TEST_F(EditorBig, TheKeysOfALongFileGoWhereTheySayAtOnce)
 {
     // Long enough that a layout of all of it would be felt, and short enough to open in a checking build.
     const std::string code = longCode(20'000);
     constexpr double deadline = 5;
     ASSERT_NO_FATAL_FAILURE(startWith("long.qz", code));
+    pressKeys("ctrl+a");
+    pressKeys("ctrl+c");
     pressKeys("ctrl+End");
     typeKeys("x");
     EXPECT_TRUE(waitUntil([&] { return insertionPoint("long.qz") == int(code.size()) + 1; }, deadline));
