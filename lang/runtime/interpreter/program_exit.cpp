@@ -118,8 +118,11 @@ void exitProgram(int status, std::function<void()> flushOutput)
     const auto beforeWaiting = gBeforeWaitingForTheReader.load();
     const bool waitsForTheReader = beforeWaiting && beforeWaiting();
     const auto flush = [waitsForTheReader](std::function<void()> action) {
+        // On a thread of its own all the same, so that this one waits in a join, where a stop signal is
+        // taken at once also under a runtime that runs handlers only in calls that it knows to wait, as the
+        // thread sanitizer does, rather than in a write.
         if (waitsForTheReader)
-            action();
+            std::thread(std::move(action)).join();
         else
             runWithin(exitOutputPatience, std::move(action));
     };
