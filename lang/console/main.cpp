@@ -65,8 +65,12 @@ int run(const Options& options, MainLoop& loop)
     else if (!runFile(options.argument))
         return EXIT_FAILURE;
 
-    while (options.wait && !loop.stopRequested())
-        loop.runOnce();
+    if (options.wait) {
+        loop.waitAtRest();
+        while (!loop.stopRequested())
+            loop.runOnce();
+        loop.settleStop();
+    }
     if (const int signal = options.wait ? loop.haltingSignal() : loop.stopSignal())
         return signalledStatus + signal;
     return !interactive && languageHasFailed() ? EXIT_FAILURE : EXIT_SUCCESS;

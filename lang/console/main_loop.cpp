@@ -23,11 +23,14 @@ const int gWakeEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 // program only waits to write out what it has, ends the program at once.
 enum class OnStop { requestEnd, endRequested, endAtOnce };
 std::atomic<OnStop> gOnStop = OnStop::requestEnd;
+std::atomic<bool> gStopTaken = false; // once the handler of the first stop signal has done its part
 std::atomic<int> gStopSignal = 0;
 std::atomic<bool> gInterrupted = false; // while nothing ran
 std::atomic<bool> gHalted = false;
 std::atomic<int> gHaltingSignal = 0; // a stop signal that halted running code
 std::atomic<bool> gAtRest = false;
+std::atomic<bool> gWaitsAtRest = false;
+std::atomic<bool> gStopUnsettled = false; // the stop signal found a turn under way, which may yet end
 // Readable once a press has come that is not yet settled. Never closed, like `gWakeEvent`.
 const int gUnsettledEvent = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
 
@@ -42,8 +45,16 @@ void onStopSignal(int signal)
     if (OnStop before = OnStop::requestEnd; !gOnStop.compare_exchange_strong(before, OnStop::endRequested))
         endAbruptly(signal);
     gStopSignal = signal;
-    if (haltRunningCode())
+    if (!gWaitsAtRest) {
+        if (haltRunningCode())
+            gHaltingSignal = signal;
+    } else if (const Interruption interruption = interruptAtRest(); interruption == Interruption::unsettled) {
+        gStopUnsettled = true;
+        eventfd_write(gUnsettledEvent, 1);
+    } else if (interruption == Interruption::halting || interruption == Interruption::overdue) {
         gHaltingSignal = signal;
+    }
+    gStopTaken = true;
     wake();
     errno = savedErrno;
 }
@@ -88,6 +99,20 @@ void settleUnsettledPresses(const std::stop_token& stop)
             take(settleInterruption(), SIGINT);
         poll(&source, 1, -1);
     }
+}
+
+// Settles the stop signal that came while a turn ran, as the handler could not without waiting. The turn
+// may be the main thread's own, which a halt must then end, so this cannot wait on the main thread.
+void settleUnsettledStop(const std::stop_token& stop)
+{
+    pollfd source{.fd = gUnsettledEvent, .events = POLLIN};
+    while (!stop.stop_requested() && !gStopUnsettled) {
+        poll(&source, 1, -1);
+        eventfd_t news;
+        eventfd_read(gUnsettledEvent, &news);
+    }
+    if (gStopUnsettled && settleInterruption() == Interruption::halting)
+        gHaltingSignal = gStopSignal.load();
 }
 
 int millisecondsUntil(double time)
@@ -147,7 +172,19 @@ bool MainLoop::takeHalt()
 
 bool MainLoop::stopRequested() const
 {
-    return gOnStop == OnStop::endRequested;
+    return gStopTaken;
+}
+
+void MainLoop::waitAtRest()
+{
+    gWaitsAtRest = true;
+    mSettler = std::jthread(settleUnsettledStop);
+}
+
+void MainLoop::settleStop()
+{
+    if (gStopUnsettled && mSettler.joinable())
+        mSettler.join();
 }
 
 int MainLoop::stopSignal() const

@@ -20,6 +20,13 @@ public:
     int stopSignal() const;
     // The stop signal that halted code that ran, or 0.
     int haltingSignal() const;
+    // For a program that only waits while what it started plays: from now on a stop signal that finds a
+    // turn of it under way, such as a routine's, lets the turn end by itself as a press at rest does
+    // (halt.h's `interruptAtRest`), and halts only code that runs on.
+    void waitAtRest();
+    // After a stop signal in such a wait: waits until the turn that it found has ended or been halted, at
+    // most halt.h's `restlessRunNanoseconds`. `haltingSignal` then tells which it was.
+    void settleStop();
     // For a program whose work is done and that only waits to write out what it has: from now on a stop
     // signal ends it at once. False when one has come already, whose end then goes on in order. Touches
     // only the program's one loop, so that any thread may call it on its way out.
@@ -43,5 +50,5 @@ public:
 
 private:
     double mNextTick = 0;
-    std::jthread mSettler; // of presses at rest that found code running
+    std::jthread mSettler; // of presses, or a stop signal, at rest that found code running
 };

@@ -256,6 +256,23 @@ TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
     }
 }
 
+// A stop signal that comes in the middle of a turn of what plays lets the turn end by itself: the piece was
+// not stopped while it ran away, so the wait ends in success. Code that runs on is halted, as above.
+TEST(Qzlang, ASignalDuringAnOrdinaryTurnEndsTheWaitInSuccess)
+{
+    const std::string turn =
+        "Routine { var start; loop { start = Process.elapsedTime; \"in\".postln; "
+        "{ Process.elapsedTime - start < 0.1 }.while { }; \"out\".postln; 0.3.wait } }.play";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        test::Process process(qzlang({"--wait", "-e", turn}));
+        // The second turn, since the first may come before the program waits.
+        ASSERT_TRUE(process.waitForOutput("out\nin\n"));
+        const test::Outcome outcome = process.stop(signal);
+        EXPECT_EQ(outcome.status, 0) << outcome.output;
+        EXPECT_THAT(outcome.output, testing::Not(HasSubstr("Interrupted")));
+    }
+}
+
 // Posting that waits for the reader holds the ticks until it reads, for seconds at least, while a loaded
 // machine wakes even a bare thread that keeps time up to some 15 ms late, and a sanitizer's posts hold the
 // language some 10 ms. The bound lies far from both; how late the clocks are is the benchmark's.
