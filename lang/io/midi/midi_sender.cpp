@@ -1,6 +1,7 @@
 #include "lang/io/midi/midi_sender.h"
 
 #include "platform/host_clock.h"
+#include "platform/thread_priority.h"
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,8 @@ Clock::time_point asTimePoint(uint64_t nanos)
 MidiSender::MidiSender(std::shared_ptr<MidiPorts> ports)
     : mPorts(std::move(ports)), mWakeMarginNanos(leastWakeMarginNanos), mThread([this] { run(); })
 {
+    // It keeps time as the clocks do, and holds no lock that they wait for, so it may come before them.
+    requestRealTimePriority(mThread.native_handle(), ThreadPriority::serverHelper);
 }
 
 MidiSender::~MidiSender()
