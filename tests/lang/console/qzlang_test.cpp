@@ -251,7 +251,18 @@ TEST(Qzlang, ASignalEndsTheWaitEvenInAnEndlessLoop)
         for (const int signal : {SIGINT, SIGTERM}) {
             test::Process process(qzlang(arguments));
             ASSERT_TRUE(process.waitForOutput("on\n"));
+#ifdef __SANITIZE_THREAD__
+            // The thread sanitizer runs a handler only once the thread that the signal reached enters a
+            // call that it intercepts, which a thread running away in language code never does, so there
+            // the signal may wait for ever. A second one, as a user would send, reaches another thread;
+            // in the other builds the first is taken at once.
+            kill(process.pid(), signal);
+            if (!test::waitUntil([&] { return !process.isRunning(); }, 10))
+                kill(process.pid(), signal);
+            EXPECT_EQ(process.finish().status, 128 + signal) << arguments.back();
+#else
             EXPECT_EQ(process.stop(signal).status, 128 + signal) << arguments.back();
+#endif
         }
     }
 }
