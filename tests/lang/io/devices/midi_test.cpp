@@ -321,9 +321,20 @@ TEST_F(Midi, DeliversMessagesUntilAnActionDisposesOfTheClient)
 TEST_F(Midi, SendsInOrderOfTime)
 {
     openOutput();
+    // A new connection carries nothing for a cycle or two, so a message of no meaning goes first.
+    const Bytes nothing{0xF0, 0x7D, 0xF7};
+    ASSERT_TRUE(runUntil([&] {
+        ask("~out.sysex(Int8Array[-16, 125, -9])");
+        return keyboard->heardCount() != 0;
+    }));
     ask("~out.latency_(0).clock; ~out.latency_(1).program(17, 5); ~out.latency_(-1).noteOn(2, 60, 256 + 9)");
-    ASSERT_TRUE(hears(3));
-    EXPECT_THAT(keyboard->heard(), ElementsAre(Bytes{0xF8}, Bytes{0x92, 60, 9}, Bytes{0xC1, 5}));
+    std::vector<Bytes> heard;
+    ASSERT_TRUE(runUntil([&] {
+        heard = keyboard->heard();
+        std::erase(heard, nothing);
+        return heard.size() >= 3;
+    }));
+    EXPECT_THAT(heard, ElementsAre(Bytes{0xF8}, Bytes{0x92, 60, 9}, Bytes{0xC1, 5}));
 }
 
 // At a period of 1024 frames a message that waits for the next period is up to 21 ms late. The frames are
