@@ -228,6 +228,10 @@ TEST(Sound, EveryExampleRendersUnclippedAndPlays)
         const test::Outcome outcome = language.stop();
         EXPECT_THAT(outcome.output, Not(HasSubstr("FAILURE")));
         EXPECT_EQ(outcome.status, 0);
+        // JACK takes the client of a program that has ended away a moment later, and would give the next
+        // program's client a numbered name meanwhile.
+        EXPECT_TRUE(test::waitUntil(
+            [] { return test::run({"jack_lsp"}).output.find("Quzari:") == std::string::npos; }));
     }
 }
 
