@@ -503,19 +503,26 @@ TEST_F(Midi, SurvivesTheEndOfTheServer)
     EXPECT_THAT(posted(), HasSubstr("Could not create MIDI client. error"));
 }
 
+// Ports of this program whose output reaches the keyboard. A new connection carries nothing for a cycle or
+// two, so active sensing goes out until the keyboard hears one.
+std::shared_ptr<MidiPorts> openPortsTo(Keyboard& keyboard)
+{
+    std::shared_ptr<MidiPorts> ports = openMidiPorts(1, 1, nullptr);
+    EXPECT_TRUE(ports->connectDestination(0, stableId("keyboard:lights")));
+    EXPECT_TRUE(test::waitUntil([&] {
+        ports->schedule(0, hostNanos(), Bytes{0xFE});
+        return keyboard.heardCount() != 0;
+    }));
+    return ports;
+}
+
 // A message whose time has passed goes out at the next frame, ahead of one that was handed over before it
 // for a later time.
 TEST(MidiPorts, SendALateMessageAheadOfOneForLater)
 {
     Keyboard keyboard;
-    const std::shared_ptr<MidiPorts> ports = openMidiPorts(1, 1, nullptr);
-    ASSERT_TRUE(ports->connectDestination(0, stableId("keyboard:lights")));
+    const std::shared_ptr<MidiPorts> ports = openPortsTo(keyboard);
     const Bytes sense{0xFE}, note{0x90, 60, 1}, clock{0xF8};
-    // A new connection carries nothing for a cycle or two.
-    ASSERT_TRUE(test::waitUntil([&] {
-        ports->schedule(0, hostNanos(), sense);
-        return keyboard.heardCount() != 0;
-    }));
     ASSERT_TRUE(ports->schedule(0, hostNanos() + 500'000'000, note));
     ASSERT_TRUE(ports->schedule(0, hostNanos(), clock));
     std::vector<Bytes> heard;
@@ -534,8 +541,7 @@ TEST(MidiPorts, KeepTheOrderOfTimeWhenTheServerIsHeldUp)
     constexpr int count = 400;
     constexpr uint64_t step = 2'000'000;
     Keyboard keyboard;
-    const std::shared_ptr<MidiPorts> ports = openMidiPorts(1, 1, nullptr);
-    ASSERT_TRUE(ports->connectDestination(0, stableId("keyboard:lights")));
+    const std::shared_ptr<MidiPorts> ports = openPortsTo(keyboard);
     const auto heard = [&] {
         std::vector<int> order;
         for (const Keyboard::Heard& heard : keyboard.heardWithTimes()) {
@@ -544,11 +550,6 @@ TEST(MidiPorts, KeepTheOrderOfTimeWhenTheServerIsHeldUp)
         }
         return order;
     };
-    // A new connection carries nothing for a cycle or two.
-    ASSERT_TRUE(test::waitUntil([&] {
-        ports->schedule(0, hostNanos(), Bytes{0xFE});
-        return keyboard.heardCount() != 0;
-    }));
 
     // Counted without the keyboard's lock, which a copy of all it heard at every look would hold too long.
     const size_t before = keyboard.heardCount();
@@ -618,13 +619,7 @@ TEST(MidiSender, KeepsTimeThoughItsThreadIsHeldUp)
     constexpr size_t count = 10;
     constexpr uint64_t step = 50'000'000;
     Keyboard keyboard;
-    const std::shared_ptr<MidiPorts> ports = openMidiPorts(1, 1, nullptr);
-    ASSERT_TRUE(ports->connectDestination(0, stableId("keyboard:lights")));
-    // A new connection carries nothing for a cycle or two.
-    ASSERT_TRUE(test::waitUntil([&] {
-        ports->schedule(0, hostNanos(), Bytes{0xFE});
-        return keyboard.heardCount() != 0;
-    }));
+    const std::shared_ptr<MidiPorts> ports = openPortsTo(keyboard);
     MidiSender sender(std::make_shared<HeldUpPorts>(ports));
     const std::vector<double> lateness = steadily(keyboard, [&] {
         const uint64_t start = hostNanos() + 200'000'000;
@@ -650,13 +645,7 @@ TEST(MidiSender, KeepsTimeThoughItsThreadIsHeldUp)
 TEST(MidiSender, SendsLateMessagesInTheOrderSent)
 {
     Keyboard keyboard;
-    const std::shared_ptr<MidiPorts> ports = openMidiPorts(1, 1, nullptr);
-    ASSERT_TRUE(ports->connectDestination(0, stableId("keyboard:lights")));
-    // A new connection carries nothing for a cycle or two.
-    ASSERT_TRUE(test::waitUntil([&] {
-        ports->schedule(0, hostNanos(), Bytes{0xFE});
-        return keyboard.heardCount() != 0;
-    }));
+    const std::shared_ptr<MidiPorts> ports = openPortsTo(keyboard);
     MidiSender sender(std::make_shared<HeldUpPorts>(ports));
     const uint64_t now = hostNanos();
     sender.send(0, now, {0xF8});
