@@ -66,6 +66,17 @@ void postInterruption(kroslot where, kroslot entry)
     error("Interrupted in %s, run by %s.\n", titleOf(where).c_str(), titleOf(entry).c_str());
 }
 
+// Sets `flag` on the runs in progress, if any, and answers whether there were any. Lock-free.
+bool markRunsInProgress(uint32_t flag)
+{
+    uint32_t word = gWord.load();
+    do {
+        if (!(word & runCountMask))
+            return false;
+    } while (!gWord.compare_exchange_weak(word, word | flag));
+    return true;
+}
+
 } // namespace
 
 void endRun()
@@ -125,11 +136,8 @@ static_assert(decltype(gHaltKept)::is_always_lock_free, "a signal handler change
 bool requestHalt()
 {
     using namespace run_state;
-    uint32_t word = gWord.load();
-    do {
-        if (!(word & runCountMask))
-            return false;
-    } while (!gWord.compare_exchange_weak(word, word | haltRequested));
+    if (!markRunsInProgress(haltRequested))
+        return false;
     const int savedErrno = errno;
     eventfd_write(gHaltEvent, 1);
     errno = savedErrno;
@@ -209,13 +217,7 @@ static_assert(decltype(gUnsettledAt)::is_always_lock_free, "a signal handler cha
 // Marks the runs in progress as awaited by a press; false when none runs.
 bool awaitRunEnd()
 {
-    using namespace run_state;
-    uint32_t word = gWord.load();
-    do {
-        if (!(word & runCountMask))
-            return false;
-    } while (!gWord.compare_exchange_weak(word, word | runEndAwaited));
-    return true;
+    return run_state::markRunsInProgress(run_state::runEndAwaited);
 }
 
 // Turns the wait for the runs in progress into a halt of them, unless they have ended.
