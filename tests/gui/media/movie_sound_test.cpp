@@ -9,10 +9,14 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cmath>
 #include <future>
 #include <gtest/gtest.h>
+#include <span>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -23,6 +27,13 @@ Movie makeTones()
     test::run({"ffmpeg", "-y", "-f", "lavfi", "-i",
                "aevalsrc=sin(2*PI*500*t)/2|sin(2*PI*800*t)/2:s=44100:d=6", "-c:a", "flac", path});
     return Movie::open(path).value();
+}
+
+double median(std::span<const double> values)
+{
+    std::vector<double> sorted(values.begin(), values.end());
+    std::ranges::sort(sorted);
+    return sorted[sorted.size() / 2];
 }
 
 test::Sound listenTo(MoviePlayer& player)
@@ -103,10 +114,18 @@ TEST(MovieSound, ThePictureKeepsToTheSoundThatIsHeard)
                 gaps.push_back(flash - *nearest);
         }
         ASSERT_GE(gaps.size(), size_t(seconds - 2)) << name;
-        // The picture runs on its own until the sound is first heard; a dropout on a busy machine may move
-        // the sound by a frame or two. A drift of a thirtieth, as there was, makes a quarter of a second.
-        const auto [least, most] = std::ranges::minmax(std::span(gaps).subspan(1));
-        EXPECT_LT(most - least, 0.1) << name << ": the flashes drift from the beeps";
+        // The picture runs on its own until the sound is first heard. A busy machine may hold this loop up,
+        // so that it sees a flash late, or move the sound by a frame or two in a dropout; a drift moves every
+        // gap after it. So the gaps of the later half keep those of the earlier one: a drift of a thirtieth
+        // a second, as there was, parts them by a sixth of a second.
+        const std::span steady = std::span(gaps).subspan(1);
+        const size_t half = steady.size() / 2;
+        const double drift = median(steady.subspan(half)) - median(steady.first(half));
+        EXPECT_LT(std::abs(drift), 0.1) << name << ": the flashes drift from the beeps by " << drift << " s";
+        const auto near =
+            std::ranges::count_if(steady, [&](double gap) { return std::abs(gap - median(steady)) < 0.1; });
+        EXPECT_GE(near * 4, std::ssize(steady) * 3)
+            << name << ": the flashes keep no steady distance from the beeps";
     }
 }
 
