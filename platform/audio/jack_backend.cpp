@@ -1,11 +1,13 @@
 // JACK, which PipeWire serves too. The server decides rate and period. Every channel that is asked for gets
 // a port, so that it can be patched anywhere, and is connected to the hardware as far as that goes.
+#include "foundation/memory/lasting.h"
 #include "platform/audio/audio_backend.h"
 #include "platform/audio/signal_shield.h"
 #include "platform/host_clock.h"
 #include "platform/jack_client.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace {
 
@@ -55,6 +57,38 @@ AudioDeviceInfo chooseDevice(jack_client_t* client, const std::string& name, int
     }
     return chosen;
 }
+
+// Other programs find our sound by the client's name. One program may open several clients for sound at once
+// (a server and a movie's sound): the first of those open takes the name itself, waiting for it while a
+// client that is closing still holds it; the others take numbers at once. One of ours counts as gone from
+// the start of its closing, so that the next one waits for the name that it gives up.
+class SoundClients {
+public:
+    OwnedJackClient open()
+    {
+        const std::lock_guard lock(mMutex);
+        OwnedJackClient client =
+            mOpen == 0 ? connectToJackUnderItsName(kClientName) : connectToJack(kClientName);
+        if (!client)
+            return client;
+        ++mOpen;
+        return {client.release(), close};
+    }
+
+private:
+    static int close(jack_client_t* client)
+    {
+        SoundClients& clients = lasting<SoundClients>();
+        {
+            const std::lock_guard lock(clients.mMutex);
+            --clients.mOpen;
+        }
+        return jack_client_close(client);
+    }
+
+    std::mutex mMutex;
+    int mOpen = 0;
+};
 
 class JackBackend final : public AudioBackend {
 public:
@@ -177,7 +211,7 @@ std::vector<AudioDeviceInfo> listJackDevices()
 
 std::unique_ptr<AudioBackend> openJackBackend(const AudioRequest& request, DeviceChoice choice)
 {
-    OwnedJackClient client = connectToJack(kClientName);
+    OwnedJackClient client = lasting<SoundClients>().open();
     if (!client)
         return nullptr;
     auto backend = std::make_unique<JackBackend>(std::move(client), request);

@@ -17,7 +17,6 @@
 #include <atomic>
 #include <cmath>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -29,10 +28,6 @@ constexpr size_t kQueueBytes = 1 << 16;
 constexpr int64_t kNanosPerMicro = 1000;
 // How often the offset between JACK's clock and the host's is measured again.
 constexpr uint64_t kOffsetIntervalNanos = 1'000'000'000;
-// How long a new client waits for its name, which a client that is closing holds until its last messages
-// have gone out.
-constexpr uint64_t kNameWaitNanos = 3'000'000'000;
-constexpr std::chrono::milliseconds kNameRetryInterval(5);
 
 // Clients of a JACK server that has gone. libjack frees those itself, at a moment that we do not learn, so
 // they can never be closed. Nor can the flag that their ends set, since the second client may be told of
@@ -228,22 +223,15 @@ public:
     bool isLost() const override { return *mIsLost; }
 
 private:
-    // Other programs find the ports by the client's name, which a client of ours that is still closing may
-    // hold for a moment; JACK would give the new one a number. A client of another run of the program
-    // keeps the name, and this one takes the number in the end.
+    // Other programs find the ports by the client's name. A client of another run of the program keeps it,
+    // and this one takes a number in the end.
     static OwnedJackClient connect(const char* name)
     {
-        const uint64_t deadline = hostNanos() + kNameWaitNanos;
-        while (true) {
-            jack_status_t status{};
-            OwnedJackClient client = connectToJack(name, &status);
-            if (!client)
-                throw MidiFailure{int(status)};
-            if ((status & JackNameNotUnique) == 0 || hostNanos() > deadline)
-                return client;
-            client.reset();
-            std::this_thread::sleep_for(kNameRetryInterval);
-        }
+        jack_status_t status{};
+        OwnedJackClient client = connectToJackUnderItsName(name, &status);
+        if (!client)
+            throw MidiFailure{int(status)};
+        return client;
     }
 
     // Named "in0", "out0" and on. The first that JACK refuses ends the list.

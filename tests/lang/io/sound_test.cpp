@@ -17,6 +17,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <future>
 #include <pthread.h>
 
 using testing::HasSubstr;
@@ -276,4 +277,34 @@ TEST(Sound, TheAudioThreadHoldsBackTheSignalsThatTheProgramHandles)
     ASSERT_TRUE(test::waitUntil([&] { return probe.seen.load(); }));
     for (const int number : {SIGINT, SIGTERM, SIGUSR1})
         EXPECT_TRUE(sigismember(&probe.mask, number)) << strsignal(number);
+}
+
+// Other programs find our sound as "Quzari:out_1". The first client of ours takes that name even while a
+// client that is closing, as that of a run that just ended can be, still holds it; those opened beside it
+// take numbers at once, and so does one whose name another program keeps.
+TEST(Sound, OurFirstClientWaitsForItsNameAndTheOthersTakeNumbers)
+{
+    const OwnedJackClient probe = connectToJack("probe");
+    ASSERT_TRUE(probe);
+    const auto hasPort = [&](const char* name) { return jack_port_by_name(probe.get(), name) != nullptr; };
+    const auto open = [] {
+        return openJackBackend(AudioRequest{.output = {.channels = 2}}, DeviceChoice::namedOrDefault);
+    };
+    test::Process holder({"jack_metro", "-n", "Quzari", "-b", "60"});
+    ASSERT_TRUE(test::waitUntil([&] { return hasPort("Quzari:60_bpm"); }));
+    EXPECT_TRUE(open() && hasPort("Quzari-01:out_1")) << "a name that another program keeps";
+
+    auto opening = std::async(std::launch::async, open);
+    EXPECT_EQ(opening.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout)
+        << "took a number while the name was held";
+    holder.stop();
+    const std::unique_ptr<AudioBackend> first = opening.get();
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(hasPort("Quzari:out_1"));
+
+    // Waiting for the name would take 3 s.
+    const double start = test::monotonicSeconds();
+    const std::unique_ptr<AudioBackend> second = open();
+    EXPECT_LT(test::monotonicSeconds() - start, 2);
+    EXPECT_TRUE(second && hasPort("Quzari-01:out_1"));
 }
