@@ -50,7 +50,20 @@ public:
     std::span<const float> samples() const { return mSamples; }
     double sampleRate() const { return mSampleRate; }
 
-    // In seconds on JACK's clock, the monotonic clock, for a sample of a full recording.
+    // How long after its cycle begins the source is heard, as the server says, in seconds.
+    double playbackLatency() const
+    {
+        jack_latency_range_t frames{};
+        if (jack_port_t* port = jack_port_by_name(mClient.get(), mSource.c_str()))
+            jack_port_get_latency_range(port, JackPlaybackLatency, &frames);
+        return frames.max / mSampleRate;
+    }
+
+    // JACK's clock goes at the rate of the hardware and not the monotonic clock's, which the system slews, so
+    // the two part by a few microseconds a second.
+    static double now() { return double(jack_get_time()) * 1e-6; }
+
+    // In seconds on JACK's clock, for a sample of a full recording.
     double timeOf(double sample) const
     {
         const auto cycle = std::ranges::upper_bound(std::span(mCycles).first(mCycleCount), size_t(sample), {},

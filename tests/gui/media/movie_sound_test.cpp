@@ -136,6 +136,9 @@ TEST(MovieSound, ThePictureStartsWithItsSoundAndComesBackToItAfterAStall)
     MoviePlayer player;
     player.setMovie(makeTones());
     player.start();
+    // The sound is fed from the first step on, so nothing of it goes by before the recorder hears it.
+    test::TimedRecorder recorder("Quzari:out_1", 0.25);
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.connect(); }));
     double last = test::monotonicSeconds();
     const auto playFor = [&](double seconds) {
         for (const double end = last + seconds; last < end;) {
@@ -146,10 +149,22 @@ TEST(MovieSound, ThePictureStartsWithItsSoundAndComesBackToItAfterAStall)
     };
     const auto shown = [&] { return secondsOf(double(player.time())); };
 
-    // The device's latency, 43 ms here, and the ring's first filling.
+    // The first frame is heard the device's latency after the cycle that carries it begins. On a busy
+    // machine that cycle may have begun well before the step that fed it. A callback that runs late may be
+    // told the times of the cycle after its own, so either clock of the sound may be a period out.
     playFor(0.5);
-    EXPECT_GT(shown(), 0.3);
-    EXPECT_LT(shown(), 0.5 - 0.03);
+    const double atHalf = shown(), jackAtHalf = last + test::TimedRecorder::now() - test::monotonicSeconds();
+    ASSERT_TRUE(test::waitUntil([&] { return recorder.isFull(); }));
+    const auto sounding = std::ranges::find_if(recorder.samples(), [](float sample) { return sample != 0; });
+    ASSERT_NE(sounding, recorder.samples().end());
+    // The first frame of the tones is silent, the second is not.
+    const double firstFrame =
+        recorder.timeOf(double(sounding - recorder.samples().begin())) - 1 / recorder.sampleRate();
+    const double heardAtHalf = jackAtHalf - firstFrame - recorder.playbackLatency();
+    EXPECT_GT(recorder.playbackLatency(), 0.03);
+    constexpr double kPeriod = 1024 / 48000.0; // the test server's
+    EXPECT_NEAR(atHalf, heardAtHalf, kPeriod + 0.01)
+        << "the picture does not start with the sound that is heard";
 
     const double before = shown(), from = last;
     player.advance(0.3);
