@@ -143,7 +143,7 @@ TEST_F(QuzariHalt, TheKeyHaltsTheRunawayLoopSilencesTheServerAndKeepsTheWork)
         const double silent = silentFrom(recording);
         std::printf("%s in %s: key to answer %.3f s, key to silence %.3f s\n", runaway.key, runaway.window,
                     answered - pressed, silent - pressed);
-        EXPECT_LT(answered - pressed, 0.5);
+        EXPECT_LT(answered - pressed, promptAnswerSeconds);
         EXPECT_LT(silent - pressed, 0.5);
         EXPECT_EQ(peak(record(1).channels[0]), 0);
         EXPECT_THAT(textOf("CocoaDocument.postWindow"), HasSubstr(runaway.posted));
