@@ -43,7 +43,7 @@ int prDeepFreeze(VMGlobals* g, int numArgsPushed);
 // object_text.cpp
 int prObjectString(VMGlobals* g, int numArgsPushed);
 int prAsCompileString(VMGlobals* g, int numArgsPushed);
-int prArrayNumbersText(VMGlobals* g, int numArgsPushed);
+int prArrayAppendNumbersText(VMGlobals* g, int numArgsPushed);
 int prFloat_AsStringPrec(VMGlobals* g, int numArgsPushed);
 int prClassString(VMGlobals* g, int numArgsPushed);
 int prPostString(VMGlobals* g, int numArgsPushed);

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <limits>
 #include <string>
 
 int prObjectString(VMGlobals* g, int numArgsPushed)
@@ -28,25 +30,55 @@ int prAsCompileString(VMGlobals* g, int numArgsPushed)
     return call.answer(std::string_view(text));
 }
 
-// The texts of an Array's elements with commas between them, as the Printer writes them, when every
-// element is an Integer or a Float; nil otherwise. A message for each would cost many times as much.
-int prArrayNumbersText(VMGlobals* g, int numArgsPushed)
+namespace {
+
+// The text of a number as the Printer writes it, into room for at least `slotTextSize` bytes; answers its
+// length. Integers, the common case, are written without the general formatting.
+size_t numberText(kroslot number, char* text)
+{
+    if (number.isInt())
+        return size_t(std::to_chars(text, text + slotTextSize, number.asInt()).ptr - text);
+    postString(number, text);
+    return std::strlen(text);
+}
+
+} // namespace
+
+// The text given, followed by the texts of an Array's elements with commas between them, as the Printer
+// writes them, when every element is an Integer or a Float; nil otherwise. A message for each would cost
+// many times as much. The length is counted first, so that the text is written once, straight into the
+// String that holds it: in place while its capacity lasts, else in one copy with room for it all.
+int prArrayAppendNumbersText(VMGlobals* g, int numArgsPushed)
 {
     constexpr std::string_view separator = ", ";
     const PrimitiveCall call(g, numArgsPushed);
     const KroObject* array = call.receiver().asArray();
-    if (!array || !std::ranges::all_of(array->elements(), [](kroslot item) { return item.isNumber(); }))
+    KroObject* text = call.arg(1).withFormat(obj_char);
+    if (!array || !text
+        || !std::ranges::all_of(array->elements(), [](kroslot item) { return item.isNumber(); }))
         return call.answerNil();
-    std::string joined;
-    joined.reserve(array->elements().size() * 8);
-    char text[slotTextSize];
-    for (kroslot item : array->elements()) {
-        if (!joined.empty())
-            joined += separator;
-        postString(item, text);
-        joined += text;
+    char piece[slotTextSize];
+    int64_t length = text->size;
+    for (kroslot item : array->elements())
+        length += int64_t(numberText(item, piece));
+    length += std::max<int64_t>(array->size - 1, 0) * std::ssize(separator);
+    if (length > std::numeric_limits<int32_t>::max())
+        return call.answerNil();
+
+    if (length > text->capacity() || text->isImmutable()) {
+        KroObject* copy = newKroStringN(g->gc, length, 0, true);
+        std::ranges::copy(text->text(), copy->data<char>());
+        copy->size = text->size;
+        text = copy;
     }
-    return call.answer(std::string_view(joined));
+    char* end = text->data<char>() + text->size;
+    for (kroslot item : array->elements()) {
+        if (end != text->data<char>() + text->size)
+            end = std::ranges::copy(separator, end).out;
+        end = std::ranges::copy_n(piece, std::ptrdiff_t(numberText(item, piece)), end).out;
+    }
+    text->size = int32_t(length);
+    return call.answer(text);
 }
 
 // As "%g" with that precision, whatever the locale.
