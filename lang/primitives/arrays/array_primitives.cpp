@@ -57,6 +57,7 @@ void initArrayPrimitives()
         {"_ArraySortNumbers", prArraySortNumbers, 1},
         {"_Array_AtEqualHash", prArrayAtEqualHash, 3},
         {"_Array_CloseGapEqualHash", prArrayCloseGapEqualHash, 3},
+        {"_Array_RehashEqualHash", prArrayRehashEqualHash, 2},
         {"_PlainEqual", prPlainEqual, 2},
     });
 }

@@ -52,6 +52,7 @@ int prArrayExtendLast(VMGlobals* g, int numArgsPushed);
 int prArrayAtEqualHash(VMGlobals* g, int numArgsPushed);
 int prPlainEqual(VMGlobals* g, int numArgsPushed);
 int prArrayCloseGapEqualHash(VMGlobals* g, int numArgsPushed);
+int prArrayRehashEqualHash(VMGlobals* g, int numArgsPushed);
 
 // sorting.cpp
 int prArraySortNumbers(VMGlobals* g, int numArgsPushed);

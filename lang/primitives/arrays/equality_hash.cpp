@@ -323,3 +323,39 @@ int prArrayCloseGapEqualHash(VMGlobals* g, int numArgsPushed)
         return primImmutable;
     return closePlainGap(g, table, *index, int(*stride)) ? call.answer(call.receiver()) : primFailed;
 }
+
+// Puts every entry of the table where its key's hash points, in the table itself: the entries are taken
+// out in order and put back, a later key equal to an earlier one taking its entry, and the key and last
+// slot of each kept, as the method that moves them to a new table does. Answers the number of entries,
+// or fails, having changed nothing, when a key is not plain.
+int prArrayRehashEqualHash(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    KroObject* table = call.receiver().asArray();
+    const auto stride = call.arg(1).asInt();
+    if (!table || !stride || *stride < 1 || table->size % *stride != 0)
+        return primFailed;
+    if (table->isImmutable())
+        return primImmutable;
+    const std::span<kroslot> slots = table->elements();
+    std::vector<std::pair<kroslot, kroslot>> entries;
+    for (int64_t index = 0; index < std::ssize(slots); index += *stride) {
+        if (slots[index].isNil())
+            continue;
+        if (!isPlain(slots[index]))
+            return primFailed;
+        entries.emplace_back(slots[index], slots[index + *stride - 1]);
+    }
+    g->gc->CompletePartialScan(table);
+    std::ranges::fill(slots, o_nil);
+    int count = 0;
+    for (const auto& [key, last] : entries) {
+        const int64_t home = *plainProbe(table, key, *stride);
+        count += slots[home].isNil();
+        slots[home] = key;
+        slots[home + *stride - 1] = last;
+    }
+    // The values only moved inside the table, but it may have been scanned before some of them came.
+    g->gc->GCWriteAll(table);
+    return call.answer(count);
+}
