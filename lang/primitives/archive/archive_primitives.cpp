@@ -7,6 +7,8 @@
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/post/post.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 // Nothing, after posting why, when no archive can hold the value.
@@ -21,10 +23,11 @@ std::optional<std::string> archiveOrPost(kroslot value, RawPointers rawPointers)
 }
 
 // A failure leaves nil as the receiver.
-int answerUnarchived(PrimitiveCall call, std::span<char> bytes)
+template <class... Source>
+int answerUnarchived(PrimitiveCall call, Source... source)
 {
     try {
-        call.answer(readArchive(call.globals(), bytes));
+        call.answer(readArchive(call.globals(), source...));
     } catch (const std::runtime_error& failure) {
         error("%s", failure.what());
         call.answerNil();
@@ -70,7 +73,7 @@ int prUnarchive(VMGlobals* g, int numArgsPushed)
 {
     PrimitiveCall call(g, numArgsPushed);
     KroObject* archive = call.receiver().withFormat(obj_int8);
-    return archive ? answerUnarchived(call, archive->elements<char>()) : primWrongType;
+    return archive ? answerUnarchived(call, std::span<const char>(archive->elements<char>())) : primWrongType;
 }
 
 // The old file stays whole until the new one is complete on the disk.
@@ -101,8 +104,12 @@ int prReadArchive(VMGlobals* g, int numArgsPushed)
     const OwnedFile file = isUsablePath(*path) ? openOrPost(*path, "rb") : nullptr;
     if (!file)
         return primFailed;
-    std::string bytes = readArchiveFile(file.get());
-    return answerUnarchived(call, bytes);
+    // A file whose length is known is read as the archive is, a block at a time.
+    struct stat status {};
+    if (fstat(fileno(file.get()), &status) == 0 && S_ISREG(status.st_mode))
+        return answerUnarchived(call, file.get(), size_t(status.st_size));
+    const std::string bytes = readArchiveFile(file.get());
+    return answerUnarchived(call, std::span<const char>(bytes));
 }
 
 } // namespace

@@ -1,8 +1,10 @@
-#include "foundation/streams/io_stream.h"
+#include "foundation/streams/byte_order.h"
 #include "lang/primitives/archive/archiver.h"
 #include "lang/primitives/arrays/array_elements.h"
 #include "lang/runtime/interpreter/code_check.h"
 
+#include <cstring>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -23,6 +25,62 @@ void requireWhole(bool whole)
     if (!whole)
         throw ArchiveError("The archive is cut off: it ends before its data does.\n");
 }
+
+// The bytes of an archive, in memory or read from a file of known length a block at a time, so that a
+// big file is never held whole. Every read is preceded by a check of what remains; a file that has
+// become shorter since reads as cut off.
+class ArchiveInput {
+public:
+    explicit ArchiveInput(std::span<const char> bytes) : mNext(bytes.data()), mEnd(mNext + bytes.size()) {}
+    ArchiveInput(FILE* file, size_t length) : mFile(file), mFileLeft(length), mBlock(blockSize) {}
+
+    size_t remaining() const { return size_t(mEnd - mNext) + mFileLeft; }
+
+    void readData(void* bytes, size_t count)
+    {
+        for (char* out = static_cast<char*>(bytes); count > 0;) {
+            if (mNext == mEnd)
+                refill();
+            const size_t taken = std::min(count, size_t(mEnd - mNext));
+            std::memcpy(out, mNext, taken);
+            mNext += taken;
+            out += taken;
+            count -= taken;
+        }
+    }
+
+    template <class Value>
+    Value readBig()
+    {
+        char bytes[sizeof(Value)];
+        if (size_t(mEnd - mNext) >= sizeof bytes) {
+            std::memcpy(bytes, mNext, sizeof bytes);
+            mNext += sizeof bytes;
+        } else {
+            readData(bytes, sizeof bytes);
+        }
+        return loadBigEndian<Value>(bytes);
+    }
+
+private:
+    static constexpr size_t blockSize = 1 << 16;
+
+    void refill()
+    {
+        const size_t got =
+            mFile ? std::fread(mBlock.data(), 1, std::min(mBlock.size(), mFileLeft), mFile) : 0;
+        requireWhole(got > 0);
+        mFileLeft -= got;
+        mNext = mBlock.data();
+        mEnd = mNext + got;
+    }
+
+    const char* mNext = nullptr;
+    const char* mEnd = nullptr;
+    FILE* mFile = nullptr;
+    size_t mFileLeft = 0;
+    std::vector<char> mBlock;
+};
 
 // Native code reads the slots of Functions and their definitions by name, so those must be ordinary.
 bool canHaveRecord(const KroClass* cls)
@@ -45,24 +103,21 @@ size_t leastBodyBytes(const KroClass* cls, size_t size)
 // The objects are new and nothing collects while they are filled, so no store needs the write barrier.
 class ArchiveReader {
 public:
-    ArchiveReader(VMGlobals* g, std::span<char> bytes)
-        : mGlobals(g), mIn(bytes.data(), bytes.data() + bytes.size())
-    {
-    }
+    ArchiveReader(VMGlobals* g, ArchiveInput& in) : mGlobals(g), mIn(in) {}
 
     kroslot readAll()
     {
         const size_t numRecords = readArchiveHeader();
         if (numRecords == 0)
             return readSlot();
-        mRecords.reserve(numRecords);
-        while (mRecords.size() < numRecords)
-            mRecords.push_back(readObjectHeader());
-        for (const Record& record : mRecords)
-            readBody(record);
-        for (const Record& record : mRecords)
-            checkCode(record.object);
-        return kroslot::object(mRecords[0].object);
+        mObjects.reserve(numRecords);
+        while (mObjects.size() < numRecords)
+            readObjectHeader();
+        for (size_t number = 0; number < numRecords; ++number)
+            readBody(record(number));
+        for (KroObject* object : mObjects)
+            checkCode(object);
+        return kroslot::object(mObjects[0]);
     }
 
 private:
@@ -70,6 +125,16 @@ private:
         KroObject* object;
         int writtenSize; // differs from the object's when its class has changed since
     };
+
+    // Only the few objects whose class has changed keep a size of their own.
+    Record record(size_t number) const
+    {
+        KroObject* object = mObjects[number];
+        if (!mChangedSizes.empty())
+            if (const auto changed = mChangedSizes.find(number); changed != mChangedSizes.end())
+                return {object, changed->second};
+        return {object, object->size};
+    }
 
     size_t readArchiveHeader()
     {
@@ -84,14 +149,17 @@ private:
     }
 
     // No object is made that the rest of the archive is too short to fill.
-    Record readObjectHeader()
+    void readObjectHeader()
     {
         KroClass* cls = readClass();
         const int32_t size = read<int32_t>();
         require(size >= 0 && canHaveRecord(cls));
         mBodyBytesOwed += leastBodyBytes(cls, size);
         requireWhole(mBodyBytesOwed <= mIn.remaining());
-        return {instantiateObject(mGlobals->gc, cls, size, true, false), size};
+        KroObject* object = instantiateObject(mGlobals->gc, cls, size, true, false);
+        if (object->size != size)
+            mChangedSizes.emplace(mObjects.size(), size);
+        mObjects.push_back(object);
     }
 
     void readBody(Record record)
@@ -226,8 +294,8 @@ private:
     KroObject* readRecordReference()
     {
         const uint32_t number = read<uint32_t>();
-        require(number < mRecords.size());
-        return mRecords[number].object;
+        require(number < mObjects.size());
+        return mObjects[number];
     }
 
     KroClass* readClass()
@@ -253,14 +321,22 @@ private:
     }
 
     VMGlobals* mGlobals;
-    QZ_IOStream<char*> mIn;
-    std::vector<Record> mRecords;
+    ArchiveInput& mIn;
+    std::vector<KroObject*> mObjects;
+    std::unordered_map<size_t, int> mChangedSizes;
     size_t mBodyBytesOwed = 0;
 };
 
 } // namespace
 
-kroslot readArchive(VMGlobals* g, std::span<char> bytes)
+kroslot readArchive(VMGlobals* g, std::span<const char> bytes)
 {
-    return ArchiveReader(g, bytes).readAll();
+    ArchiveInput in(bytes);
+    return ArchiveReader(g, in).readAll();
+}
+
+kroslot readArchive(VMGlobals* g, FILE* file, size_t length)
+{
+    ArchiveInput in(file, length);
+    return ArchiveReader(g, in).readAll();
 }

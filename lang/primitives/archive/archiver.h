@@ -4,6 +4,7 @@
 
 #include "lang/primitives/archive/archive_format.h"
 
+#include <cstdio>
 #include <string>
 
 struct VMGlobals;
@@ -16,4 +17,6 @@ std::string writeArchive(kroslot value, RawPointers rawPointers);
 
 // Throws ArchiveError for damaged bytes, or for code that could not run as the compiler's would, and
 // std::runtime_error when memory runs out.
-kroslot readArchive(VMGlobals* g, std::span<char> bytes);
+kroslot readArchive(VMGlobals* g, std::span<const char> bytes);
+// The same for the next `length` bytes of a file, which are read as they are needed.
+kroslot readArchive(VMGlobals* g, FILE* file, size_t length);
