@@ -43,23 +43,32 @@ Comparison compare(const std::string& path)
 }
 
 // A library program is written in bench/language/library/ with SIZE and WORK in place of numbers. With
-// WORK 0 it does all but the operation measured, and its time is taken off.
+// WORK 0 it does all but the operation measured, and its time is taken off. A program that reads what
+// it wrote is run once with WORK 2 to write it, so that the memory of what was written is not counted
+// with the reading, in a language that frees it at once or in one that collects it later.
 struct LibraryProgram {
     const char* name;
     const char* against; // the other program, or null for a growth only
     int size;
     bool linear = true; // false for work that is quadratic in every language, as rebuilding a String
+    bool writesFirst = false;
 };
 
 // The sizes make the other language take a good part of a second, so that the load of other programs
 // matters less.
 constexpr LibraryProgram libraryPrograms[] = {
-    {"heap_strings", "lua5.4", 40000, false},  {"heap_arrays", "lua5.4", 2000},
-    {"heap_join", "lua5.4", 4'000'000},        {"to_upper", "lua5.4", 50'000'000},
-    {"sort_floats", "lua5.4", 1'000'000},      {"dictionary_equality", "python3", 500'000},
-    {"remove_keys", "lua5.4", 2'000'000},      {"integers_as_string", "python3", 2'000'000},
-    {"read_archive", "python3", 200'000},      {"deep_flatten", nullptr, 100'000},
-    {"deep_as_string", nullptr, 100'000},      {"deep_dictionaries", nullptr, 100'000},
+    {"heap_strings", "lua5.4", 40000, false},
+    {"heap_arrays", "lua5.4", 2000},
+    {"heap_join", "lua5.4", 4'000'000},
+    {"to_upper", "lua5.4", 50'000'000},
+    {"sort_floats", "lua5.4", 1'000'000},
+    {"dictionary_equality", "python3", 500'000},
+    {"remove_keys", "lua5.4", 2'000'000},
+    {"integers_as_string", "python3", 2'000'000},
+    {"read_archive", "python3", 200'000, true, true},
+    {"deep_flatten", nullptr, 100'000},
+    {"deep_as_string", nullptr, 100'000},
+    {"deep_dictionaries", nullptr, 100'000},
     {"deep_compile_string", nullptr, 100'000},
 };
 constexpr int numLibraryRuns = 5;
@@ -85,15 +94,21 @@ Cost measure(const LibraryProgram& program, const char* interpreter, int size)
 {
     const std::string source =
         test::readFile(test::sourcePath("bench/language/library/") + program.name + extensionOf(interpreter));
-    std::vector<test::Outcome> runs[2];
-    for (int work = 0; work < 2; ++work) {
+    const std::string command =
+        std::string_view(interpreter) == "qzlang" ? test::binPath("qzlang") : interpreter;
+    const auto programWith = [&](int work) {
         const std::string path =
             test::scratchPath(std::string(program.name) + std::to_string(work) + extensionOf(interpreter));
         test::writeFile(
             path, std::regex_replace(std::regex_replace(source, std::regex("SIZE"), std::to_string(size)),
                                      std::regex("WORK"), std::to_string(work)));
-        const std::string command =
-            std::string_view(interpreter) == "qzlang" ? test::binPath("qzlang") : interpreter;
+        return path;
+    };
+    if (program.writesFirst)
+        test::run({command, programWith(2)});
+    std::vector<test::Outcome> runs[2];
+    for (int work = 0; work < 2; ++work) {
+        const std::string path = programWith(work);
         for (int i = 0; i < numLibraryRuns; ++i)
             runs[work].push_back(test::run({command, path}));
     }
