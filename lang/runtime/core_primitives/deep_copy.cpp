@@ -120,18 +120,20 @@ int prObjectHashedParts(VMGlobals* g, int numArgsPushed)
     if (!hashed)
         return primFailed;
     gServerClass = getsym("Server")->classobj;
-    std::vector<KroObject*> tables;
+    const auto isTable = [hashed](const KroObject* object) { return isKindOf(object, hashed); };
+    KroObject* result;
     {
         GraphWalker walker;
         walker.walk(call.receiver(), holdsTables);
-        std::ranges::copy_if(walker.objects(), std::back_inserter(tables),
-                             [hashed](const KroObject* object) { return isKindOf(object, hashed); });
+        // Counted first, into an Array of that size; nothing may collect while the walker marks.
+        result = newKroArray(g->gc, std::ranges::count_if(walker.objects(), isTable), 0, false);
+        for (KroObject* object : walker.objects())
+            if (isTable(object))
+                result->slots()[result->size++] = kroslot::object(object);
     }
-    // They can all be reached from the receiver, which the stack holds.
-    KroObject* result = newKroArray(g->gc, std::ssize(tables), 0, true);
-    std::ranges::transform(tables, result->slots(), [](KroObject* table) { return kroslot::object(table); });
-    result->size = static_cast<int>(tables.size());
-    return call.answer(result);
+    call.answer(result);
+    g->gc->CollectIfDue();
+    return primOk;
 }
 
 int prDeepFreeze(VMGlobals* g, int numArgsPushed)

@@ -2,6 +2,9 @@
 
 #include "lang/runtime/core_primitives/function_defs.h"
 
+#include <functional>
+#include <memory>
+
 namespace {
 
 bool isCompileContext(const KroObject* object, int slot)
@@ -11,6 +14,25 @@ bool isCompileContext(const KroObject* object, int slot)
 }
 
 } // namespace
+
+void* InlineFirstMemory::do_allocate(size_t bytes, size_t alignment)
+{
+    void* next = mNext;
+    size_t room = size_t(mSpace.data() + mSpace.size() - mNext);
+    if (std::align(alignment, bytes, next, room)) {
+        mNext = static_cast<std::byte*>(next) + bytes;
+        return next;
+    }
+    return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+}
+
+// What came from the space of its own stays taken until the walker ends.
+void InlineFirstMemory::do_deallocate(void* pointer, size_t bytes, size_t alignment)
+{
+    const std::less<const void*> before;
+    if (before(pointer, mSpace.data()) || !before(pointer, mSpace.data() + mSpace.size()))
+        std::pmr::new_delete_resource()->deallocate(pointer, bytes, alignment);
+}
 
 GraphWalker::GraphWalker()
 {

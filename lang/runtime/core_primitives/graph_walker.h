@@ -9,7 +9,26 @@
 #include "lang/runtime/objects/object.h"
 
 #include <memory_resource>
+#include <span>
 #include <vector>
+
+// Room taken first from a space of its own, for the common small graph, then from the heap, which takes
+// back what a growing list gives up: a monotonic buffer would keep every size that a list grew through.
+class InlineFirstMemory : public std::pmr::memory_resource {
+public:
+    explicit InlineFirstMemory(std::span<std::byte> space) : mSpace(space), mNext(space.data()) {}
+
+private:
+    void* do_allocate(size_t bytes, size_t alignment) override;
+    void do_deallocate(void* pointer, size_t bytes, size_t alignment) override;
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override
+    {
+        return this == &other;
+    }
+
+    std::span<std::byte> mSpace;
+    std::byte* mNext;
+};
 
 class GraphWalker {
 public:
@@ -43,7 +62,7 @@ private:
     void visit(kroslot value, Filter includes);
 
     alignas(Cursor) std::byte mInlineSpace[inlineCapacity * (2 * sizeof(KroObject*) + sizeof(Cursor))];
-    std::pmr::monotonic_buffer_resource mMemory{mInlineSpace, sizeof mInlineSpace};
+    InlineFirstMemory mMemory{mInlineSpace};
     std::pmr::vector<KroObject*> mObjects{&mMemory};
     std::pmr::vector<Cursor> mPath{&mMemory};
 };
