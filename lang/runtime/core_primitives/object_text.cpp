@@ -32,20 +32,28 @@ int prAsCompileString(VMGlobals* g, int numArgsPushed)
 
 namespace {
 
-// The text of a number as the Printer writes it, into room for at least `slotTextSize` bytes; answers its
-// length. Integers, the common case, are written without the general formatting.
-size_t numberText(kroslot number, char* text)
+// The text of a number as the Printer writes it, or its source as the SourcePrinter does, into room for
+// at least `slotTextSize` bytes; answers its length. Integers, the common case, are written without the
+// general formatting.
+size_t numberText(kroslot number, bool asSource, char* text)
 {
+    constexpr std::string_view notANumber = "(0 / 0)";
     if (number.isInt())
         return size_t(std::to_chars(text, text + slotTextSize, number.asInt()).ptr - text);
-    postString(number, text);
+    if (!asSource)
+        postString(number, text);
+    else if (std::isnan(number.asFloat()))
+        *std::ranges::copy(notANumber, text).out = '\0';
+    else
+        asCompileString(number, text);
     return std::strlen(text);
 }
 
 } // namespace
 
 // The text given, followed by the texts of an Array's elements with commas between them, as the Printer
-// writes them, when every element is an Integer or a Float; nil otherwise. A message for each would cost
+// writes them (or their sources, as the SourcePrinter does), when every element is an Integer or a Float;
+// nil otherwise. A message for each would cost
 // many times as much. The length is counted first, so that the text is written once, straight into the
 // String that holds it: in place while its capacity lasts, else in one copy with room for it all.
 int prArrayAppendNumbersText(VMGlobals* g, int numArgsPushed)
@@ -54,13 +62,14 @@ int prArrayAppendNumbersText(VMGlobals* g, int numArgsPushed)
     const PrimitiveCall call(g, numArgsPushed);
     const KroObject* array = call.receiver().asArray();
     KroObject* text = call.arg(1).withFormat(obj_char);
+    const bool asSource = call.arg(2).asBool().value_or(false);
     if (!array || !text
         || !std::ranges::all_of(array->elements(), [](kroslot item) { return item.isNumber(); }))
         return call.answerNil();
     char piece[slotTextSize];
     int64_t length = text->size;
     for (kroslot item : array->elements())
-        length += int64_t(numberText(item, piece));
+        length += int64_t(numberText(item, asSource, piece));
     length += std::max<int64_t>(array->size - 1, 0) * std::ssize(separator);
     if (length > std::numeric_limits<int32_t>::max())
         return call.answerNil();
@@ -75,7 +84,7 @@ int prArrayAppendNumbersText(VMGlobals* g, int numArgsPushed)
     for (kroslot item : array->elements()) {
         if (end != text->data<char>() + text->size)
             end = std::ranges::copy(separator, end).out;
-        end = std::ranges::copy_n(piece, std::ptrdiff_t(numberText(item, piece)), end).out;
+        end = std::ranges::copy_n(piece, std::ptrdiff_t(numberText(item, asSource, piece)), end).out;
     }
     text->size = int32_t(length);
     return call.answer(text);

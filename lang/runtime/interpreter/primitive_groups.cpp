@@ -145,7 +145,7 @@ void initCorePrimitives()
         {"_RoutineStop", prRoutineStop, 1},
         {"_Blork", prDoNothing, 1},
         {"_UGenCodeString", prUGenCodeString, 5},
-        {"_ArrayAppendNumbersText", prArrayAppendNumbersText, 2},
+        {"_ArrayAppendNumbersText", prArrayAppendNumbersText, 3},
         {"_ObjectHashedParts", prObjectHashedParts, 1},
     });
 }
