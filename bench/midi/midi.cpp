@@ -28,7 +28,7 @@ class TimingClient {
 public:
     TimingClient()
     {
-        jack_set_process_callback(mClient.get(), process, this);
+        setProcessCallback<process>(mClient.get(), this);
         jack_activate(mClient.get());
     }
     TimingClient(const TimingClient&) = delete;

@@ -51,7 +51,7 @@ class NoteCounter {
 public:
     NoteCounter()
     {
-        jack_set_process_callback(mClient.get(), process, this);
+        setProcessCallback<process>(mClient.get(), this);
         jack_set_xrun_callback(mClient.get(), noteXrun, this);
         jack_activate(mClient.get());
     }

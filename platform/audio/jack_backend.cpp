@@ -116,7 +116,7 @@ public:
             mJack.get(), [](void* self) { static_cast<JackBackend*>(self)->mClient->deviceLost(); }, this);
         jack_set_thread_init_callback(
             mJack.get(), [](void*) { blockHandledSignals(); }, nullptr);
-        if (jack_set_process_callback(mJack.get(), process, this) != 0 || jack_activate(mJack.get()) != 0)
+        if (setProcessCallback<process>(mJack.get(), this) != 0 || jack_activate(mJack.get()) != 0)
             return false;
         for (size_t i = 0; i < sources.size(); ++i)
             jack_connect(mJack.get(), sources[i].c_str(), jack_port_name(mInputs.ports[i]));

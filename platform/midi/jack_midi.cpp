@@ -256,15 +256,18 @@ private:
         jack_on_shutdown(client, noteLoss, mIsLost.get());
         jack_set_thread_init_callback(
             client, [](void*) { blockHandledSignals(); }, nullptr);
-        const auto process = [](jack_nframes_t frames, void* self) {
-            // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
-            const UnseenHandover handover;
-            (static_cast<JackMidiPorts*>(self)->*cycle)(frames);
-            return 0;
-        };
-        jack_set_process_callback(client, process, this);
+        setProcessCallback<process<cycle>>(client, this);
         if (jack_activate(client) != 0)
             throw MidiFailure{int(JackFailure)};
+    }
+
+    template <void (JackMidiPorts::*cycle)(jack_nframes_t)>
+    static int process(jack_nframes_t frames, void* self)
+    {
+        // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
+        const UnseenHandover handover;
+        (static_cast<JackMidiPorts*>(self)->*cycle)(frames);
+        return 0;
     }
 
     bool isMine(const std::string& name) const

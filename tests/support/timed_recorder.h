@@ -25,7 +25,7 @@ public:
         mSampleRate = jack_get_sample_rate(mClient.get());
         mSamples.resize(size_t(seconds * mSampleRate));
         mCycles.resize(mSamples.size());
-        jack_set_process_callback(mClient.get(), process, this);
+        setProcessCallback<process>(mClient.get(), this);
         mPort = jack_port_register(mClient.get(), "in", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         mIsActive = mPort && jack_activate(mClient.get()) == 0;
         connect();

@@ -64,7 +64,7 @@ public:
 
     Keyboard()
     {
-        jack_set_process_callback(mClient.get(), process, this);
+        setProcessCallback<process>(mClient.get(), this);
         jack_activate(mClient.get());
     }
     ~Keyboard() { jack_deactivate(mClient.get()); }
