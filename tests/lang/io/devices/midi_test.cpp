@@ -44,6 +44,8 @@ struct Cycle {
         return double(begin) + double(int32_t(frame - first)) * span / frames;
     }
 
+    bool operator==(const Cycle&) const = default;
+
     // Whether JACK's clock goes on from `previous` without a jump: no cycle skipped or begun again.
     bool follows(const Cycle& previous) const
     {
@@ -54,12 +56,17 @@ struct Cycle {
 // A device with the source "keyboard:keys" and the destination "keyboard:lights", which stamps what it
 // hears with its frame and the time that JACK's clock gives for it, and plays each packet at the frame that
 // it is given. It may also answer each packet at once, at its own frame.
+//
+// After a hold-up JACK runs cycles back to back and does not wait for the keyboard: the port that plays to
+// it may be writing its next cycle while the keyboard still reads the last one, and the reading then holds
+// some of each. When the server began another cycle while the keyboard read, the reading may be torn.
 class Keyboard {
 public:
     struct Heard {
         Bytes bytes;
         jack_nframes_t frame;
         double micros; // on JACK's clock
+        bool mayBeTorn = false;
     };
 
     Keyboard()
@@ -114,6 +121,7 @@ public:
     {
         const std::lock_guard lock(mMutex);
         mHeard.clear();
+        mLastReading = 0;
         mPlayedMicros.clear();
         mHeardCount = 0;
     }
@@ -138,9 +146,13 @@ private:
         const Cycle cycle = Cycle::now(mClient.get(), frames);
         if (mLastCycle && !cycle.follows(*mLastCycle))
             mJumps.fetch_add(1, std::memory_order_release);
+        // The last callback ran late, into this cycle.
+        if (mLastCycle == cycle)
+            markMayBeTorn(mLastReading);
         mLastCycle = cycle;
         const jack_nframes_t start = cycle.first;
         std::vector<Heard> heard;
+        bool mayBeTorn = false;
         {
             // JACK orders the clients of a cycle, and so their use of the port buffers, by its own means.
             const UnseenHandover handover;
@@ -150,6 +162,7 @@ private:
                 heard.push_back({{event.buffer, event.buffer + event.size},
                                  start + event.time,
                                  cycle.microsOf(start + event.time)});
+            mayBeTorn = Cycle::now(mClient.get(), frames) != cycle;
             void* out = jack_port_get_buffer(mKeys, frames);
             jack_midi_clear_buffer(out);
             for (size_t i = 0; i < mToPlay.size();) {
@@ -170,8 +183,17 @@ private:
                 jack_midi_event_write(out, heard[i].frame - start, heard[i].bytes.data(),
                                       heard[i].bytes.size());
         }
+        mLastReading = mHeard.size();
         std::ranges::move(heard, std::back_inserter(mHeard));
+        if (mayBeTorn)
+            markMayBeTorn(mLastReading);
         mHeardCount.store(mHeard.size(), std::memory_order_release);
+    }
+
+    void markMayBeTorn(size_t from)
+    {
+        for (size_t i = from; i < mHeard.size(); ++i)
+            mHeard[i].mayBeTorn = true;
     }
 
     jack_port_t* addPort(const char* name, JackPortFlags direction)
@@ -181,6 +203,7 @@ private:
 
     std::mutex mMutex;
     std::vector<Heard> mToPlay, mHeard; // in order of frames, as JACK asks
+    size_t mLastReading = 0;            // where the last callback's reading begins in mHeard
     std::vector<bool> mIsTimed;
     std::vector<double> mPlayedMicros;
     std::optional<Cycle> mLastCycle;
@@ -542,15 +565,6 @@ TEST(MidiPorts, KeepTheOrderOfTimeWhenTheServerIsHeldUp)
     constexpr uint64_t step = 2'000'000;
     Keyboard keyboard;
     const std::shared_ptr<MidiPorts> ports = openPortsTo(keyboard);
-    const auto heard = [&] {
-        std::vector<int> order;
-        for (const Keyboard::Heard& heard : keyboard.heardWithTimes()) {
-            if (heard.bytes[0] == 0xB0)
-                order.push_back(heard.bytes[1] + 128 * heard.bytes[2]);
-        }
-        return order;
-    };
-
     // Counted without the keyboard's lock, which a copy of all it heard at every look would hold too long.
     const size_t before = keyboard.heardCount();
     const uint64_t start = hostNanos() + 100'000'000;
@@ -564,21 +578,24 @@ TEST(MidiPorts, KeepTheOrderOfTimeWhenTheServerIsHeldUp)
         std::this_thread::sleep_for(std::chrono::milliseconds(80));
         kill(server, SIGCONT);
     }
-    // Every message goes into a cycle. JACK may skip the keyboard in a cycle after a hold-up, and what
-    // that cycle carried never reaches it, so a few may be missing there; those that arrive are in order.
+    // Every message goes into a cycle. After a hold-up JACK may skip the keyboard in a cycle, and what that
+    // cycle carried never reaches it, or tear what it reads, and such a reading is left out; so a few may be
+    // missing there. Those that arrive whole are in order, and each comes once.
     ASSERT_TRUE(test::waitUntil([&] { return ports->isIdle(); }));
     (void)test::waitUntil([&] { return keyboard.heardCount() >= before + count; }, 2);
-    const std::vector<int> order = heard();
-    std::printf("%zu of %d messages reached the keyboard\n", order.size(), count);
+    std::vector<int> order;
+    size_t numTorn = 0;
+    for (const Keyboard::Heard& heard : keyboard.heardWithTimes()) {
+        if (heard.bytes[0] == 0xB0 && heard.mayBeTorn)
+            ++numTorn;
+        else if (heard.bytes[0] == 0xB0)
+            order.push_back(heard.bytes[1] + 128 * heard.bytes[2]);
+    }
+    std::printf("%zu of %d messages reached the keyboard whole, %zu more in readings that may be torn\n",
+                order.size(), count, numTorn);
     EXPECT_GE(order.size(), size_t(count / 2));
-#ifdef QZ_THREAD_SANITIZER
-    // Known fault: with callbacks slowed many times over, JACK's clock begins again after several
-    // hold-ups in a row, and a few messages then come out of order. It is reported, not checked here.
-    if (!std::ranges::is_sorted(order))
-        std::printf("out of order after the hold-ups: a known fault when callbacks are this slow\n");
-#else
-    EXPECT_TRUE(std::ranges::is_sorted(order)) << testing::PrintToString(order);
-#endif
+    EXPECT_TRUE(std::ranges::adjacent_find(order, std::greater_equal<>()) == order.end())
+        << testing::PrintToString(order);
 }
 
 // Ports that hold up every handover by 20 ms, as a busy machine holds up the thread that sends.
