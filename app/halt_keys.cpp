@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 #include <memory>
 
@@ -15,8 +16,23 @@ constexpr uint32_t keySymbolF6 = 0xFFC3;
 
 std::unique_ptr<BusyKeyWatch> gWatch;
 
-// Every window that is shown takes part, since a press goes to whichever has the focus.
-class ShownWindows : public QObject {
+// Whether Qt's event is a press of the key, as the watch counts one.
+bool isPressOfKey(const QEvent& event)
+{
+    // A shortcut's command runs right after its key's override event, and a key that is no shortcut comes
+    // as a press; events that the program sends itself have no time on the display's clock.
+    const bool fromDisplay =
+        event.type() == QEvent::ShortcutOverride || (event.type() == QEvent::KeyPress && event.spontaneous());
+    if (!fromDisplay)
+        return false;
+    const auto& press = static_cast<const QKeyEvent&>(event);
+    return press.key() == Qt::Key_F6
+           && !(press.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+}
+
+// Every window that is shown takes part, since a press goes to whichever has the focus. A press that the
+// main thread reads before the watch does halts from here, so that the key's command never runs first.
+class HaltKeyEvents : public QObject {
 public:
     using QObject::QObject;
 
@@ -25,6 +41,8 @@ public:
         if (event->type() == QEvent::Show && object->isWidgetType()) {
             if (auto* widget = static_cast<QWidget*>(object); widget->isWindow())
                 gWatch->watchWindow(widget->winId());
+        } else if (isPressOfKey(*event)) {
+            gWatch->takePress(uint32_t(static_cast<const QKeyEvent*>(event)->timestamp()));
         }
         return false;
     }
@@ -40,7 +58,7 @@ void watchHaltKeys()
     for (QWidget* window : QApplication::topLevelWidgets())
         if (window->isVisible())
             gWatch->watchWindow(window->winId());
-    qApp->installEventFilter(new ShownWindows(qApp));
+    qApp->installEventFilter(new HaltKeyEvents(qApp));
 }
 
 void catchUpWithHaltKeys()

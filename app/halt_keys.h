@@ -2,7 +2,8 @@
 // it has kept the main thread: an evaluation, a view's action, a clock's task or a device's callback. A
 // watch on a thread of its own sees the press while the main thread is busy and halts the run at once;
 // the key's own command, which clears the clocks and silences the server, follows as usual once the
-// main thread reads the press.
+// main thread reads the press. Should the main thread read it before the watch does, as a loaded machine
+// allows, the halt comes from there, still before the command.
 #pragma once
 
 // Once, after the application exists.

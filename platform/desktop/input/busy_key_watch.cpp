@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <xcb/xcb.h>
@@ -53,12 +54,15 @@ struct BusyKeyWatch::Connection {
         }
     }
 
-    bool isPressOfKey(const xcb_generic_event_t& event) const
+    // The press's time, if the event is a press of the key.
+    std::optional<uint32_t> pressOfKey(const xcb_generic_event_t& event) const
     {
         if ((event.response_type & 0x7F) != XCB_KEY_PRESS)
-            return false;
+            return std::nullopt;
         const auto& press = reinterpret_cast<const xcb_key_press_event_t&>(event);
-        return !(press.state & otherModifiers) && std::ranges::count(keyCodes, press.detail) > 0;
+        if ((press.state & otherModifiers) || std::ranges::count(keyCodes, press.detail) == 0)
+            return std::nullopt;
+        return press.time;
     }
 
     // Every event that the display sent before it answers has then arrived.
@@ -95,6 +99,24 @@ void BusyKeyWatch::catchUp()
     const uint64_t asked = ++mCatchUpsAsked;
     wake();
     mCaughtUp.wait_for(lock, catchUpPatience, [&] { return mEnded || mCatchUpsDone >= asked; });
+}
+
+void BusyKeyWatch::takePress(uint32_t time)
+{
+    const std::lock_guard lock(mMutex);
+    tellOfPress(time);
+}
+
+void BusyKeyWatch::tellOfPress(uint32_t time)
+{
+    // The display's clock counts milliseconds in 32 bits and wraps around, so the difference of two times
+    // says which came first only while they are less than 24 days apart.
+    constexpr auto comparable = std::chrono::days(20);
+    const auto now = std::chrono::steady_clock::now();
+    if (mLastTold && now - mLastTold->toldAt < comparable && int32_t(time - mLastTold->time) <= 0)
+        return;
+    mLastTold = {time, now};
+    mPressed();
 }
 
 void BusyKeyWatch::wake() const
@@ -138,10 +160,12 @@ void BusyKeyWatch::takeRequests(Connection& display)
     xcb_flush(display.link);
 
     while (xcb_generic_event_t* event = xcb_poll_for_event(display.link)) {
-        if (display.isPressOfKey(*event))
-            mPressed();
-        else if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY)
+        if (const std::optional<uint32_t> time = display.pressOfKey(*event)) {
+            const std::lock_guard lock(mMutex);
+            tellOfPress(*time);
+        } else if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY) {
             display.findKeyCodes(mKeySymbol);
+        }
         std::free(event);
     }
 
