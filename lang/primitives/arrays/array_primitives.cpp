@@ -58,6 +58,7 @@ void initArrayPrimitives()
         {"_Array_AtEqualHash", prArrayAtEqualHash, 3},
         {"_Array_CloseGapEqualHash", prArrayCloseGapEqualHash, 3},
         {"_Array_RehashEqualHash", prArrayRehashEqualHash, 2},
+        {"_Array_RehashIdentityHash", prArrayRehashIdentityHash, 2},
         {"_PlainEqual", prPlainEqual, 2},
     });
 }

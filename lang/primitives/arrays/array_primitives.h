@@ -53,6 +53,7 @@ int prArrayAtEqualHash(VMGlobals* g, int numArgsPushed);
 int prPlainEqual(VMGlobals* g, int numArgsPushed);
 int prArrayCloseGapEqualHash(VMGlobals* g, int numArgsPushed);
 int prArrayRehashEqualHash(VMGlobals* g, int numArgsPushed);
+int prArrayRehashIdentityHash(VMGlobals* g, int numArgsPushed);
 
 // sorting.cpp
 int prArraySortNumbers(VMGlobals* g, int numArgsPushed);

@@ -4,6 +4,7 @@
 #include "lang/primitives/arrays/array_primitives.h"
 #include "lang/runtime/classes/class.h"
 #include "lang/runtime/classes/intrinsic_classes.h"
+#include "lang/runtime/core_primitives/identity_table.h"
 #include "lang/runtime/interpreter/machine/stack.h"
 #include "lang/runtime/interpreter/primitive_call.h"
 #include "lang/runtime/math/integer_operators.h"
@@ -324,13 +325,15 @@ int prArrayCloseGapEqualHash(VMGlobals* g, int numArgsPushed)
     return closePlainGap(g, table, *index, int(*stride)) ? call.answer(call.receiver()) : primFailed;
 }
 
-// Puts every entry of the table where its key's hash points, in the table itself: the entries are taken
-// out in order and put back, a later key equal to an earlier one taking its entry, and the key and last
-// slot of each kept, as the method that moves them to a new table does. Answers the number of entries,
-// or fails, having changed nothing, when a key is not plain.
-int prArrayRehashEqualHash(VMGlobals* g, int numArgsPushed)
+namespace {
+
+// Puts every entry of the table where `place(table, key)` answers, in the table itself: the entries are
+// taken out in order and put back, a later key equal to an earlier one taking its entry, and the key and
+// last slot of each kept, as the method that moves them to a new table does. Answers the number of
+// entries, or fails, having changed nothing, when `canPlace` refuses a key.
+template <class CanPlace, class Place>
+int rehashInPlace(VMGlobals* g, PrimitiveCall call, CanPlace canPlace, Place place)
 {
-    const PrimitiveCall call(g, numArgsPushed);
     KroObject* table = call.receiver().asArray();
     const auto stride = call.arg(1).asInt();
     if (!table || !stride || *stride < 1 || table->size % *stride != 0)
@@ -342,7 +345,7 @@ int prArrayRehashEqualHash(VMGlobals* g, int numArgsPushed)
     for (int64_t index = 0; index < std::ssize(slots); index += *stride) {
         if (slots[index].isNil())
             continue;
-        if (!isPlain(slots[index]))
+        if (!canPlace(slots[index]))
             return primFailed;
         entries.emplace_back(slots[index], slots[index + *stride - 1]);
     }
@@ -350,7 +353,7 @@ int prArrayRehashEqualHash(VMGlobals* g, int numArgsPushed)
     std::ranges::fill(slots, o_nil);
     int count = 0;
     for (const auto& [key, last] : entries) {
-        const int64_t home = *plainProbe(table, key, *stride);
+        const int64_t home = place(table, key, *stride);
         count += slots[home].isNil();
         slots[home] = key;
         slots[home + *stride - 1] = last;
@@ -358,4 +361,28 @@ int prArrayRehashEqualHash(VMGlobals* g, int numArgsPushed)
     // The values only moved inside the table, but it may have been scanned before some of them came.
     g->gc->GCWriteAll(table);
     return call.answer(count);
+}
+
+} // namespace
+
+// By the hash and order of equality, for plain keys only.
+int prArrayRehashEqualHash(VMGlobals* g, int numArgsPushed)
+{
+    return rehashInPlace(
+        g, PrimitiveCall(g, numArgsPushed), isPlain,
+        [](const KroObject* table, kroslot key, int stride) { return *plainProbe(table, key, stride); });
+}
+
+// By identity, for any key, with a stride of 1 or 2 as the identity collections have.
+int prArrayRehashIdentityHash(VMGlobals* g, int numArgsPushed)
+{
+    const PrimitiveCall call(g, numArgsPushed);
+    const auto stride = call.arg(1).asInt();
+    if (stride != 1 && stride != 2)
+        return primFailed;
+    return rehashInPlace(
+        g, call, [](kroslot) { return true; },
+        [](const KroObject* table, kroslot key, int stride) {
+            return stride == 1 ? arrayAtIdentityHash(table, key) : arrayAtIdentityHashInPairs(table, key);
+        });
 }
