@@ -130,6 +130,7 @@ private:
     enum class DiskState { asKnown, changed, removed };
     DiskState diskState() const;
     void noteFileAsKnown();
+    void noteFileAsKnown(const FileStamp& known);
     void checkFileOnDisk();
     void reloadFromFile();
     void askAboutOutsideChange(const Continuation& then);

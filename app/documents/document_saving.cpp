@@ -102,14 +102,19 @@ FileResult MyDocument::writeToFile(const QString& path, const QString& type)
 {
     if (const FileResult writable = checkWritable(path); !writable)
         return writable;
-    const FileResult result = writeDocument(*mTextView->document(), path, type);
+    // What another program writes there from the moment that the file is in place must show as its change.
+    FileStamp written;
+    const FileResult result = writeDocument(*mTextView->document(), path, type, &written);
     if (result) {
         if (path != mFileName)
             setFileName(path);
         mFileType = type;
         // This also makes the next typing a new undo step.
         mTextView->document()->setModified(false);
-        noteFileAsKnown();
+        if (written.exists)
+            noteFileAsKnown(written);
+        else
+            noteFileAsKnown();
     }
     return result;
 }

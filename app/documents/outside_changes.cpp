@@ -25,13 +25,22 @@ MyDocument::DiskState MyDocument::diskState() const
 
 void MyDocument::noteFileAsKnown()
 {
-    mStamp = stampOf(mFileName);
+    noteFileAsKnown(stampOf(mFileName));
+}
+
+// `known` may be older than the file: the watcher hears only of the changes after it is given the file, so
+// one made since is looked at now.
+void MyDocument::noteFileAsKnown(const FileStamp& known)
+{
+    mStamp = known;
     mToldOfChange = false;
     // A file that was renamed into place is a new one to the watcher.
     if (!mWatcher->files().isEmpty())
         mWatcher->removePaths(mWatcher->files());
     if (mStamp.exists)
         mWatcher->addPath(mFileName);
+    if (stampOf(mFileName) != mStamp)
+        mCheckSoon->start();
 }
 
 void MyDocument::checkFileOnDisk()

@@ -141,7 +141,7 @@ private:
     mutable QString mHtml;
 };
 
-FileResult writeRichDocument(QTextDocument& text, const QString& path)
+FileResult writeRichDocument(QTextDocument& text, const QString& path, FileStamp* written)
 {
     if (hasHtmlExtension(path))
         return writeHtml(text, path);
@@ -149,7 +149,9 @@ FileResult writeRichDocument(QTextDocument& text, const QString& path)
         return writePackage(text, path);
     if (containsAttachments(text))
         return writePackage(text, withoutExtension(path) + ".rtfd");
-    return writeBytes(QFileInfo(path).suffix().isEmpty() ? path + ".rtf" : path, writeRtf(text));
+    if (QFileInfo(path).suffix().isEmpty())
+        return writeBytes(path + ".rtf", writeRtf(text));
+    return writeBytes(path, writeRtf(text), written);
 }
 
 } // namespace
@@ -200,17 +202,17 @@ ReadResult readDocument(QTextDocument& text, const QString& anyPath)
     return {{}, true, plain.hasStrayBytes};
 }
 
-FileResult writeDocument(QTextDocument& text, const QString& path, const QString& type)
+FileResult writeDocument(QTextDocument& text, const QString& path, const QString& type, FileStamp* written)
 {
     if (hasPlainExtension(path) || type == plainTextType)
-        return writeBytes(path, plainTextBytes(text));
+        return writeBytes(path, plainTextBytes(text), written);
     if (!drawsSyntaxColours(text))
-        return writeRichDocument(text, path);
+        return writeRichDocument(text, path, written);
     QTextDocument coloured;
     QTextCursor all(&text);
     all.select(QTextCursor::Document);
     takeColouredCopy(all)(coloured);
-    return writeRichDocument(coloured, path);
+    return writeRichDocument(coloured, path, written);
 }
 
 std::unique_ptr<QMimeData> richCopyOf(const QTextCursor& selection, const QString& documentPath)

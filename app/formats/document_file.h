@@ -8,6 +8,7 @@ class QMimeData;
 class QTextCursor;
 class QTextDocument;
 class QTextDocumentFragment;
+struct FileStamp;
 
 // The type of a document that is saved as plain text whatever its extension.
 inline constexpr const char* plainTextType = "NSStringPboardType";
@@ -38,8 +39,10 @@ FileResult checkReadable(const QString& path);
 // encoding and line endings.
 ReadResult readDocument(QTextDocument& text, const QString& path);
 
-// Atomically, in the format that the extension or the type asks for.
-FileResult writeDocument(QTextDocument& text, const QString& path, const QString& type);
+// Atomically, in the format that the extension or the type asks for. `written` is then the stamp of the new
+// file, when the document is the one file at `path`, and else left as it was.
+FileResult writeDocument(QTextDocument& text, const QString& path, const QString& type,
+                         FileStamp* written = nullptr);
 
 // What a copy of the selection offers besides the text that the caller gives it: RTF and HTML of its formats
 // and drawn colours, taken now and made only when a paste or another program asks for one. Links are made

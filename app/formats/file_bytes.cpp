@@ -16,9 +16,12 @@ FileResult readBytes(const QString& path, QByteArray& bytes)
     return file.error() == QFile::NoError ? FileResult{} : FileResult{file.errorString()};
 }
 
-FileResult writeBytes(const QString& path, const QByteArray& bytes)
+FileResult writeBytes(const QString& path, const QByteArray& bytes, FileStamp* written)
 {
-    const std::string error =
-        replaceFileContents(QFile::encodeName(path).toStdString(), {bytes.constData(), size_t(bytes.size())});
+    struct stat committed {};
+    const std::string error = replaceFileContents(QFile::encodeName(path).toStdString(),
+                                                  {bytes.constData(), size_t(bytes.size())}, &committed);
+    if (error.empty() && written)
+        *written = stampOf(committed);
     return {QString::fromStdString(error)};
 }

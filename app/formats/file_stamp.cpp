@@ -40,5 +40,10 @@ FileStamp stampOf(const QString& path)
     struct stat status;
     if (path.isEmpty() || stat(QFile::encodeName(path).constData(), &status) != 0)
         return {};
+    return stampOf(status);
+}
+
+FileStamp stampOf(const struct stat& status)
+{
     return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim};
 }

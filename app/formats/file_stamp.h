@@ -4,7 +4,7 @@
 
 #include <QString>
 #include <ctime>
-#include <sys/types.h>
+#include <sys/stat.h>
 
 struct FileStamp {
     bool exists = false;
@@ -17,6 +17,7 @@ struct FileStamp {
 };
 
 FileStamp stampOf(const QString& path);
+FileStamp stampOf(const struct stat& status);
 
 // A line of text that keeps a stamp, and the stamp that it keeps; one of a file that does not exist for any
 // other text.

@@ -146,6 +146,8 @@ bool ReplacingFile::commit()
     // A pipe or a device cannot be synchronised, and needs no rename.
     if (fsync(mFile.get()) != 0 && (!inPlace || errno != EINVAL))
         return failed(errno);
+    if (fstat(mFile.get(), &mCommitted) != 0)
+        return failed(errno);
     if (::close(mFile.release()) != 0 && !inPlace)
         return failed(errno);
     if (inPlace)
@@ -179,10 +181,12 @@ void ReplacingFile::discard()
     mTemporary.clear();
 }
 
-std::string replaceFileContents(const std::string& path, std::string_view bytes)
+std::string replaceFileContents(const std::string& path, std::string_view bytes, struct stat* committed)
 {
     ReplacingFile file(path);
     if (!file.isOpen() || !file.write(bytes) || !file.commit())
         return file.error();
+    if (committed)
+        *committed = file.committed();
     return {};
 }

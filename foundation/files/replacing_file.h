@@ -12,6 +12,7 @@
 
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 
 class ReplacingFile {
 public:
@@ -36,6 +37,9 @@ public:
     // Flushes the new file to the disk and renames it over the old one. False, with `error` set and the
     // old file whole, on failure. Nothing is written after it.
     bool commit();
+    // The status of the new file as it was committed, which the rename keeps: a change that another
+    // program makes later shows against it, however soon after.
+    const struct stat& committed() const { return mCommitted; }
 
     // Why the last step failed, in words such as "No space left on device".
     const std::string& error() const { return mError; }
@@ -54,7 +58,10 @@ private:
     std::string mName;      // the target's, in `mFolder`
     std::string mTemporary; // empty when the target is written in place
     std::string mError;
+    struct stat mCommitted {};
 };
 
-// Replaces the file at `path` by `bytes`. Empty on success, else why not.
-std::string replaceFileContents(const std::string& path, std::string_view bytes);
+// Replaces the file at `path` by `bytes`. Empty on success, else why not; `committed` then holds the status
+// of the new file.
+std::string replaceFileContents(const std::string& path, std::string_view bytes,
+                                struct stat* committed = nullptr);
