@@ -53,6 +53,9 @@ struct Cycle {
     }
 };
 
+// The wait of a test for what a Keyboard heard.
+constexpr auto waitPatiently = [](auto condition) { return test::waitUntil(condition); };
+
 // A device with the source "keyboard:keys" and the destination "keyboard:lights", which stamps what it
 // hears with its frame and the time that JACK's clock gives for it, and plays each packet at the frame that
 // it is given. It may also answer each packet at once, at its own frame.
@@ -94,6 +97,24 @@ public:
     bool connect(const char* from, const char* to) const
     {
         return jack_connect(mClient.get(), from, to) == 0;
+    }
+
+    // What was heard but `noise`, once there are at least `count` such messages, or nothing after the
+    // wait's patience. A copy of what was heard holds the lock that the callback takes, and a callback
+    // held up loses what its cycle carried, so the wait copies only when more has come.
+    template <class Wait>
+    std::vector<Bytes> awaitHeard(size_t count, const Bytes& noise, Wait wait)
+    {
+        std::vector<Bytes> bytes;
+        size_t seen = 0;
+        const bool enough = wait([&] {
+            if (heardCount() == std::exchange(seen, heardCount()))
+                return false;
+            bytes = heard();
+            std::erase(bytes, noise);
+            return bytes.size() >= count;
+        });
+        return enough ? bytes : std::vector<Bytes>{};
     }
 
     std::vector<Bytes> heard()
@@ -351,13 +372,8 @@ TEST_F(Midi, SendsInOrderOfTime)
         return keyboard->heardCount() != 0;
     }));
     ask("~out.latency_(0).clock; ~out.latency_(1).program(17, 5); ~out.latency_(-1).noteOn(2, 60, 256 + 9)");
-    std::vector<Bytes> heard;
-    ASSERT_TRUE(runUntil([&] {
-        heard = keyboard->heard();
-        std::erase(heard, nothing);
-        return heard.size() >= 3;
-    }));
-    EXPECT_THAT(heard, ElementsAre(Bytes{0xF8}, Bytes{0x92, 60, 9}, Bytes{0xC1, 5}));
+    EXPECT_THAT(keyboard->awaitHeard(3, nothing, [](auto condition) { return runUntil(condition); }),
+                ElementsAre(Bytes{0xF8}, Bytes{0x92, 60, 9}, Bytes{0xC1, 5}));
 }
 
 // At a period of 1024 frames a message that waits for the next period is up to 21 ms late. The frames are
@@ -548,13 +564,7 @@ TEST(MidiPorts, SendALateMessageAheadOfOneForLater)
     const Bytes sense{0xFE}, note{0x90, 60, 1}, clock{0xF8};
     ASSERT_TRUE(ports->schedule(0, hostNanos() + 500'000'000, note));
     ASSERT_TRUE(ports->schedule(0, hostNanos(), clock));
-    std::vector<Bytes> heard;
-    ASSERT_TRUE(test::waitUntil([&] {
-        heard = keyboard.heard();
-        std::erase(heard, sense);
-        return heard.size() >= 2;
-    }));
-    EXPECT_THAT(heard, ElementsAre(clock, note));
+    EXPECT_THAT(keyboard.awaitHeard(2, sense, waitPatiently), ElementsAre(clock, note));
 }
 
 // A JACK server that is held up for a few periods begins its clock again at the late cycle's start, but the
@@ -669,13 +679,8 @@ TEST(MidiSender, SendsLateMessagesInTheOrderSent)
     sender.send(0, now, {0x90, 60, 1});
     sender.send(0, now - 1'000'000'000, {0x90, 61, 1});
     sender.send(0, now - 2'000'000'000, {0x90, 62, 1});
-    std::vector<Bytes> heard;
-    ASSERT_TRUE(test::waitUntil([&] {
-        heard = keyboard.heard();
-        std::erase(heard, Bytes{0xFE});
-        return heard.size() >= 4;
-    }));
-    EXPECT_THAT(heard, ElementsAre(Bytes{0xF8}, Bytes{0x90, 60, 1}, Bytes{0x90, 61, 1}, Bytes{0x90, 62, 1}));
+    EXPECT_THAT(keyboard.awaitHeard(4, Bytes{0xFE}, waitPatiently),
+                ElementsAre(Bytes{0xF8}, Bytes{0x90, 60, 1}, Bytes{0x90, 61, 1}, Bytes{0x90, 62, 1}));
 }
 
 TEST(MidiExample, ANotePlaysASynth)
