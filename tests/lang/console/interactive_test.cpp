@@ -280,7 +280,8 @@ TEST(Interactive, ControlCHaltsCodeThatWaitsForACommand)
         session.answers("Routine { \"on\".postln; \"sleep 30\".system; \"after\".postln }.play\n", "on\n"));
     ASSERT_TRUE(test::waitUntil([&] { return !childrenOf(session.pid()).empty(); }));
     session.type("\x03");
-    ASSERT_TRUE(session.waitFor("ERROR: Interrupted in a function, run by Routine:awake."));
+    ASSERT_TRUE(session.waitFor("ERROR: Interrupted in a function, run by Routine:awake."))
+        << session.output();
     ASSERT_TRUE(session.answers("\"next\".postln\n", "next\n")) << session.output();
 
     // The key reaches the command too, which may end before the program takes the key: a command that
