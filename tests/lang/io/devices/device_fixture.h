@@ -22,12 +22,14 @@ protected:
     }
 
     template <class Condition>
-    [[nodiscard]] static bool runUntil(Condition condition)
+    [[nodiscard]] static bool runUntil(Condition condition, double seconds = test::patienceSeconds)
     {
-        return test::waitUntil([&] {
-            runDeferredOperations();
-            return condition();
-        });
+        return test::waitUntil(
+            [&] {
+                runDeferredOperations();
+                return condition();
+            },
+            seconds);
     }
 
     // Runs the main loop until the code gives that answer.

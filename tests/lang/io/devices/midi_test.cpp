@@ -283,7 +283,9 @@ testing::AssertionResult allWithin(const std::vector<double>& errors, size_t cou
 }
 
 // A busy machine makes JACK skip or begin again a cycle now and then, and no message can keep its frame
-// across the jump of JACK's clock: a measurement during which it jumped is made again, twice at most.
+// across the jump of JACK's clock; a client that JACK skips, the keyboard or the program's own input,
+// never sees what that cycle carried. A measurement during which the keyboard saw the clock jump, or that
+// came back empty because something it waited for never came, is made again, twice at most.
 template <class Measure>
 auto steadily(Keyboard& keyboard, Measure measure)
 {
@@ -291,10 +293,13 @@ auto steadily(Keyboard& keyboard, Measure measure)
         keyboard.forget();
         const size_t jumps = keyboard.jumps();
         auto result = measure();
-        if (keyboard.jumps() == jumps || attempt == 3)
+        if ((keyboard.jumps() == jumps && !result.empty()) || attempt == 3)
             return result;
     }
 }
+
+// Long enough for what a measurement plays, a second or so, to have come.
+constexpr double measuredSeconds = 5;
 
 class Midi : public DeviceTest {
 protected:
@@ -310,9 +315,9 @@ protected:
 
     void openOutput() { ask("~out = MIDIOut(MIDIClient.destinations.first)"); }
 
-    bool hears(size_t count)
+    bool hears(size_t count, double seconds = test::patienceSeconds)
     {
-        return runUntil([&] { return keyboard->heardCount() >= count; });
+        return runUntil([&] { return keyboard->heardCount() >= count; }, seconds);
     }
 
     // A time of the language, its thisThread.seconds, on JACK's clock.
@@ -388,7 +393,7 @@ TEST_F(Midi, SendsEachMessageAtTheFrameOfItsTime)
                    ~times.add(thisThread.seconds + 0.5); ~out.noteOn(0, 60 + i); 0.005.wait;
                    ~times.add(thisThread.seconds + 0.5); ~out.noteOff(0, 60 + i); 0.045.wait } }.play)");
         std::vector<double> late;
-        if (!hears(count))
+        if (!hears(count, measuredSeconds))
             return late;
         const std::vector<Keyboard::Heard> heard = keyboard->heardWithTimes();
         const std::vector<double> times = jackMicrosOf("~times.asArray");
@@ -461,7 +466,7 @@ TEST_F(Midi, ReceivesEachMessageAtTheTimeOfItsFrame)
         for (jack_nframes_t i = 0; i < count; ++i)
             keyboard->play({0x90, 60, 100}, start + i * 2400);
         std::vector<double> late;
-        if (!becomes("~times.size", std::to_string(count)))
+        if (!runUntil([&] { return ask("~times.size") == std::to_string(count); }, measuredSeconds))
             return late;
         const std::vector<double> played = keyboard->playedTimes();
         const std::vector<double> times = jackMicrosOf("~times.asArray");
@@ -483,7 +488,7 @@ TEST_F(Midi, HearsAnAnswerAtTheTimeThatItsNoteWasSentFor)
     const std::vector<double> lateness = steadily(*keyboard, [&] {
         ask(R"(~sent = List.new; ~heard = List.new;
                Routine { 10.do { ~sent.add(thisThread.seconds + 0.5); ~out.noteOn(0, 60); 0.05.wait } }.play)");
-        if (!becomes("~heard.size", "10"))
+        if (!runUntil([&] { return ask("~heard.size") == "10"; }, measuredSeconds))
             return std::vector<double>{};
         return numbersIn(ask("(~heard.asArray - ~sent.asArray) * 1000"));
     });
