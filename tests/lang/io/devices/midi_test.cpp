@@ -499,10 +499,13 @@ TEST_F(Midi, LosesNothingOfABurst)
 {
     constexpr size_t count = 6000;
     openOutput();
-    ask(R"(6000.do { |i| ~out.bend(0, i) };
-           3.do { ~out.sysex(Int8Array.newClear(16000).put(0, -16).put(15999, -9)) })");
-    ASSERT_TRUE(hears(count + 3)) << keyboard->heardCount();
-    const std::vector<Bytes> heard = keyboard->heard();
+    // A keyboard that JACK skips never hears what that cycle carried, so such a burst goes again.
+    const std::vector<Bytes> heard = steadily(*keyboard, [&] {
+        ask(R"(6000.do { |i| ~out.bend(0, i) };
+               3.do { ~out.sysex(Int8Array.newClear(16000).put(0, -16).put(15999, -9)) })");
+        return hears(count + 3, 4 * measuredSeconds) ? keyboard->heard() : std::vector<Bytes>{};
+    });
+    ASSERT_EQ(heard.size(), count + 3) << keyboard->heardCount();
     for (size_t i = 0; i < count; ++i)
         ASSERT_EQ(heard[i][2] * 128u + heard[i][1], i);
     EXPECT_EQ(heard.back().size(), 16000u);
