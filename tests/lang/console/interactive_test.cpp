@@ -276,8 +276,10 @@ TEST(Interactive, ControlCHaltsCodeThatWaitsForACommand)
     ASSERT_TRUE(session.answers("n\n", "n\n1\n> ")) << session.output();
     EXPECT_TRUE(test::waitUntil([&] { return childrenOf(session.pid()).empty(); }));
 
-    ASSERT_TRUE(
-        session.answers("Routine { \"on\".postln; \"sleep 30\".system; \"after\".postln }.play\n", "on\n"));
+    // Deaf, so that the command cannot end by the key before the program takes it, which the thread
+    // sanitizer lets happen by handing the program's signal on late; that order is the last case's.
+    ASSERT_TRUE(session.answers(
+        "Routine { \"on\".postln; " + std::string(deaf) + "; \"after\".postln }.play\n", "on\n"));
     ASSERT_TRUE(test::waitUntil([&] { return !childrenOf(session.pid()).empty(); }));
     session.type("\x03");
     ASSERT_TRUE(session.waitFor("ERROR: Interrupted in a function, run by Routine:awake."))
