@@ -30,8 +30,13 @@ Sound recordJack(const std::vector<std::string>& ports, int seconds)
     const std::string path = scratchPath("recording.wav");
     std::vector<std::string> command{"jack_rec", "-f", path, "-b", "24", "-B", "1000000", "-d"};
     command.push_back(std::to_string(seconds));
+    // A listing that does not end soon is given up and asked again, so that one that hangs cannot hold
+    // the whole wait.
+    const auto isListed = [](const std::string& port) {
+        return Process({"jack_lsp"}).finish(5).output.find(port) != std::string::npos;
+    };
     for (const std::string& port : ports) {
-        if (!waitUntil([&] { return run({"jack_lsp"}).output.find(port) != std::string::npos; }))
+        if (!waitUntil([&] { return isListed(port); }))
             throw std::runtime_error("no JACK port " + port);
         command.push_back(port);
     }
