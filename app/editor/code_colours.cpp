@@ -170,9 +170,7 @@ void CodeColours::walkOn()
     for (int i = 0; i < linesPerSlice && line.isValid(); ++i, ++walk.next, line = line.next()) {
         const ParagraphScan scan = scanned(line, walk.state, false);
         if (scan.closesFirst || scan.end.ended || !line.next().isValid()) {
-            // Each line before this one leaves that same token open.
-            for (QTextBlock each = mText.findBlockByNumber(walk.from); each != line; each = each.next())
-                setCloses(each, scan.closesFirst ? Closes::yes : Closes::no);
+            setCloses(mText.findBlockByNumber(walk.from), line, scan.closesFirst ? Closes::yes : Closes::no);
             mWalk.reset();
             return;
         }
@@ -210,8 +208,7 @@ bool CodeColours::closesLater(const QTextBlock& block)
         }
         // A token that long is taken to close until idle time has read on to its end.
         if (walked == linesReadAtOnce) {
-            for (QTextBlock each = block; each != next; each = each.next())
-                setCloses(each, Closes::guessed);
+            setCloses(block, next, Closes::guessed);
             mWalk = Walk{block.blockNumber(), number + 1, scan.end};
             if (!mCatchUp.isActive())
                 mCatchUp.start();
@@ -220,15 +217,19 @@ bool CodeColours::closesLater(const QTextBlock& block)
         state = scan.end;
         line = next;
     }
-    // Each line up to the one that ends the token leaves that same token open.
-    for (QTextBlock each = block; each != line; each = each.next())
-        setCloses(each, closes ? Closes::yes : Closes::no);
+    setCloses(block, line, closes ? Closes::yes : Closes::no);
     return closes;
 }
 
 void CodeColours::setCloses(QTextBlock line, Closes closes)
 {
     line.setUserState(int((bitsOf(line) & ~closesBits) | uint32_t(closes) << closesShift));
+}
+
+void CodeColours::setCloses(QTextBlock from, const QTextBlock& end, Closes closes)
+{
+    for (; from != end; from = from.next())
+        setCloses(from, closes);
 }
 
 QList<QTextLayout::FormatRange> CodeColours::formatsOf(const QTextBlock& block)

@@ -50,6 +50,8 @@ private:
     // Whether a later line closes the token that the end of this one leaves open.
     bool closesLater(const QTextBlock& block);
     void setCloses(QTextBlock block, Closes closes);
+    // Of the lines from `from` up to `end`, which all leave one token open.
+    void setCloses(QTextBlock from, const QTextBlock& end, Closes closes);
 
     QTextDocument& mText;
     std::function<void()> mRedraw;
