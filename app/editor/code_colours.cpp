@@ -167,19 +167,30 @@ void CodeColours::walkOn()
 {
     Walk& walk = *mWalk;
     QTextBlock line = mText.findBlockByNumber(walk.next);
-    for (int i = 0; i < linesPerSlice && line.isValid(); ++i, ++walk.next, line = line.next()) {
-        const ParagraphScan scan = scanned(line, walk.state, false);
-        if (scan.closesFirst || scan.end.ended || !line.next().isValid()) {
-            setCloses(mText.findBlockByNumber(walk.from), line, scan.closesFirst ? Closes::yes : Closes::no);
-            mWalk.reset();
-            return;
-        }
-        if (walk.next + 1 == mKnown) {
-            line.next().setUserState(int(scan.end.packed()));
+    if (const std::optional<bool> closes = readOn(line, walk.state, linesPerSlice)) {
+        setCloses(mText.findBlockByNumber(walk.from), line, *closes ? Closes::yes : Closes::no);
+        mWalk.reset();
+    } else {
+        walk.next = line.blockNumber();
+    }
+}
+
+std::optional<bool> CodeColours::readOn(QTextBlock& line, ScanState& state, int count)
+{
+    for (int number = line.blockNumber(); count > 0 && line.isValid(); --count, ++number) {
+        const ParagraphScan scan = scanned(line, state, false);
+        QTextBlock next = line.next();
+        if (scan.closesFirst || scan.end.ended || !next.isValid())
+            return scan.closesFirst;
+        // The states found on the way are those that the lines would be given in order.
+        if (number + 1 == mKnown) {
+            next.setUserState(int(scan.end.packed()));
             ++mKnown;
         }
-        walk.state = scan.end;
+        state = scan.end;
+        line = next;
     }
+    return std::nullopt;
 }
 
 bool CodeColours::closesLater(const QTextBlock& block)
@@ -193,32 +204,16 @@ bool CodeColours::closesLater(const QTextBlock& block)
     if (const auto known = Closes((bitsOf(block) & closesBits) >> closesShift); known != Closes::unknown)
         return known != Closes::no;
 
-    bool closes = false;
-    for (int number = line.blockNumber(), walked = 0;; ++number, ++walked) {
-        const ParagraphScan scan = scanned(line, state, false);
-        QTextBlock next = line.next();
-        if (scan.closesFirst || scan.end.ended || !next.isValid()) {
-            closes = scan.closesFirst;
-            break;
-        }
-        // The states found on the way are those that the lines would be given in order.
-        if (number + 1 == mKnown) {
-            next.setUserState(int(scan.end.packed()));
-            ++mKnown;
-        }
-        // A token that long is taken to close until idle time has read on to its end.
-        if (walked == linesReadAtOnce) {
-            setCloses(block, next, Closes::guessed);
-            mWalk = Walk{block.blockNumber(), number + 1, scan.end};
-            if (!mCatchUp.isActive())
-                mCatchUp.start();
-            return true;
-        }
-        state = scan.end;
-        line = next;
+    if (const std::optional<bool> closes = readOn(line, state, linesReadAtOnce + 1)) {
+        setCloses(block, line, *closes ? Closes::yes : Closes::no);
+        return *closes;
     }
-    setCloses(block, line, closes ? Closes::yes : Closes::no);
-    return closes;
+    // A token that long is taken to close until idle time has read on to its end.
+    setCloses(block, line, Closes::guessed);
+    mWalk = Walk{block.blockNumber(), line.blockNumber(), state};
+    if (!mCatchUp.isActive())
+        mCatchUp.start();
+    return true;
 }
 
 void CodeColours::setCloses(QTextBlock line, Closes closes)

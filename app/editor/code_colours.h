@@ -47,6 +47,10 @@ private:
     QList<QTextLayout::FormatRange> guessedFormatsOf(const QTextBlock& block, int number);
     void catchUp();
     void walkOn();
+    // Reads on from `line`, where `state` holds, at most `count` lines, and learns the states found on the
+    // way. Once a line ends the token open there, whether it closes it, with `line` at that line; else
+    // nothing, with `line` and `state` those of the next line to read.
+    std::optional<bool> readOn(QTextBlock& line, ScanState& state, int count);
     // Whether a later line closes the token that the end of this one leaves open.
     bool closesLater(const QTextBlock& block);
     void setCloses(QTextBlock block, Closes closes);
