@@ -56,13 +56,15 @@ std::string numberText(kroslot number)
     return number.isInt() ? formatted("%d", number.asInt()) : formatted("%.14g", printable(number.asFloat()));
 }
 
+// NaN has no literal, so its source is the division that makes it.
 std::string floatSource(double value)
 {
+    if (std::isnan(value))
+        return "(0 / 0)";
     const CLocaleScope locale;
-    const std::string fixed = formatted("%f", printable(value));
+    const std::string fixed = formatted("%f", value);
     const bool fits = fixed.size() < slotTextSize - 1;
-    return fits && std::strtod(fixed.c_str(), nullptr) == value ? fixed
-                                                                : formatted("%.17g", printable(value));
+    return fits && std::strtod(fixed.c_str(), nullptr) == value ? fixed : formatted("%.17g", value);
 }
 
 std::string charSource(int code)

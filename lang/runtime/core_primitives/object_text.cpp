@@ -37,15 +37,12 @@ namespace {
 // general formatting.
 size_t numberText(kroslot number, bool asSource, char* text)
 {
-    constexpr std::string_view notANumber = "(0 / 0)";
     if (number.isInt())
         return size_t(std::to_chars(text, text + slotTextSize, number.asInt()).ptr - text);
-    if (!asSource)
-        postString(number, text);
-    else if (std::isnan(number.asFloat()))
-        *std::ranges::copy(notANumber, text).out = '\0';
-    else
+    if (asSource)
         asCompileString(number, text);
+    else
+        postString(number, text);
     return std::strlen(text);
 }
 
@@ -53,9 +50,9 @@ size_t numberText(kroslot number, bool asSource, char* text)
 
 // The text given, followed by the texts of an Array's elements with commas between them, as the Printer
 // writes them (or their sources, as the SourcePrinter does), when every element is an Integer or a Float;
-// nil otherwise. A message for each would cost
-// many times as much. The length is counted first, so that the text is written once, straight into the
-// String that holds it: in place while its capacity lasts, else in one copy with room for it all.
+// nil otherwise. A message for each would cost many times as much. The length is counted first, so that
+// the text is written once, straight into the String that holds it: in place while its capacity lasts,
+// else in one copy with room for it all.
 int prArrayAppendNumbersText(VMGlobals* g, int numArgsPushed)
 {
     constexpr std::string_view separator = ", ";
