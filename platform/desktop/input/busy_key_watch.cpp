@@ -103,15 +103,10 @@ void BusyKeyWatch::catchUp()
 
 void BusyKeyWatch::takePress(uint32_t time)
 {
-    const std::lock_guard lock(mMutex);
-    tellOfPress(time);
-}
-
-void BusyKeyWatch::tellOfPress(uint32_t time)
-{
     // The display's clock counts milliseconds in 32 bits and wraps around, so the difference of two times
     // says which came first only while they are less than 24 days apart.
     constexpr auto comparable = std::chrono::days(20);
+    const std::lock_guard lock(mMutex);
     const auto now = std::chrono::steady_clock::now();
     if (mLastTold && now - mLastTold->toldAt < comparable && int32_t(time - mLastTold->time) <= 0)
         return;
@@ -160,12 +155,10 @@ void BusyKeyWatch::takeRequests(Connection& display)
     xcb_flush(display.link);
 
     while (xcb_generic_event_t* event = xcb_poll_for_event(display.link)) {
-        if (const std::optional<uint32_t> time = display.pressOfKey(*event)) {
-            const std::lock_guard lock(mMutex);
-            tellOfPress(*time);
-        } else if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY) {
+        if (const std::optional<uint32_t> time = display.pressOfKey(*event))
+            takePress(*time);
+        else if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY)
             display.findKeyCodes(mKeySymbol);
-        }
         std::free(event);
     }
 

@@ -44,8 +44,6 @@ private:
     void run(std::stop_token stop);
     void wake() const;
     void takeRequests(Connection& display);
-    // Under mMutex: calls `pressed` for the press at `time`, unless it has been called for it already.
-    void tellOfPress(uint32_t time);
 
     const uint32_t mKeySymbol;
     const std::function<void()> mPressed;
