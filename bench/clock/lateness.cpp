@@ -104,6 +104,15 @@ constexpr const char* besideGarbage = R"(
     nil
 )";
 
+// What a thread that ran beside the language, and was stopped, saw of the machine.
+void printBareTicker(const BareTicker& bareTicker)
+{
+    std::printf("    a thread that only ticks, outside the language%s: longest lateness %6.2f ms (%d times "
+                "over 5 ms)\n",
+                bareTicker.isRealTime() ? "" : " (without real-time priority)", bareTicker.worst() * 1000,
+                bareTicker.timesLate());
+}
+
 // For 3 s a routine posts 200 lines of 200 bytes every 10 ms, and another on the same clock ticks every
 // 5 ms and then writes its longest lateness in seconds to `report`, since standard output is a pipe whose
 // reader sleeps meanwhile. Posting waits for nobody, so the tick waits only for the posting routine's runs.
@@ -135,10 +144,7 @@ std::optional<double> measureBesideUnreadPosts()
         return std::nullopt;
     }
     std::printf("  a 5 ms tick: longest lateness %6.2f ms\n", late * 1000);
-    std::printf("    a thread that only ticks, outside the language%s: longest lateness %6.2f ms (%d times "
-                "over 5 ms)\n",
-                bareTicker.isRealTime() ? "" : " (without real-time priority)", bareTicker.worst() * 1000,
-                bareTicker.timesLate());
+    printBareTicker(bareTicker);
     return late;
 }
 
@@ -257,10 +263,7 @@ int main()
     std::printf("  a 1 ms tick: longest gap %6.2f ms, longest lateness %6.2f ms\n", gap * 1000, late * 1000);
     std::printf("    longest stall beyond the other tasks' runs %6.2f ms (%g times over 5 ms)\n",
                 stall * 1000, stallsOver);
-    std::printf("    a thread that only ticks, outside the language%s: longest lateness %6.2f ms (%d times "
-                "over 5 ms)\n",
-                bareTicker->isRealTime() ? "" : " (without real-time priority)", bareTicker->worst() * 1000,
-                bareTicker->timesLate());
+    printBareTicker(*bareTicker);
     std::printf(
         "  longest run of 1000 allocations %6.2f ms (%g over 5 ms), longest read of a file %6.2f ms\n",
         batch * 1000, batchesOver, file * 1000);
