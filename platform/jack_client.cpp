@@ -1,5 +1,7 @@
 #include "platform/jack_client.h"
 
+#include "platform/host_clock.h"
+
 #include <chrono>
 #include <thread>
 
@@ -7,6 +9,7 @@ namespace {
 
 constexpr std::chrono::seconds kNameWait(3);
 constexpr std::chrono::milliseconds kNameRetryInterval(5);
+constexpr int64_t kNanosPerMicro = 1000;
 
 } // namespace
 
@@ -24,4 +27,23 @@ OwnedJackClient connectToJackUnderItsName(const char* clientName, jack_status_t*
         client.reset();
         std::this_thread::sleep_for(kNameRetryInterval);
     }
+}
+
+// A thread that is preempted between two readings would see a wrong offset, so of a few it trusts the one
+// that took least time.
+int64_t measureHostMinusJackNanos()
+{
+    constexpr int trials = 5;
+    int64_t offset = 0;
+    uint64_t shortest = UINT64_MAX;
+    for (int i = 0; i < trials; ++i) {
+        const uint64_t before = hostNanos();
+        const auto jack = int64_t(jack_get_time()) * kNanosPerMicro;
+        const uint64_t after = hostNanos();
+        if (after - before < shortest) {
+            shortest = after - before;
+            offset = int64_t(before + (after - before) / 2) - jack;
+        }
+    }
+    return offset;
 }

@@ -1,6 +1,7 @@
 // A connection to the JACK server, for sound and for MIDI.
 #pragma once
 
+#include <cstdint>
 #include <jack/jack.h>
 #include <memory>
 #include <pthread.h>
@@ -14,6 +15,10 @@ inline OwnedJackClient connectToJack(const char* clientName, jack_status_t* stat
     jack_set_info_function([](const char*) {});
     return {jack_client_open(clientName, JackNoStartServer, status), jack_client_close};
 }
+
+// JACK has a clock of its own, which may differ from the host's by an offset: the host's time minus JACK's,
+// in nanoseconds. JACK's clock may be read once a client is open.
+int64_t measureHostMinusJackNanos();
 
 // For a client whose ports other programs find by its name. A client that is closing, of this program or of
 // a run of it that just ended, holds the name until the server has removed it, which takes a moment, so this

@@ -38,25 +38,6 @@ struct Abandoned {
     std::vector<std::unique_ptr<std::atomic<bool>>> lossFlags;
 };
 
-// JACK has a clock of its own, which may differ from the host's by an offset. A thread that is preempted
-// between two readings would see a wrong one, so of a few it trusts the one that took least time.
-int64_t measureHostMinusJackNanos()
-{
-    constexpr int trials = 5;
-    int64_t offset = 0;
-    uint64_t shortest = UINT64_MAX;
-    for (int i = 0; i < trials; ++i) {
-        const uint64_t before = hostNanos();
-        const auto jack = int64_t(jack_get_time()) * kNanosPerMicro;
-        const uint64_t after = hostNanos();
-        if (after - before < shortest) {
-            shortest = after - before;
-            offset = int64_t(before + (after - before) / 2) - jack;
-        }
-    }
-    return offset;
-}
-
 // Where a cycle lies on JACK's clock, read once so that all the frames and times of one callback agree.
 struct CycleTimes {
     jack_nframes_t first = 0, frames = 0;

@@ -245,23 +245,6 @@ std::vector<std::string> jackPorts()
     return ports;
 }
 
-// Host time minus JACK's, in microseconds: of a few paired readings, the one that took least time.
-double hostMinusJackMicros()
-{
-    double offset = 0;
-    uint64_t shortest = UINT64_MAX;
-    for (int i = 0; i < 5; ++i) {
-        const uint64_t before = hostNanos();
-        const jack_time_t jack = jack_get_time();
-        const uint64_t after = hostNanos();
-        if (after - before < shortest) {
-            shortest = after - before;
-            offset = double(before + (after - before) / 2) * 1e-3 - double(jack);
-        }
-    }
-    return offset;
-}
-
 // The numbers in the text of an Array.
 std::vector<double> numbersIn(const std::string& text)
 {
@@ -324,7 +307,7 @@ protected:
     static std::vector<double> jackMicrosOf(const std::string& languageTimes)
     {
         std::vector<double> times = numbersIn(ask(languageTimes));
-        const double offset = hostMinusJackMicros();
+        const double offset = double(measureHostMinusJackNanos()) * 1e-3;
         for (double& time : times)
             time = (double(gHostStartNanos) + time * 1e9) * 1e-3 - offset;
         return times;
@@ -668,7 +651,7 @@ TEST(MidiSender, KeepsTimeThoughItsThreadIsHeldUp)
                 return notes.size() == count;
             }))
             return late;
-        const double offset = hostMinusJackMicros();
+        const double offset = double(measureHostMinusJackNanos()) * 1e-3;
         for (size_t i = 0; i < count; ++i)
             late.push_back((notes[i].micros - (double(start + i * step) * 1e-3 - offset)) * 1e-3);
         return late;
