@@ -101,15 +101,22 @@ TEST(Takes, StayWholeWhileTheLanguageIsBusy)
     Session session(Session::Input::pipe);
     session.type(recordingCode(path));
     ASSERT_TRUE(session.waitFor("recording\n")) << session.output();
-    session.type("var start = Process.elapsedTime; Server.default.sendMsg('/status');"
+    session.type("var start = Process.elapsedTime; Server.default.sendMsg('/status'); \"busy\".postln;"
                  " while { Process.elapsedTime - start < 2 } { }; \"idle\".postln;\n");
+    ASSERT_TRUE(session.waitFor("busy\n")) << session.output();
+    // What the server played while the language was held, which the take must hold too. A loaded
+    // machine may play fewer samples than the clock on the wall counts, so the take is measured
+    // against what was heard.
+    const std::vector<float> heard = test::recordJack({"Quzari:out_1"}, 1).channels[0];
+    ASSERT_FALSE(heard.empty());
     ASSERT_TRUE(session.waitFor("idle\n")) << session.output();
     session.type("0.exit\n");
     EXPECT_EQ(session.finish().status, 0) << session.output();
 
     const std::vector<float> take = test::readSound(path).channels[0];
-    EXPECT_GT(take.size(), 2 * sampleRate);
+    EXPECT_GT(take.size(), heard.size());
     EXPECT_LT(largestStep(take), 2 * rampStep);
+    EXPECT_GE(take.back(), heard.back() - rampStep) << "the take ends before what was heard";
 }
 
 // A server that the language launched is told to quit before 0.exit ends the language, and is given the
