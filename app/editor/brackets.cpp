@@ -1,5 +1,7 @@
 #include "app/editor/brackets.h"
 
+#include "app/formats/text_runs.h"
+
 namespace {
 
 constexpr QStringView openers = u"([{", closers = u")]}";
@@ -10,6 +12,23 @@ enum Direction { backwards = -1, forwards = 1 };
 bool arePair(QChar opener, QChar closer)
 {
     return isOpeningBracket(opener) && openers.indexOf(opener) == closers.indexOf(closer);
+}
+
+// Most of a text holds no bracket, which a scan through all of a long one passes over at once.
+bool mayNestOrEnd(QChar unit)
+{
+    switch (unit.unicode()) {
+    case u'(':
+    case u')':
+    case u'[':
+    case u']':
+    case u'{':
+    case u'}':
+    case u'\0':
+        return true;
+    default:
+        return false;
+    }
 }
 
 // The brackets that a scan has entered and not yet left.
@@ -27,6 +46,8 @@ public:
 
     Step take(QChar unit)
     {
+        if (!mayNestOrEnd(unit))
+            return Step::goOn;
         if (const qsizetype kind = mEntering.indexOf(unit); kind >= 0) {
             mExpected += mLeaving[kind];
             return mExpected.size() > maxDepth ? Step::broken : Step::goOn;
@@ -109,4 +130,17 @@ std::optional<int> findOpeningBracket(QStringView text, int position, QChar clos
 {
     const auto opener = findUnmatched(text, position - 1, backwards);
     return opener && arePair(text[*opener], closer) ? opener : std::nullopt;
+}
+
+std::optional<int> findOpeningBracket(const QTextDocument& text, int position, QChar closer)
+{
+    // A backward scan reads nothing before the bracket where it stops, so the stretch of text before the
+    // position answers as the whole would, unless the scan ran out of it. Most partners lie near.
+    constexpr int nearReach = 1 << 16;
+    if (const int start = position - nearReach; start > 0) {
+        const QString before = charactersIn(text, start, position);
+        if (const auto opener = findUnmatched(before, nearReach - 1, backwards))
+            return arePair(before[*opener], closer) ? std::optional(start + *opener) : std::nullopt;
+    }
+    return findOpeningBracket(charactersOf(text), position, closer);
 }

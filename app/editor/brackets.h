@@ -18,3 +18,5 @@ std::optional<TextRange> matchBraks(QStringView text, TextRange range, bool wide
 
 // The index of the bracket that `closer` closes, when it stands at `position`.
 std::optional<int> findOpeningBracket(QStringView text, int position, QChar closer);
+// The same in a document, read backwards from the position only as far as the search goes.
+std::optional<int> findOpeningBracket(const QTextDocument& text, int position, QChar closer);

@@ -187,7 +187,7 @@ void flashMatchingBracket(QZTextView& view, TextRange range, const QString& repl
 {
     if (replacement.isEmpty() || !isClosingBracket(replacement.front()))
         return;
-    if (const auto opener = findOpeningBracket(view.text(), range.location, replacement.front()))
+    if (const auto opener = findOpeningBracket(*view.document(), range.location, replacement.front()))
         flashHighlight(view, true, *opener, matchFlashMilliseconds, 1);
     else
         flashHighlight(view, false, range.location, blinkMilliseconds, numBlinkSwitches);

@@ -7,9 +7,11 @@ namespace {
 
 constexpr int maxIndentation = 126;
 
-QStringView lineUpTo(QStringView text, int position)
+// Read from the line's paragraph alone, which the next keys would not want to wait for in a long text.
+QString lineUpTo(const QZTextView& view, int position)
 {
-    return text.first(position).sliced(lineAround(text, position).location);
+    const int start = lineAround(*view.document(), position).location;
+    return view.textIn({start, position - start});
 }
 
 QStringView indentationOf(QStringView line)
@@ -22,9 +24,8 @@ QStringView indentationOf(QStringView line)
 
 void autoIndent(QZTextView& view)
 {
-    const QString text = view.text();
     const TextRange selection = view.selectedRange();
-    const QStringView line = lineUpTo(text, selection.location);
+    const QString line = lineUpTo(view, selection.location);
 
     QString insertion = "\n";
     if (view.usesAutoInOutdent() && line.lastIndexOf('{') > line.lastIndexOf('}'))
@@ -36,15 +37,14 @@ void autoIndent(QZTextView& view)
 
 void outdentBrack(QZTextView& view)
 {
-    const QString text = view.text();
     const int brace = view.selectedRange().location - 1;
     if (brace < 0)
         return;
-    const QStringView blanks = lineUpTo(text, brace);
+    const QString blanks = lineUpTo(view, brace);
     if (blanks.isEmpty() || indentationOf(blanks) != blanks)
         return;
-    if (const auto opener = findOpeningBracket(text, brace, '}')) {
+    if (const auto opener = findOpeningBracket(*view.document(), brace, '}')) {
         const int numBlanks = int(blanks.size());
-        view.replace({brace - numBlanks, numBlanks}, indentationOf(lineUpTo(text, *opener)).toString());
+        view.replace({brace - numBlanks, numBlanks}, indentationOf(lineUpTo(view, *opener)).toString());
     }
 }

@@ -80,7 +80,7 @@ void selectRangeStart(QZTextView& view, int start, int size)
 {
     start = std::clamp(start, 0, view.length());
     if (size < 0)
-        view.setSelectedRange(lineAround(view.text(), start));
+        view.setSelectedRange(lineAround(*view.document(), start));
     else
         view.setSelectedRange({start, std::min(size, view.length() - start)});
 }

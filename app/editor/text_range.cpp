@@ -2,6 +2,7 @@
 
 #include "app/formats/text_runs.h"
 
+#include <QTextBlock>
 #include <QTextDocument>
 
 int lengthOf(const QTextDocument& text)
@@ -36,4 +37,14 @@ TextRange lineAround(QStringView text, int position)
     const int start = int(text.first(position).lastIndexOf('\n')) + 1;
     const int lineBreak = int(text.indexOf('\n', position));
     return {start, (lineBreak < 0 ? int(text.size()) : lineBreak + 1) - start};
+}
+
+TextRange lineAround(const QTextDocument& text, int position)
+{
+    // A paragraph ends in a line break, but the last one: a line never spans two.
+    const QTextBlock paragraph = text.findBlock(position);
+    const int start = paragraph.position();
+    const int end = std::min(start + paragraph.length(), lengthOf(text));
+    const TextRange line = lineAround(charactersIn(text, start, end), position - start);
+    return {start + line.location, line.length};
 }

@@ -28,3 +28,5 @@ TextRange rangeOf(const QTextCursor& selection);
 
 // The line that holds the position, with its line break.
 TextRange lineAround(QStringView text, int position);
+// The same, found in the position's paragraph without reading the rest of the text.
+TextRange lineAround(const QTextDocument& text, int position);

@@ -53,7 +53,9 @@ QString QZTextView::text() const
 
 QString QZTextView::textIn(TextRange range) const
 {
-    return text().mid(range.location, range.length);
+    const int length = this->length();
+    const int start = std::clamp(range.location, 0, length);
+    return charactersIn(*document(), start, std::clamp(range.end(), start, length));
 }
 
 int QZTextView::length() const
@@ -85,7 +87,7 @@ TextRange QZTextView::selectedRangeOrAll() const
 TextRange QZTextView::selectedRangeOrLine() const
 {
     const TextRange selection = selectedRange();
-    return selection.isEmpty() ? lineAround(text(), selection.location) : selection;
+    return selection.isEmpty() ? lineAround(*document(), selection.location) : selection;
 }
 
 QString QZTextView::currentlySelectedTextOrLine() const

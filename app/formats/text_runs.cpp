@@ -24,17 +24,38 @@ QTextCursor cursorOver(QTextDocument& text, int start, int end)
     return cursor;
 }
 
-QString charactersOf(const QTextDocument& text)
+namespace {
+
+QString withLineFeeds(QString characters)
 {
     // Qt's marks for the cells of a table.
     constexpr char16_t frameStart = 0xFDD0, frameEnd = 0xFDD1;
 
-    QString characters = text.toRawText();
     for (QChar& c : characters) {
         if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator || c == frameStart || c == frameEnd)
             c = '\n';
     }
     return characters;
+}
+
+} // namespace
+
+QString charactersOf(const QTextDocument& text)
+{
+    return withLineFeeds(text.toRawText());
+}
+
+QString charactersIn(const QTextDocument& text, int start, int end)
+{
+    // Qt looks up each piece of a range anew, at five times what a character of a copy of the whole text
+    // costs; a long range is cut from such a copy.
+    constexpr qsizetype lookUpCost = 5;
+    if (lookUpCost * (end - start) > text.characterCount())
+        return charactersOf(text).mid(start, end - start);
+    QTextCursor cursor(text.findBlock(start));
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    return withLineFeeds(cursor.selectedText());
 }
 
 void setDefaultTabsTo(QTextDocument& text, float points)

@@ -20,5 +20,7 @@ QTextCursor cursorOver(QTextDocument& text, int start, int end);
 
 // The characters, index for index, with a line feed for every kind of break.
 QString charactersOf(const QTextDocument& text);
+// The same of the characters from `start` to `end`, read without the rest of the text.
+QString charactersIn(const QTextDocument& text, int start, int end);
 
 void setDefaultTabsTo(QTextDocument& text, float points);

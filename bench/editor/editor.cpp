@@ -123,7 +123,11 @@ void moveThrough(QZTextView& view)
     std::printf("   Page Down %6.3f s", secondsForKey(view, Qt::Key_PageDown));
     std::printf("   Go to Line %6.3f s",
                 secondsFor([&] { selectLine(view, view.document()->blockCount() / 2); }));
-    std::printf("   a typed key %6.3f s   goal 0.1 s each\n", secondsForKey(view, Qt::Key_A, {}, "a"));
+    std::printf("   a typed key %6.3f s", secondsForKey(view, Qt::Key_A, {}, "a"));
+    // Each indents, the first after a "{", the second to the line of the "{" that it closes.
+    secondsForKey(view, Qt::Key_BraceLeft, {}, "{");
+    std::printf("   Return %6.3f s", secondsForKey(view, Qt::Key_Return, {}, "\r"));
+    std::printf("   } %6.3f s   goal 0.1 s each\n", secondsForKey(view, Qt::Key_BraceRight, {}, "}"));
 }
 
 void openBigFiles()

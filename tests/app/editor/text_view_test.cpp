@@ -10,6 +10,8 @@
 #include <QFontMetricsF>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QTextCursor>
+#include <random>
 
 namespace {
 
@@ -131,6 +133,34 @@ TEST_F(TextView, BalancingStepsOutOnePairAtATime)
     const auto nested = [](int depth) { return '(' + QString(depth, '[') + QString(depth, ']') + ')'; };
     EXPECT_TRUE(matchBraks(nested(255), {1, 0}, false));
     EXPECT_FALSE(matchBraks(nested(256), {1, 0}, false));
+}
+
+// A typed key reads only the line and what lies back to the bracket that it closes; that must answer as the
+// whole text does, also where the partner lies further back than the first stretch that is read.
+TEST_F(TextView, TheLineAndThePartnerOfABracketAreThoseOfTheWholeText)
+{
+    std::mt19937 random(41);
+    const QString pieces[] = {
+        "(", "[", "{", ")", "]", "}", "\n", QString(u'\u2028'), "a", QString(20000, 'a')};
+    QString characters;
+    for (int i = 0; i < 400; ++i)
+        characters += pieces[random() % std::size(pieces)];
+    QTextCursor(view().document()).insertText(characters);
+    const QString text = view().text();
+    const QTextDocument& document = *view().document();
+    for (int position = 0; position <= text.size(); ++position) {
+        if (position == text.size() || position % 97 == 0 || text[position] == '\n') {
+            ASSERT_EQ(lineAround(document, position), lineAround(text, position)) << position;
+        }
+        if (position < text.size() && isClosingBracket(text[position])) {
+            ASSERT_EQ(findOpeningBracket(document, position, text[position]),
+                      findOpeningBracket(text, position, text[position]))
+                << position;
+        }
+    }
+    for (const TextRange range :
+         {TextRange{0, 0}, TextRange{-3, 10}, TextRange{19990, 30}, TextRange{0, 1 << 30}})
+        EXPECT_EQ(view().textIn(range), text.mid(range.location, range.length));
 }
 
 TEST_F(TextView, ADoubleClickOnABracketSelectsItsInsideAndOtherClicksReachTheLanguage)
