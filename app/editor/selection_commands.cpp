@@ -15,14 +15,32 @@ TextRange rangeOfLine(const QTextBlock& paragraph, int index)
     return {paragraph.position() + line.textStart(), line.textLength() + (isLast ? 1 : 0)};
 }
 
-// As the paragraph of that number is wrapped.
-int lineCountOf(const QTextDocument& text, const QTextBlock& paragraph, int number)
+// How many lines each paragraph takes as it is wrapped. A walk through a long text asks of every paragraph.
+class LineCounter {
+public:
+    explicit LineCounter(const QTextDocument& text)
+        : mLayout(*text.documentLayout()), mLazy(dynamic_cast<const LazyDocumentLayout*>(&mLayout))
+    {
+    }
+
+    int operator()(const QTextBlock& paragraph, int number) const
+    {
+        if (mLazy)
+            return mLazy->lineCount(paragraph, number);
+        // Asking for its place has it laid out.
+        mLayout.blockBoundingRect(paragraph);
+        return paragraph.layout()->lineCount();
+    }
+
+private:
+    QAbstractTextDocumentLayout& mLayout;
+    const LazyDocumentLayout* mLazy;
+};
+
+// The last paragraph holds no line when it is empty: the text before it ended with a line break.
+bool holdsALine(const QTextBlock& paragraph)
 {
-    if (const auto* lazy = dynamic_cast<const LazyDocumentLayout*>(text.documentLayout()))
-        return lazy->lineCount(paragraph, number);
-    // Asking for its place has it laid out.
-    text.documentLayout()->blockBoundingRect(paragraph);
-    return paragraph.layout()->lineCount();
+    return paragraph.next().isValid() || paragraph.length() > 1;
 }
 
 bool isAsciiSpace(QChar unit)
@@ -40,12 +58,13 @@ bool areLinkBrackets(QChar before, QChar after)
 void selectLine(QZTextView& view, int number)
 {
     const QTextDocument& text = *view.document();
+    const LineCounter lineCountOf(text);
     int linesLeft = std::max(number, 1);
     QTextBlock reached;
     int reachedLine = 0, paragraphNumber = 0;
-    for (QTextBlock paragraph = text.begin(); paragraph.isValid() && paragraph.position() < view.length();
+    for (QTextBlock paragraph = text.begin(); paragraph.isValid() && holdsALine(paragraph);
          paragraph = paragraph.next(), ++paragraphNumber) {
-        const int numLines = std::min(lineCountOf(text, paragraph, paragraphNumber), linesLeft);
+        const int numLines = std::min(lineCountOf(paragraph, paragraphNumber), linesLeft);
         if (numLines > 0)
             std::tie(reached, reachedLine) = std::pair(paragraph, numLines - 1);
         linesLeft -= numLines;
@@ -61,12 +80,14 @@ void selectLine(QZTextView& view, int number)
 int numberOfLineAt(const QZTextView& view, int position)
 {
     const QTextDocument& text = *view.document();
+    const LineCounter lineCountOf(text);
     position = std::min(position, view.length() - 1);
-    int number = 0, paragraphNumber = 0;
-    for (QTextBlock paragraph = text.begin(); paragraph.isValid() && paragraph.position() <= position;
-         paragraph = paragraph.next(), ++paragraphNumber) {
-        if (paragraph.position() + paragraph.length() <= position) {
-            number += lineCountOf(text, paragraph, paragraphNumber);
+    // Qt finds a paragraph's position anew each time it is asked: the walk adds up the lengths instead.
+    int number = 0, paragraphNumber = 0, start = 0;
+    for (QTextBlock paragraph = text.begin(); paragraph.isValid() && start <= position;
+         start += paragraph.length(), paragraph = paragraph.next(), ++paragraphNumber) {
+        if (start + paragraph.length() <= position) {
+            number += lineCountOf(paragraph, paragraphNumber);
             continue;
         }
         text.documentLayout()->blockBoundingRect(paragraph);
