@@ -2,6 +2,9 @@
 
 #include "app/formats/text_runs.h"
 
+#include <QTextDocument>
+#include <array>
+
 namespace {
 
 constexpr QStringView openers = u"([{", closers = u")]}";
@@ -42,28 +45,30 @@ public:
     {
     }
 
-    bool isEmpty() const { return mExpected.isEmpty(); }
+    bool isEmpty() const { return mDepth == 0; }
 
     Step take(QChar unit)
     {
         if (!mayNestOrEnd(unit))
             return Step::goOn;
         if (const qsizetype kind = mEntering.indexOf(unit); kind >= 0) {
-            mExpected += mLeaving[kind];
-            return mExpected.size() > maxDepth ? Step::broken : Step::goOn;
+            if (mDepth == maxDepth)
+                return Step::broken;
+            mExpected[mDepth++] = mLeaving[kind];
+            return Step::goOn;
         }
         if (!mLeaving.contains(unit))
             return unit.isNull() ? Step::broken : Step::goOn;
         if (isEmpty())
             return Step::unmatched;
-        const bool matches = mExpected.back() == unit;
-        mExpected.chop(1);
-        return matches ? Step::goOn : Step::broken;
+        return mExpected[--mDepth] == unit ? Step::goOn : Step::broken;
     }
 
 private:
     QStringView mEntering, mLeaving;
-    QString mExpected;
+    // Held in place: a scan through a long text enters and leaves pairs all the way.
+    std::array<QChar, maxDepth> mExpected;
+    int mDepth = 0;
 };
 
 // The first bracket from `start` on that leaves a pair which the scan did not enter.
@@ -142,5 +147,6 @@ std::optional<int> findOpeningBracket(const QTextDocument& text, int position, Q
         if (const auto opener = findUnmatched(before, nearReach - 1, backwards))
             return arePair(before[*opener], closer) ? std::optional(start + *opener) : std::nullopt;
     }
-    return findOpeningBracket(charactersOf(text), position, closer);
+    // No kind of break is a bracket, so Qt's own characters serve as they are.
+    return findOpeningBracket(text.toRawText(), position, closer);
 }
