@@ -51,14 +51,15 @@ public:
     {
         if (!mayNestOrEnd(unit))
             return Step::goOn;
+        if (unit.isNull())
+            return Step::broken;
         if (const qsizetype kind = mEntering.indexOf(unit); kind >= 0) {
             if (mDepth == maxDepth)
                 return Step::broken;
             mExpected[mDepth++] = mLeaving[kind];
             return Step::goOn;
         }
-        if (!mLeaving.contains(unit))
-            return unit.isNull() ? Step::broken : Step::goOn;
+        // Else it leaves a pair.
         if (isEmpty())
             return Step::unmatched;
         return mExpected[--mDepth] == unit ? Step::goOn : Step::broken;
