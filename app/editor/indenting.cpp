@@ -2,6 +2,10 @@
 
 #include "app/editor/brackets.h"
 #include "app/editor/text_view.h"
+#include "app/formats/text_runs.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -10,8 +14,9 @@ constexpr int maxIndentation = 126;
 // Read from the line's paragraph alone, which the next keys would not want to wait for in a long text.
 QString lineUpTo(const QZTextView& view, int position)
 {
-    const int start = lineAround(*view.document(), position).location;
-    return view.textIn({start, position - start});
+    const QTextDocument& text = *view.document();
+    const QString before = charactersIn(text, text.findBlock(position).position(), position);
+    return before.sliced(before.lastIndexOf('\n') + 1);
 }
 
 QStringView indentationOf(QStringView line)
