@@ -8,7 +8,6 @@
 #include "lang/runtime/interpreter/primitive_call.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -16,7 +15,16 @@ constexpr std::ptrdiff_t insertionRun = 32;
 // 32 KB: merges of runs up to this long take one pass, those above one rotation a level more.
 constexpr std::ptrdiff_t bufferLength = 4096;
 
-using Buffer = std::array<kroslot, bufferLength>;
+// Left unfilled, since a merge writes each place before it reads it: filling 32 KB at every sort would
+// cost many times as much as sorting a short Array.
+struct Buffer {
+    Buffer() {}
+    kroslot* data() { return slots; }
+
+    union {
+        kroslot slots[bufferLength];
+    };
+};
 
 bool less(kroslot a, kroslot b)
 {
