@@ -8,7 +8,6 @@
 #include "lang/runtime/symbols/symbol.h"
 
 #include <algorithm>
-#include <iterator>
 #include <stdexcept>
 #include <vector>
 
