@@ -108,7 +108,8 @@ public:
         std::vector<Bytes> bytes;
         size_t seen = 0;
         const bool enough = wait([&] {
-            if (heardCount() == std::exchange(seen, heardCount()))
+            const size_t heardSoFar = heardCount();
+            if (heardSoFar == std::exchange(seen, heardSoFar))
                 return false;
             bytes = heard();
             std::erase(bytes, noise);
