@@ -33,9 +33,10 @@ protected:
     }
 
     // Runs the main loop until the code gives that answer.
-    testing::AssertionResult becomes(const std::string& code, const std::string& expected)
+    testing::AssertionResult becomes(const std::string& code, const std::string& expected,
+                                     double seconds = test::patienceSeconds)
     {
-        if (runUntil([&] { return ask(code) == expected; }))
+        if (runUntil([&] { return ask(code) == expected; }, seconds))
             return testing::AssertionSuccess();
         return testing::AssertionFailure() << code << " is " << ask(code) << "\n" << posted();
     }

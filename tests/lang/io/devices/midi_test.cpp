@@ -450,7 +450,7 @@ TEST_F(Midi, ReceivesEachMessageAtTheTimeOfItsFrame)
         for (jack_nframes_t i = 0; i < count; ++i)
             keyboard->play({0x90, 60, 100}, start + i * 2400);
         std::vector<double> late;
-        if (!runUntil([&] { return ask("~times.size") == std::to_string(count); }, measuredSeconds))
+        if (!becomes("~times.size", std::to_string(count), measuredSeconds))
             return late;
         const std::vector<double> played = keyboard->playedTimes();
         const std::vector<double> times = jackMicrosOf("~times.asArray");
@@ -472,7 +472,7 @@ TEST_F(Midi, HearsAnAnswerAtTheTimeThatItsNoteWasSentFor)
     const std::vector<double> lateness = steadily(*keyboard, [&] {
         ask(R"(~sent = List.new; ~heard = List.new;
                Routine { 10.do { ~sent.add(thisThread.seconds + 0.5); ~out.noteOn(0, 60); 0.05.wait } }.play)");
-        if (!runUntil([&] { return ask("~heard.size") == "10"; }, measuredSeconds))
+        if (!becomes("~heard.size", "10", measuredSeconds))
             return std::vector<double>{};
         return numbersIn(ask("(~heard.asArray - ~sent.asArray) * 1000"));
     });
