@@ -122,8 +122,9 @@ TEST(MovieSound, ThePictureKeepsToTheSoundThatIsHeard)
         const size_t half = steady.size() / 2;
         const double drift = median(steady.subspan(half)) - median(steady.first(half));
         EXPECT_LT(std::abs(drift), 0.1) << name << ": the flashes drift from the beeps by " << drift << " s";
+        const double typical = median(steady);
         const auto near =
-            std::ranges::count_if(steady, [&](double gap) { return std::abs(gap - median(steady)) < 0.1; });
+            std::ranges::count_if(steady, [&](double gap) { return std::abs(gap - typical) < 0.1; });
         EXPECT_GE(near * 4, std::ssize(steady) * 3)
             << name << ": the flashes keep no steady distance from the beeps";
     }
