@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::chrono::seconds kNameWait(3);
 constexpr std::chrono::milliseconds kNameRetryInterval(5);
-constexpr int64_t kNanosPerMicro = 1000;
 
 } // namespace
 
@@ -38,7 +37,7 @@ int64_t measureHostMinusJackNanos()
     uint64_t shortest = UINT64_MAX;
     for (int i = 0; i < trials; ++i) {
         const uint64_t before = hostNanos();
-        const auto jack = int64_t(jack_get_time()) * kNanosPerMicro;
+        const auto jack = int64_t(jack_get_time()) * kNanosPerJackMicro;
         const uint64_t after = hostNanos();
         if (after - before < shortest) {
             shortest = after - before;

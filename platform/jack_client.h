@@ -16,6 +16,9 @@ inline OwnedJackClient connectToJack(const char* clientName, jack_status_t* stat
     return {jack_client_open(clientName, JackNoStartServer, status), jack_client_close};
 }
 
+// JACK's clock counts microseconds.
+constexpr int64_t kNanosPerJackMicro = 1000;
+
 // JACK has a clock of its own, which may differ from the host's by an offset: the host's time minus JACK's,
 // in nanoseconds. JACK's clock may be read once a client is open.
 int64_t measureHostMinusJackNanos();

@@ -176,13 +176,12 @@ private:
     // JACK has a clock of its own, so its filtered time of the cycle's start is taken relative to now.
     uint64_t cycleStartNanos() const
     {
-        constexpr uint64_t kNanosPerMicro = 1000;
         jack_nframes_t frameTime;
         jack_time_t begin, end;
         float period;
         if (jack_get_cycle_times(mJack.get(), &frameTime, &begin, &end, &period) != 0)
             return hostNanos();
-        return hostNanos() - (jack_get_time() - begin) * kNanosPerMicro;
+        return hostNanos() - (jack_get_time() - begin) * uint64_t(kNanosPerJackMicro);
     }
 
     static int process(jack_nframes_t frames, void* argument)

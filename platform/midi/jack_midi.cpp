@@ -25,7 +25,6 @@ constexpr const char* kInputClientName = "Quzari MIDI in";
 constexpr const char* kOutputClientName = "Quzari MIDI out";
 
 constexpr size_t kQueueBytes = 1 << 16;
-constexpr int64_t kNanosPerMicro = 1000;
 // How often the offset between JACK's clock and the host's is measured again.
 constexpr uint64_t kOffsetIntervalNanos = 1'000'000'000;
 
@@ -191,7 +190,7 @@ public:
             return true;
         // A time that has passed becomes now, so that it goes out at the next frame, ahead of what was handed
         // over for later.
-        const int64_t micros = (int64_t(nanos) - mHostMinusJackNanos) / kNanosPerMicro;
+        const int64_t micros = (int64_t(nanos) - mHostMinusJackNanos) / kNanosPerJackMicro;
         return mQueues[size_t(output)]->hand(
             std::max(jack_time_t(std::max<int64_t>(micros, 0)), jack_get_time()), message);
     }
@@ -320,7 +319,7 @@ private:
             void* buffer = jack_port_get_buffer(mInputs[port], frames);
             for (uint32_t i = 0; jack_midi_event_get(&event, buffer, i) == 0; ++i) {
                 const auto micros = int64_t(cycle.timeOf(event.time));
-                mInbox->put(int(port), 0, uint64_t(micros * kNanosPerMicro + offset),
+                mInbox->put(int(port), 0, uint64_t(micros * kNanosPerJackMicro + offset),
                             {event.buffer, event.size});
             }
         }
